@@ -1,0 +1,41 @@
+#include "data/DadosTabelas.h"
+#include "platform/AppError.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace {
+
+int usage()
+{
+    std::fprintf(stderr, "uso: tarumo-bench create DB\n");
+    return 2;
+}
+
+// Creates a fresh database with every table, exactly as the program does on a new installation.
+int create(const QString &path)
+{
+    if (QFileInfo::exists(path)) {
+        std::fprintf(stderr, "%s já existe\n", qPrintable(path));
+        return 1;
+    }
+    TDados dados(path);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    try {
+        if (args.size() == 3 && args[1] == u"create")
+            return create(args[2]);
+    } catch (const AppError &error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+    return usage();
+}

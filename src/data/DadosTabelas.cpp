@@ -1,0 +1,224 @@
+#include "data/DadosTabelas.h"
+
+#include "platform/AppError.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+TDados *Dados = nullptr;
+
+namespace {
+
+// Orders the screens switch to at run time and the keys of lookups: each gets an index so that
+// ordering, linking and looking up stay fast on large tables.
+const QList<QPair<QString, QString>> extraIndexes = {
+    {QStringLiteral("Pedidos"), QStringLiteral("CODIGO")},
+    {QStringLiteral("Pedidos"), QStringLiteral("DATA")},
+    {QStringLiteral("Pedidos"), QStringLiteral("NOME_CLIENTE")},
+    {QStringLiteral("Pedidos"), QStringLiteral("ORDEM;CODIGO")},
+    {QStringLiteral("Pedidos"), QStringLiteral("TRANSMITIDO")},
+    {QStringLiteral("Clientes"), QStringLiteral("CODIGO")},
+    {QStringLiteral("Clientes"), QStringLiteral("PRECO")},
+    {QStringLiteral("Produtos"), QStringLiteral("CODIGO")},
+    {QStringLiteral("Formas"), QStringLiteral("CODIGO")},
+    {QStringLiteral("Formas"), QStringLiteral("DESCRICAO")},
+    {QStringLiteral("ABC"), QStringLiteral("VALOR")},
+    {QStringLiteral("ABC"), QStringLiteral("ORDEM")},
+    {QStringLiteral("ABCDetalhes"), QStringLiteral("DESCRICAO;ORDEM")},
+    {QStringLiteral("Vendas"), QStringLiteral("DATA")},
+};
+
+FieldDef field(const char *name, FieldType type, int size = 0, const char *format = "", const char *mask = "")
+{
+    FieldDef def;
+    def.name = QString::fromLatin1(name);
+    def.type = type;
+    def.size = size;
+    def.format = QString::fromUtf8(format);
+    def.mask = QString::fromUtf8(mask);
+    return def;
+}
+
+FieldDef lookupField(const char *name, int size, const char *key, const char *table, const char *tableKey,
+                     const char *result)
+{
+    FieldDef def = field(name, FieldType::Lookup, size);
+    def.keyField = QString::fromLatin1(key);
+    def.lookupTable = QString::fromLatin1(table);
+    def.lookupKey = QString::fromLatin1(tableKey);
+    def.lookupResult = QString::fromLatin1(result);
+    return def;
+}
+
+QList<TableDef> buildDeclarations()
+{
+    QList<TableDef> defs;
+#define TABLE(T, file, order, masterTable, masterField, openAtStart, ds)                                             \
+    defs.append(TableDef{QStringLiteral(#T), QStringLiteral(file), {}, QStringLiteral(order),                        \
+                         QStringLiteral(masterTable), QStringLiteral(masterField), openAtStart});
+#define TEXT(T, F, size) defs.last().fields.append(field(#F, FieldType::Text, size));
+#define MASKED(T, F, size, mask) defs.last().fields.append(field(#F, FieldType::Text, size, "", mask));
+#define NUMBER(T, F, format) defs.last().fields.append(field(#F, FieldType::Number, 0, format));
+#define INTEGER(T, F) defs.last().fields.append(field(#F, FieldType::Integer));
+#define DATE(T, F) defs.last().fields.append(field(#F, FieldType::Date));
+#define MEMO(T, F) defs.last().fields.append(field(#F, FieldType::Memo));
+#define LOOKUP(T, F, size, key, table, tableKey, result)                                                           \
+    defs.last().fields.append(lookupField(#F, size, #key, #table, #tableKey, #result));
+#define END_TABLE(T)
+#include "data/DadosTabelas.def"
+#undef TABLE
+#undef TEXT
+#undef MASKED
+#undef NUMBER
+#undef INTEGER
+#undef DATE
+#undef MEMO
+#undef LOOKUP
+#undef END_TABLE
+    return defs;
+}
+
+} // namespace
+
+const QList<TableDef> &TDados::declarations()
+{
+    static const QList<TableDef> defs = buildDeclarations();
+    return defs;
+}
+
+const TableDef *TDados::declaration(const QString &tableName)
+{
+    for (const TableDef &def : declarations())
+        if (def.name == tableName)
+            return &def;
+    return nullptr;
+}
+
+TDados::TDados(const QString &databasePath, QObject *parent) : QObject(parent)
+{
+    const bool fresh = !QFileInfo::exists(databasePath);
+    m_db = std::make_unique<Database>(databasePath);
+    if (fresh)
+        createSchema();
+    SQLManut = std::make_unique<SqlCommand>(*m_db);
+
+    for (const TableDef &def : declarations())
+        m_tables.push_back(createTable(def));
+    bindMembers();
+    for (auto &table : m_tables) {
+        const TableDef &def = table->definition();
+        if (!def.masterTable.isEmpty())
+            table->setMaster(tableNamed(def.masterTable), def.masterField);
+    }
+    for (auto &table : m_tables)
+        if (table->definition().openAtStart && table.get() != Pedidos)
+            table->open();
+    DataModuleCreate();
+    createIndexes();
+    Dados = this;
+}
+
+TDados::~TDados()
+{
+    if (Dados == this)
+        Dados = nullptr;
+    for (auto it = m_tables.rbegin(); it != m_tables.rend(); ++it)
+        (*it)->close();
+}
+
+std::unique_ptr<Table> TDados::createTable(const TableDef &def, QObject *parent)
+{
+    return std::make_unique<Table>(*m_db, def, &TDados::declaration, parent);
+}
+
+Table *TDados::tableNamed(const QString &name) const
+{
+    for (const auto &table : m_tables)
+        if (table->name() == name)
+            return table.get();
+    return nullptr;
+}
+
+void TDados::bindMembers()
+{
+#define TABLE(T, file, order, masterTable, masterField, openAtStart, ds) T = tableNamed(QStringLiteral(#T)); ds(T)
+#define DS_AUTO(T) DS##T = new DataSource(T, true, this);
+#define DS_MANUAL(T) DS##T = new DataSource(T, false, this);
+#define DS_NONE(T)
+#define TEXT(T, F, size) T##F = T->fieldByName(QStringLiteral(#F));
+#define MASKED(T, F, size, mask) TEXT(T, F, size)
+#define NUMBER(T, F, format) TEXT(T, F, 0)
+#define INTEGER(T, F) TEXT(T, F, 0)
+#define DATE(T, F) TEXT(T, F, 0)
+#define MEMO(T, F) TEXT(T, F, 0)
+#define LOOKUP(T, F, size, key, table, tableKey, result) TEXT(T, F, size)
+#define END_TABLE(T)
+#include "data/DadosTabelas.def"
+#undef TABLE
+#undef DS_AUTO
+#undef DS_MANUAL
+#undef DS_NONE
+#undef TEXT
+#undef MASKED
+#undef NUMBER
+#undef INTEGER
+#undef DATE
+#undef MEMO
+#undef LOOKUP
+#undef END_TABLE
+}
+
+// A new database gets every stored table with the fields of all the table objects that share it.
+void TDados::createSchema()
+{
+    Transaction transaction(*m_db);
+    QStringList order;
+    QHash<QString, QList<FieldDef>> columns;
+    for (const TableDef &def : declarations()) {
+        const QString stored = storedTableName(def.file);
+        if (!columns.contains(stored))
+            order << stored;
+        QList<FieldDef> &list = columns[stored];
+        for (const FieldDef &f : def.fields) {
+            const bool known = std::any_of(list.begin(), list.end(), [&](const FieldDef &g) {
+                return g.name.compare(f.name, Qt::CaseInsensitive) == 0;
+            });
+            if (f.isStored() && !known)
+                list << f;
+        }
+    }
+    for (const QString &stored : order) {
+        QStringList parts;
+        for (const FieldDef &f : columns[stored])
+            parts << quotedColumn(f.name) + u' ' + sqlColumnType(f.type);
+        m_db->exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(stored, parts.join(QLatin1Char(','))));
+    }
+    transaction.commit();
+}
+
+void TDados::createIndexes()
+{
+    for (const auto &[tableName, fields] : extraIndexes)
+        m_db->ensureIndex(storedTableName(declaration(tableName)->file), fields.split(QLatin1Char(';')));
+}
+
+void TDados::DataModuleCreate()
+{
+    static const char *const upgrades[] = {
+        "alter table pedidos add obs4 VarChar(40)",
+        "alter table pedidos add obs5 VarChar(40)",
+        "alter table pedidos add obs6 VarChar(40)",
+        "alter table pedidos add obs7 VarChar(40)",
+    };
+    for (const char *statement : upgrades) {
+        try {
+            SQLManut->close();
+            SQLManut->clear();
+            SQLManut->add(QString::fromLatin1(statement));
+            SQLManut->execSql();
+        } catch (const AppError &) {
+            // Normally the column exists already; each statement stands on its own.
+        }
+    }
+    Pedidos->open();
+}

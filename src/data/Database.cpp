@@ -1,0 +1,241 @@
+#include "data/Database.h"
+
+#include "platform/AppError.h"
+
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace {
+
+QString sqliteMessage(sqlite3 *db)
+{
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+} // namespace
+
+Statement::Statement(sqlite3 *db, const QString &sql) : m_db(db)
+{
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK)
+        throw AppError(sqliteMessage(db));
+}
+
+Statement::~Statement()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+void Statement::check(int rc) const
+{
+    if (rc != SQLITE_OK)
+        throw AppError(sqliteMessage(m_db));
+}
+
+void Statement::bind(int index, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull()) {
+        check(sqlite3_bind_null(m_stmt, index));
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        check(sqlite3_bind_double(m_stmt, index, value.toDouble()));
+        break;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Bool:
+        check(sqlite3_bind_int64(m_stmt, index, value.toLongLong()));
+        break;
+    default: {
+        const QByteArray text = value.toString().toUtf8();
+        check(sqlite3_bind_text(m_stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT));
+    }
+    }
+}
+
+void Statement::bindAll(const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        bind(i + 1, values[i]);
+}
+
+bool Statement::step()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    const QString message = sqliteMessage(m_db);
+    sqlite3_reset(m_stmt);
+    throw AppError(message);
+}
+
+void Statement::reset()
+{
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+}
+
+QVariant Statement::column(int index) const
+{
+    switch (sqlite3_column_type(m_stmt, index)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(m_stmt, index)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, index));
+    case SQLITE_NULL:
+        return QVariant();
+    default: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, index));
+        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, index)));
+    }
+    }
+}
+
+qint64 Statement::columnInt64(int index) const
+{
+    return sqlite3_column_int64(m_stmt, index);
+}
+
+void Statement::run()
+{
+    step();
+    reset();
+}
+
+Database::Database(const QString &path) : m_path(path)
+{
+    const QByteArray file = QFileInfo(path).absoluteFilePath().toUtf8();
+    const int rc = sqlite3_open_v2(file.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = m_db ? sqliteMessage(m_db) : QString::fromUtf8(sqlite3_errstr(rc));
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw AppError(QStringLiteral("Não foi possível abrir o banco de dados '%1': %2").arg(path, message));
+    }
+    // A write-ahead log keeps each posted record one cheap commit while a crash still leaves the file
+    // consistent; the busy timeout covers a second program briefly holding the file.
+    exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    sqlite3_busy_timeout(m_db, 5000);
+}
+
+Database::~Database()
+{
+    sqlite3_close_v2(m_db);
+}
+
+void Database::exec(const QString &sql)
+{
+    char *error = nullptr;
+    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(m_db));
+        sqlite3_free(error);
+        throw AppError(message);
+    }
+}
+
+std::unique_ptr<Statement> Database::prepare(const QString &sql) const
+{
+    return std::make_unique<Statement>(m_db, sql);
+}
+
+void Database::ensureIndex(const QString &storedName, const QStringList &fields)
+{
+    if (fields.isEmpty())
+        return;
+    QStringList columns;
+    for (const QString &name : fields)
+        columns << u'"' + name + u'"';
+    exec(QStringLiteral("CREATE INDEX IF NOT EXISTS \"ix_%1_%2\" ON %1 (%3)")
+             .arg(storedName, fields.join(QLatin1Char('_')).toLower(), columns.join(QLatin1Char(','))));
+}
+
+bool Database::tableExists(const QString &storedName) const
+{
+    Statement st(m_db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table' AND lower(name)=?"));
+    st.bind(1, storedName.toLower());
+    return st.step();
+}
+
+QStringList Database::columns(const QString &storedName) const
+{
+    Statement st(m_db, QStringLiteral("SELECT lower(name) FROM pragma_table_info(?)"));
+    st.bind(1, storedName);
+    QStringList names;
+    while (st.step())
+        names << st.column(0).toString();
+    return names;
+}
+
+const quint64 *Database::generation(const QString &storedName)
+{
+    auto &slot = m_generations[storedName];
+    if (!slot)
+        slot = std::make_unique<quint64>(0);
+    return slot.get();
+}
+
+void Database::touch(const QString &storedName)
+{
+    auto &slot = m_generations[storedName];
+    if (!slot)
+        slot = std::make_unique<quint64>(0);
+    ++*slot;
+}
+
+void Database::touchAll()
+{
+    for (auto &entry : m_generations)
+        ++*entry.second;
+}
+
+bool Database::inTransaction() const
+{
+    return sqlite3_get_autocommit(m_db) == 0;
+}
+
+qint64 Database::lastInsertRowid() const
+{
+    return sqlite3_last_insert_rowid(m_db);
+}
+
+Transaction::Transaction(Database &db) : m_db(db)
+{
+    m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+Transaction::~Transaction()
+{
+    if (m_done)
+        return;
+    try {
+        m_db.exec(QStringLiteral("ROLLBACK"));
+    } catch (const AppError &) {
+        // The transaction is already gone (SQLite rolls back on some errors by itself).
+    }
+    m_db.touchAll();
+}
+
+void Transaction::commit()
+{
+    m_db.exec(QStringLiteral("COMMIT"));
+    m_done = true;
+}
+
+QString sqlColumnType(FieldType type)
+{
+    switch (type) {
+    case FieldType::Number:
+        return QStringLiteral("REAL");
+    case FieldType::Integer:
+        return QStringLiteral("INTEGER");
+    default:
+        return QStringLiteral("TEXT");
+    }
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "data/TableDef.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <map>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// A prepared SQLite statement with values bound by position; finalised when destroyed.
+class Statement {
+public:
+    Statement(sqlite3 *db, const QString &sql);
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    void bind(int index, const QVariant &value);  // 1-based, as SQLite counts
+    void bindAll(const QVariantList &values);
+    bool step();                                  // true while a row is available
+    void reset();
+    QVariant column(int index) const;             // 0-based; NULL reads as an invalid QVariant
+    qint64 columnInt64(int index) const;
+    void run();                                   // step once, expecting no row
+
+private:
+    void check(int rc) const;
+    sqlite3 *m_db;
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+// The one SQLite database file behind every table. It also counts the writes to each stored table so
+// that every cursor on that table can tell when its list of visible records is out of date.
+class Database {
+public:
+    explicit Database(const QString &path);
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    const QString &path() const { return m_path; }
+    sqlite3 *handle() const { return m_db; }
+
+    void exec(const QString &sql);
+    std::unique_ptr<Statement> prepare(const QString &sql) const;
+
+    // Creates the index of `fields` on a stored table unless it is there already.
+    void ensureIndex(const QString &storedName, const QStringList &fields);
+    bool tableExists(const QString &storedName) const;
+    QStringList columns(const QString &storedName) const;  // lower-case names
+
+    // Write counters: a cursor keeps the value it last read and re-reads when it differs.
+    const quint64 *generation(const QString &storedName);
+    void touch(const QString &storedName);
+    void touchAll();
+
+    bool inTransaction() const;
+    qint64 lastInsertRowid() const;
+
+private:
+    QString m_path;
+    sqlite3 *m_db = nullptr;
+    std::map<QString, std::unique_ptr<quint64>> m_generations;
+};
+
+// Groups writes into one transaction; rolls back unless commit() is called. Cursors forget what they
+// read inside a rolled-back transaction.
+class Transaction {
+public:
+    explicit Transaction(Database &db);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    void commit();
+
+private:
+    Database &m_db;
+    bool m_done = false;
+};
+
+// Column type and declaration of a field in the stored table.
+QString sqlColumnType(FieldType type);

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "data/TableDef.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+class Table;
+
+// One declared field of a table object, read and written through the table's current record.
+// Values are kept in their stored form: text as QString (empty text is NULL), numbers as double,
+// integers as qint64, dates as ISO "yyyy-MM-dd" text. An empty field reads as "", 0 or a null date
+// (which compares before every real date).
+class Field {
+public:
+    Field(Table &table, const FieldDef &def, int index);
+
+    const QString &name() const { return m_def.name; }
+    FieldType type() const { return m_def.type; }
+    int size() const { return m_def.size; }
+    const QString &format() const { return m_def.format; }
+    const QString &mask() const { return m_def.mask; }
+    const FieldDef &definition() const { return m_def; }
+    Table &table() const { return m_table; }
+    int index() const { return m_index; }
+    bool isReadOnly() const { return m_def.type == FieldType::Lookup; }
+
+    bool isNull() const;
+    QVariant value() const;               // stored form
+    QString asString() const;             // plain text: "1234,5", "05/03/2014"
+    double asFloat() const;
+    qint32 asInteger() const;
+    QDate asDate() const;
+    QString displayText() const;          // with the field's format ("1.234,50")
+    QString editText() const;             // as displayText, without thousands separators
+
+    void setValue(const QVariant &stored);  // stored form; text is cut to the field's size
+    void setAsString(const QString &text);  // converts with the regional settings; "" clears
+    void setAsFloat(double value);
+    void setAsInteger(qint32 value);
+    void setAsDate(const QDate &date);
+    void clear();
+
+    // The stored form of a typed text, or an AppError with the conversion message.
+    QVariant parse(const QString &text) const;
+
+private:
+    Table &m_table;
+    FieldDef m_def;
+    int m_index;
+};

@@ -1,0 +1,787 @@
+#include "data/Table.h"
+
+#include "data/Database.h"
+#include "platform/AppError.h"
+
+#include <algorithm>
+
+namespace {
+
+const QString emptyMessage = QStringLiteral("Não é possível realizar esta operação em um arquivo vazio");
+const QString notEditingMessage = QStringLiteral("Arquivo não está em modo de edição ou inserção");
+
+// Sort class of a stored value, as SQLite orders them: NULL, then numbers, then text.
+int storageClass(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return 0;
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return 1;
+    default:
+        return 2;
+    }
+}
+
+// Compares two stored values exactly as SQLite's ORDER BY does with the binary collation.
+int compareStored(const QVariant &a, const QVariant &b)
+{
+    const int ca = storageClass(a);
+    const int cb = storageClass(b);
+    if (ca != cb)
+        return ca < cb ? -1 : 1;
+    if (ca == 0)
+        return 0;
+    if (ca == 1) {
+        const double x = a.toDouble();
+        const double y = b.toDouble();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    // UTF-16 order equals SQLite's UTF-8 byte order for every character outside the surrogate range.
+    const int c = QString::compare(a.toString(), b.toString(), Qt::CaseSensitive);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+bool sameStored(const QVariant &a, const QVariant &b)
+{
+    return compareStored(a, b) == 0;
+}
+
+// Brings a value read from SQLite to the stored form of its field type.
+QVariant normalize(FieldType type, const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    switch (type) {
+    case FieldType::Number:
+        return v.typeId() == QMetaType::QString ? v : QVariant(v.toDouble());
+    case FieldType::Integer:
+        return v.typeId() == QMetaType::QString ? v : QVariant(v.toLongLong());
+    default:
+        return v.typeId() == QMetaType::QString ? v : QVariant(v.toString());
+    }
+}
+
+QStringList splitFields(const QString &list)
+{
+    QStringList names;
+    for (const QString &part : list.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (!part.trimmed().isEmpty())
+            names << part.trimmed();
+    return names;
+}
+
+} // namespace
+
+Table::Table(Database &db, const TableDef &def, std::function<const TableDef *(const QString &)> lookupSource,
+             QObject *parent)
+    : QObject(parent), m_db(db), m_def(def), m_stored(storedTableName(def.file)),
+      m_lookupSource(std::move(lookupSource)), m_order(def.order)
+{
+    setObjectName(def.name);
+    for (int i = 0; i < def.fields.size(); ++i) {
+        m_fields.push_back(std::make_unique<Field>(*this, def.fields[i], i));
+        if (def.fields[i].isStored())
+            m_storedIndexes << i;
+    }
+    m_generation = m_db.generation(m_stored);
+}
+
+Table::~Table() = default;
+
+void Table::requireOpen() const
+{
+    if (m_state == State::Inactive)
+        throw AppError(QStringLiteral("Tabela '%1' não está aberta").arg(m_def.name));
+}
+
+Field *Table::findField(const QString &fieldName) const
+{
+    for (const auto &field : m_fields)
+        if (field->name().compare(fieldName, Qt::CaseInsensitive) == 0)
+            return field.get();
+    return nullptr;
+}
+
+Field *Table::fieldByName(const QString &fieldName) const
+{
+    if (Field *field = findField(fieldName))
+        return field;
+    throw AppError(QStringLiteral("%1: Campo '%2' não encontrado").arg(m_def.name, fieldName));
+}
+
+void Table::open()
+{
+    if (isOpen())
+        return;
+    if (!m_db.tableExists(m_stored))
+        throw AppError(QStringLiteral("Tabela não encontrada: %1").arg(m_def.file));
+    const QStringList columns = m_db.columns(m_stored);
+    QStringList selected;
+    for (int index : m_storedIndexes) {
+        const QString &name = m_fields[index]->name();
+        if (!columns.contains(name.toLower()))
+            throw AppError(QStringLiteral("Campo '%1' não encontrado na tabela %2").arg(name, m_def.file));
+        selected << quotedColumn(name);
+    }
+    m_readRow = m_db.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?")
+                                 .arg(selected.join(QLatin1Char(',')), m_stored));
+    prepareWrites();
+    m_lookups.clear();
+    m_lookups.resize(m_fields.size());
+    for (const auto &field : m_fields) {
+        if (field->type() != FieldType::Lookup)
+            continue;
+        const FieldDef &def = field->definition();
+        const TableDef *source = m_lookupSource ? m_lookupSource(def.lookupTable) : nullptr;
+        if (!source)
+            throw AppError(QStringLiteral("Tabela de pesquisa não encontrada: %1").arg(def.lookupTable));
+        m_lookups[field->index()] = m_db.prepare(
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3=? LIMIT 1")
+                .arg(quotedColumn(def.lookupResult), storedTableName(source->file), quotedColumn(def.lookupKey)));
+    }
+    m_state = State::Browse;
+    m_rowsValid = false;
+    m_bufferValid = false;
+    setOrder(m_order);
+    first();
+    emit stateChanged();
+}
+
+void Table::close()
+{
+    if (!isOpen())
+        return;
+    m_state = State::Inactive;
+    m_modified = false;
+    m_rows.clear();
+    m_rows.shrink_to_fit();
+    m_rowsValid = false;
+    m_bufferValid = false;
+    m_pos = -1;
+    m_eof = m_bof = true;
+    m_readRow.reset();
+    m_readKey.reset();
+    m_insert.reset();
+    m_update.reset();
+    m_visible.reset();
+    m_lookups.clear();
+    emit stateChanged();
+    emit dataSetChanged();
+}
+
+// ---- visible records ----------------------------------------------------------------------------
+
+QStringList Table::orderFields() const
+{
+    return splitFields(m_order);
+}
+
+QVariant Table::masterValue() const
+{
+    if (!m_master || !m_master->isOpen())
+        return {};
+    return m_master->currentValue(m_master->fieldByName(m_masterField)->index());
+}
+
+QString Table::whereClause(QVariantList &values) const
+{
+    QStringList parts;
+    if (m_filtered && !m_compiledFilter.sql.isEmpty()) {
+        parts << m_compiledFilter.sql;
+        values << m_compiledFilter.values;
+    }
+    if (m_master && !m_orderIndexes.isEmpty()) {
+        parts << QStringLiteral("%1 = ?").arg(quotedColumn(m_fields[m_orderIndexes.first()]->name()));
+        values << m_linkValue;
+    }
+    return parts.join(QStringLiteral(" AND "));
+}
+
+QString Table::orderClause() const
+{
+    QStringList terms;
+    for (int index : m_orderIndexes)
+        terms << quotedColumn(m_fields[index]->name());
+    terms << QStringLiteral("rowid");
+    return terms.join(QLatin1Char(','));
+}
+
+bool Table::rowsStale() const
+{
+    return !m_rowsValid || m_rowsGeneration != *m_generation
+        || (m_master && !sameStored(masterValue(), m_linkValue));
+}
+
+void Table::rebuildRows(qint64 keepRowid)
+{
+    m_linkValue = masterValue();
+    QVariantList values;
+    const QString where = whereClause(values);
+    Statement st(m_db.handle(), QStringLiteral("SELECT rowid FROM %1%2 ORDER BY %3")
+                                    .arg(m_stored, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where,
+                                         orderClause()));
+    st.bindAll(values);
+    m_rows.clear();
+    while (st.step())
+        m_rows.push_back(st.columnInt64(0));
+    m_rowsValid = true;
+    m_rowsGeneration = *m_generation;
+    const int kept = keepRowid >= 0 ? findPosition(keepRowid) : -1;
+    setPosition(kept >= 0 ? kept : std::min(m_pos, int(m_rows.size()) - 1));
+    if (m_rows.empty())
+        m_eof = m_bof = true;
+}
+
+void Table::sync()
+{
+    requireOpen();
+    if (isEditing() || !rowsStale())
+        return;
+    const bool linkMoved = m_master && m_rowsValid && !sameStored(masterValue(), m_linkValue);
+    if (!m_rowsValid || linkMoved) {
+        rebuildRows(-1);
+        setPosition(m_rows.empty() ? -1 : 0);
+        m_bof = true;
+        m_eof = m_rows.empty();
+        return;
+    }
+    const qint64 current = m_pos >= 0 ? m_rows[m_pos] : -1;
+    rebuildRows(current);
+}
+
+int Table::findPosition(qint64 rowid) const
+{
+    const auto it = std::find(m_rows.begin(), m_rows.end(), rowid);
+    return it == m_rows.end() ? -1 : int(it - m_rows.begin());
+}
+
+void Table::setPosition(int position)
+{
+    m_pos = position;
+    const qint64 rowid = position >= 0 && position < int(m_rows.size()) ? m_rows[position] : -1;
+    if (rowid != m_bufferRowid || m_state == State::Insert)
+        m_bufferValid = false;
+}
+
+int Table::recordCount()
+{
+    sync();
+    return int(m_rows.size());
+}
+
+int Table::recNo()
+{
+    sync();
+    return m_pos;
+}
+
+// ---- navigation ---------------------------------------------------------------------------------
+
+void Table::afterMove()
+{
+    emit recordChanged();
+}
+
+void Table::first()
+{
+    checkBrowseMode();
+    sync();
+    setPosition(m_rows.empty() ? -1 : 0);
+    m_bof = true;
+    m_eof = m_rows.empty();
+    afterMove();
+}
+
+void Table::last()
+{
+    checkBrowseMode();
+    sync();
+    setPosition(int(m_rows.size()) - 1);
+    m_eof = true;
+    m_bof = m_rows.empty();
+    afterMove();
+}
+
+void Table::next()
+{
+    checkBrowseMode();
+    sync();
+    if (m_pos + 1 >= int(m_rows.size())) {
+        m_eof = true;
+        return;
+    }
+    setPosition(m_pos + 1);
+    m_bof = m_eof = false;
+    afterMove();
+}
+
+void Table::prior()
+{
+    checkBrowseMode();
+    sync();
+    if (m_pos <= 0) {
+        m_bof = true;
+        return;
+    }
+    setPosition(m_pos - 1);
+    m_bof = m_eof = false;
+    afterMove();
+}
+
+bool Table::eof()
+{
+    requireOpen();
+    sync();
+    return m_eof && m_state != State::Insert;
+}
+
+bool Table::bof()
+{
+    requireOpen();
+    sync();
+    return m_bof && m_state != State::Insert;
+}
+
+void Table::moveTo(int position)
+{
+    checkBrowseMode();
+    sync();
+    if (m_rows.empty())
+        return;
+    setPosition(std::clamp(position, 0, int(m_rows.size()) - 1));
+    m_bof = m_eof = false;
+    afterMove();
+}
+
+// ---- record values ------------------------------------------------------------------------------
+
+QVariantList Table::readRow(qint64 rowid, const QList<int> &fieldIndexes)
+{
+    Statement &st = fieldIndexes == m_storedIndexes ? *m_readRow : *m_readKey;
+    st.reset();
+    st.bind(1, rowid);
+    QVariantList row(m_fields.size());
+    if (st.step())
+        for (int i = 0; i < fieldIndexes.size(); ++i)
+            row[fieldIndexes[i]] = normalize(m_fields[fieldIndexes[i]]->type(), st.column(i));
+    st.reset();
+    return row;
+}
+
+void Table::invalidateBuffer()
+{
+    m_bufferValid = false;
+}
+
+void Table::loadBuffer()
+{
+    if (isEditing())
+        return;
+    const qint64 rowid = m_pos >= 0 && m_pos < int(m_rows.size()) ? m_rows[m_pos] : -1;
+    if (m_bufferValid && m_bufferRowid == rowid && m_bufferGeneration == *m_generation)
+        return;
+    m_buffer = rowid >= 0 ? readRow(rowid, m_storedIndexes) : QVariantList(m_fields.size());
+    m_bufferRowid = rowid;
+    m_bufferGeneration = *m_generation;
+    m_bufferValid = true;
+}
+
+QVariant Table::lookupValue(const Field &field, const QVariantList &row)
+{
+    const Field *key = fieldByName(field.definition().keyField);
+    const QVariant keyValue = row[key->index()];
+    if (!keyValue.isValid() || keyValue.isNull())
+        return {};
+    Statement &st = *m_lookups[field.index()];
+    st.reset();
+    st.bind(1, keyValue);
+    QVariant result = st.step() ? normalize(FieldType::Text, st.column(0)) : QVariant();
+    st.reset();
+    return result;
+}
+
+QVariant Table::currentValue(int fieldIndex)
+{
+    requireOpen();
+    sync();
+    loadBuffer();
+    const Field &field = *m_fields[fieldIndex];
+    if (field.type() == FieldType::Lookup)
+        return lookupValue(field, m_buffer);
+    return m_buffer[fieldIndex];
+}
+
+void Table::setCurrentValue(int fieldIndex, const QVariant &stored)
+{
+    requireOpen();
+    if (!isEditing())
+        throw AppError(notEditingMessage);
+    const Field &field = *m_fields[fieldIndex];
+    if (field.isReadOnly())
+        throw AppError(QStringLiteral("O campo '%1' não pode ser modificado").arg(field.name()));
+    if (sameStored(m_buffer[fieldIndex], stored) && m_buffer[fieldIndex].typeId() == stored.typeId())
+        return;
+    m_buffer[fieldIndex] = stored;
+    m_modified = true;
+    emit recordChanged();
+}
+
+QVariant Table::valueAt(int position, const Field &field)
+{
+    sync();
+    if (position == m_pos && (isEditing() || m_bufferValid))
+        return currentValue(field.index());
+    if (position < 0 || position >= int(m_rows.size()))
+        return {};
+    const QVariantList row = readRow(m_rows[position], m_storedIndexes);
+    if (field.type() == FieldType::Lookup)
+        return lookupValue(field, row);
+    return row[field.index()];
+}
+
+// ---- editing ------------------------------------------------------------------------------------
+
+void Table::addPendingEditor(PendingEditor *editor)
+{
+    m_pendingEditors.push_back(editor);
+}
+
+void Table::removePendingEditor(PendingEditor *editor)
+{
+    m_pendingEditors.erase(std::remove(m_pendingEditors.begin(), m_pendingEditors.end(), editor),
+                           m_pendingEditors.end());
+}
+
+void Table::writePendingEditors()
+{
+    if (!isEditing())
+        return;
+    const auto editors = m_pendingEditors;
+    for (PendingEditor *editor : editors)
+        editor->writePending();
+}
+
+void Table::edit()
+{
+    requireOpen();
+    if (isEditing())
+        return;
+    sync();
+    if (m_pos < 0)
+        throw AppError(emptyMessage);
+    loadBuffer();
+    m_posBeforeEdit = m_pos;
+    m_state = State::Edit;
+    m_modified = false;
+    emit stateChanged();
+}
+
+void Table::append()
+{
+    checkBrowseMode();
+    sync();
+    m_posBeforeEdit = m_pos;
+    const QVariant link = m_master ? masterValue() : QVariant();
+    m_state = State::Insert;
+    m_buffer = QVariantList(m_fields.size());
+    // A new detail record belongs to the master's current record.
+    if (m_master && !m_orderIndexes.isEmpty())
+        m_buffer[m_orderIndexes.first()] = link;
+    m_bufferRowid = -1;
+    m_bufferValid = true;
+    m_modified = false;
+    m_eof = m_bof = false;
+    emit stateChanged();
+    emit recordChanged();
+}
+
+void Table::cancel()
+{
+    requireOpen();
+    if (!isEditing())
+        return;
+    const bool inserting = m_state == State::Insert;
+    m_state = State::Browse;
+    m_modified = false;
+    m_bufferValid = false;
+    if (inserting) {
+        setPosition(std::min(m_posBeforeEdit, int(m_rows.size()) - 1));
+        m_eof = m_bof = m_rows.empty();
+    }
+    emit stateChanged();
+    emit recordChanged();
+}
+
+void Table::checkBrowseMode()
+{
+    requireOpen();
+    writePendingEditors();
+    if (!isEditing())
+        return;
+    if (m_modified)
+        post();
+    else
+        cancel();
+}
+
+void Table::post()
+{
+    requireOpen();
+    writePendingEditors();
+    if (!isEditing())
+        return;
+    writeCurrent();
+    m_state = State::Browse;
+    m_modified = false;
+    emit stateChanged();
+    emit dataSetChanged();
+    emit recordChanged();
+}
+
+void Table::writeCurrent()
+{
+    const bool rowsFresh = m_rowsValid && m_rowsGeneration == *m_generation;
+    QVariantList values;
+    for (int index : m_storedIndexes)
+        values << m_buffer[index];
+    qint64 rowid = m_bufferRowid;
+    if (m_state == State::Insert) {
+        m_insert->reset();
+        m_insert->bindAll(values);
+        m_insert->run();
+        rowid = m_db.lastInsertRowid();
+    } else if (m_modified) {
+        m_update->reset();
+        m_update->bindAll(values);
+        m_update->bind(int(values.size()) + 1, rowid);
+        m_update->run();
+        if (m_pos >= 0)
+            m_rows.erase(m_rows.begin() + m_pos);
+    } else {
+        return;
+    }
+    m_db.touch(m_stored);
+    m_bufferRowid = rowid;
+    m_bufferGeneration = *m_generation;
+    m_bufferValid = true;
+    if (!rowsFresh) {
+        m_state = State::Browse;
+        rebuildRows(rowid);
+        return;
+    }
+    m_rowsGeneration = *m_generation;
+    placeRow(rowid, m_buffer);
+}
+
+bool Table::rowVisible(qint64 rowid)
+{
+    QVariantList values;
+    const QString where = whereClause(values);
+    if (where.isEmpty())
+        return true;
+    if (!m_visible || where != m_visibleWhere) {
+        m_visible = m_db.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE rowid=? AND %2").arg(m_stored, where));
+        m_visibleWhere = where;
+    }
+    m_visible->reset();
+    m_visible->bind(1, rowid);
+    for (int i = 0; i < values.size(); ++i)
+        m_visible->bind(i + 2, values[i]);
+    const bool visible = m_visible->step();
+    m_visible->reset();
+    return visible;
+}
+
+void Table::prepareWrites()
+{
+    QStringList columns;
+    QStringList marks;
+    for (int index : m_storedIndexes) {
+        columns << quotedColumn(m_fields[index]->name());
+        marks << QStringLiteral("?");
+    }
+    m_insert = m_db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(m_stored, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+    m_update = m_db.prepare(QStringLiteral("UPDATE %1 SET %2=? WHERE rowid=?")
+                                .arg(m_stored, columns.join(QStringLiteral("=?,"))));
+}
+
+// Puts a just-written record at its place in the order, or leaves it out when the filter or the
+// master link hides it; either way the cursor stays near where the user was.
+void Table::placeRow(qint64 rowid, const QVariantList &values)
+{
+    if (!rowVisible(rowid)) {
+        setPosition(std::min(m_posBeforeEdit, int(m_rows.size()) - 1));
+        m_eof = m_bof = m_rows.empty();
+        return;
+    }
+    auto less = [&](qint64 stored, int) {
+        const QVariantList key = readRow(stored, m_orderIndexes);
+        for (int index : m_orderIndexes) {
+            const int c = compareStored(key[index], values[index]);
+            if (c != 0)
+                return c < 0;
+        }
+        return stored < rowid;
+    };
+    const auto it = std::lower_bound(m_rows.begin(), m_rows.end(), 0, less);
+    const int position = int(it - m_rows.begin());
+    m_rows.insert(it, rowid);
+    m_pos = position;
+    m_eof = m_bof = false;
+}
+
+void Table::deleteRecord()
+{
+    requireOpen();
+    if (m_state == State::Insert) {
+        cancel();
+        return;
+    }
+    sync();
+    if (m_pos < 0 || m_pos >= int(m_rows.size()))
+        throw AppError(emptyMessage);
+    const bool rowsFresh = m_rowsValid && m_rowsGeneration == *m_generation;
+    Statement st(m_db.handle(), QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(m_stored));
+    st.bind(1, m_rows[m_pos]);
+    st.run();
+    m_state = State::Browse;
+    m_modified = false;
+    m_db.touch(m_stored);
+    m_rows.erase(m_rows.begin() + m_pos);
+    if (rowsFresh)
+        m_rowsGeneration = *m_generation;
+    setPosition(std::min(m_pos, int(m_rows.size()) - 1));
+    m_bufferValid = false;
+    m_eof = m_bof = m_rows.empty();
+    emit stateChanged();
+    emit dataSetChanged();
+    emit recordChanged();
+}
+
+// ---- order, search, filter, link ----------------------------------------------------------------
+
+void Table::setOrder(const QString &fieldList)
+{
+    requireOpen();
+    checkBrowseMode();
+    QList<int> indexes;
+    QStringList names;
+    for (const QString &name : splitFields(fieldList)) {
+        const Field *field = fieldByName(name);
+        if (!field->definition().isStored())
+            throw AppError(QStringLiteral("O campo '%1' não pode ordenar a tabela").arg(name));
+        indexes << field->index();
+        names << field->name();
+    }
+    m_db.ensureIndex(m_stored, names);
+    const qint64 current = m_rowsValid && m_pos >= 0 ? m_rows[m_pos] : -1;
+    m_order = fieldList;
+    m_orderIndexes = indexes;
+    QStringList keyColumns;
+    for (int index : indexes)
+        keyColumns << quotedColumn(m_fields[index]->name());
+    m_readKey = indexes.isEmpty() ? nullptr
+                                  : m_db.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?")
+                                                     .arg(keyColumns.join(QLatin1Char(',')), m_stored));
+    if (m_rowsValid) {
+        rebuildRows(current);
+        emit dataSetChanged();
+        emit recordChanged();
+    }
+}
+
+void Table::findNearest(const QString &text)
+{
+    checkBrowseMode();
+    sync();
+    if (m_orderIndexes.isEmpty())
+        throw AppError(QStringLiteral("A tabela '%1' não tem ordem definida para a pesquisa").arg(m_def.name));
+    if (m_rows.empty())
+        return;
+    const Field &keyField = *m_fields[m_orderIndexes.first()];
+    const QVariant key = keyField.parse(text);
+    const int first = m_orderIndexes.first();
+    const auto it = std::lower_bound(m_rows.begin(), m_rows.end(), 0, [&](qint64 stored, int) {
+        return compareStored(readRow(stored, m_orderIndexes)[first], key) < 0;
+    });
+    setPosition(it == m_rows.end() ? int(m_rows.size()) - 1 : int(it - m_rows.begin()));
+    m_eof = m_bof = false;
+    afterMove();
+}
+
+bool Table::locate(const QString &fieldName, const QVariant &value)
+{
+    checkBrowseMode();
+    sync();
+    const Field &field = *fieldByName(fieldName);
+    if (!field.definition().isStored())
+        throw AppError(QStringLiteral("O campo '%1' não pode ser pesquisado").arg(fieldName));
+    const QVariant stored = value.typeId() == QMetaType::QString ? field.parse(value.toString()) : value;
+    QVariantList values;
+    QString where = whereClause(values);
+    where += (where.isEmpty() ? QString() : QStringLiteral(" AND ")) + quotedColumn(field.name()) + QStringLiteral(" IS ?");
+    values << stored;
+    Statement st(m_db.handle(), QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3 LIMIT 1")
+                                    .arg(m_stored, where, orderClause()));
+    st.bindAll(values);
+    if (!st.step())
+        return false;
+    const int position = findPosition(st.columnInt64(0));
+    if (position < 0)
+        return false;
+    setPosition(position);
+    m_eof = m_bof = false;
+    afterMove();
+    return true;
+}
+
+void Table::setFilter(const QString &text)
+{
+    requireOpen();
+    checkBrowseMode();
+    CompiledFilter compiled = compileFilter(text, m_def);
+    m_filterText = text;
+    m_compiledFilter = std::move(compiled);
+    if (m_filtered) {
+        m_rowsValid = false;
+        emit dataSetChanged();
+        first();
+    }
+}
+
+void Table::setFiltered(bool on)
+{
+    requireOpen();
+    checkBrowseMode();
+    if (m_filtered == on)
+        return;
+    m_filtered = on;
+    m_rowsValid = false;
+    emit dataSetChanged();
+    first();
+}
+
+void Table::setMaster(Table *master, const QString &masterField)
+{
+    if (m_master)
+        disconnect(m_master, nullptr, this, nullptr);
+    m_master = master;
+    m_masterField = masterField;
+    m_rowsValid = false;
+    if (master)
+        connect(master, &Table::recordChanged, this, &Table::onMasterChanged);
+}
+
+void Table::onMasterChanged()
+{
+    if (!isOpen() || isEditing())
+        return;
+    // The visible records are rebuilt on the next access; the signals let bound controls and
+    // further details follow.
+    emit dataSetChanged();
+    emit recordChanged();
+}

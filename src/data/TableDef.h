@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// How a table object and its fields are declared. The data module declares every table once with
+// these structures; the SQL schema, the checks at start and the field objects all come from them.
+
+enum class FieldType { Text, Number, Integer, Date, Memo, Lookup };
+
+struct FieldDef {
+    QString name;
+    FieldType type = FieldType::Text;
+    int size = 0;          // characters, for text fields
+    QString format;        // display and edit pattern of numbers ("###,##0.00")
+    QString mask;          // input mask of bound edits ("99999-999")
+    // Lookup fields only: the value of `lookupResult` in the record of `lookupTable` (a table object
+    // name) whose `lookupKey` equals this record's `keyField`.
+    QString keyField;
+    QString lookupTable;
+    QString lookupKey;
+    QString lookupResult;
+
+    bool isStored() const { return type != FieldType::Lookup; }
+};
+
+struct TableDef {
+    QString name;           // table object name ("Clientes")
+    QString file;           // stored file name as declared ("Clientes.DB")
+    QList<FieldDef> fields;
+    QString order;          // ";"-separated order fields; empty for the stored order
+    QString masterTable;    // master table object name, empty when unlinked
+    QString masterField;    // field of the master matched by the first order field
+    bool openAtStart = true;
+
+    const FieldDef *field(const QString &fieldName) const
+    {
+        for (const FieldDef &f : fields)
+            if (f.name.compare(fieldName, Qt::CaseInsensitive) == 0)
+                return &f;
+        return nullptr;
+    }
+};
+
+// The stored table a file name stands for: file names match without regard to case or extension.
+inline QString storedTableName(const QString &file)
+{
+    return file.section(QLatin1Char('.'), 0, 0).toLower();
+}

@@ -1,0 +1,137 @@
+#include "platform/Cp1252.h"
+
+#include "platform/AppError.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <array>
+#include <optional>
+
+namespace cp1252 {
+
+namespace {
+
+// Characters of bytes 0x80-0x9F; all other bytes equal their Unicode code point.
+constexpr std::array<char16_t, 32> highControlRange = {
+    u'\u20AC', u'\u0081', u'\u201A', u'\u0192', u'\u201E', u'\u2026', u'\u2020', u'\u2021', // 0x80
+    u'\u02C6', u'\u2030', u'\u0160', u'\u2039', u'\u0152', u'\u008D', u'\u017D', u'\u008F', // 0x88
+    u'\u0090', u'\u2018', u'\u2019', u'\u201C', u'\u201D', u'\u2022', u'\u2013', u'\u2014', // 0x90
+    u'\u02DC', u'\u2122', u'\u0161', u'\u203A', u'\u0153', u'\u009D', u'\u017E', u'\u0178', // 0x98
+};
+
+constexpr unsigned char firstHighControl = 0x80;
+constexpr unsigned char lastHighControl = 0x9F;
+
+char16_t decodeByte(unsigned char byte)
+{
+    if (byte >= firstHighControl && byte <= lastHighControl)
+        return highControlRange[byte - firstHighControl];
+    return byte;
+}
+
+std::optional<char> encodeCodeUnit(char16_t c)
+{
+    if (c < firstHighControl || (c > lastHighControl && c <= 0xFF))
+        return char(c);
+    for (std::size_t i = 0; i < highControlRange.size(); ++i) {
+        if (highControlRange[i] == c)
+            return char(firstHighControl + i);
+    }
+    return std::nullopt;
+}
+
+// The whole code point at `index`, so an emoji is named as itself rather than as half a surrogate pair.
+AppError unencodableError(const QString &text, qsizetype index)
+{
+    qsizetype length = 1;
+    char32_t codePoint = text[index].unicode();
+    if (text[index].isHighSurrogate() && index + 1 < text.size() && text[index + 1].isLowSurrogate()) {
+        codePoint = QChar::surrogateToUcs4(text[index], text[index + 1]);
+        length = 2;
+    }
+    const QString code = QStringLiteral("%1").arg(uint(codePoint), 4, 16, QChar(u'0')).toUpper();
+    return AppError(QStringLiteral("O caractere '%1' (U+%2) não pode ser gravado em Windows-1252.")
+                        .arg(text.mid(index, length), code));
+}
+
+QStringList splitLines(const QString &text)
+{
+    QStringList lines;
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines.append(text.mid(lineStart, i - lineStart));
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        lineStart = i + 1;
+    }
+    if (lineStart < text.size())
+        lines.append(text.mid(lineStart));
+    return lines;
+}
+
+[[noreturn]] void throwReadError(const QString &path, const QString &reason)
+{
+    throw AppError(QStringLiteral("Não foi possível abrir o arquivo '%1': %2.").arg(path, reason));
+}
+
+[[noreturn]] void throwWriteError(const QString &path, const QString &reason)
+{
+    throw AppError(QStringLiteral("Não foi possível gravar o arquivo '%1': %2.").arg(path, reason));
+}
+
+} // namespace
+
+QString decode(const QByteArray &bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        text[i] = QChar(decodeByte(static_cast<unsigned char>(bytes[i])));
+    return text;
+}
+
+QByteArray encode(const QString &text)
+{
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const std::optional<char> byte = encodeCodeUnit(text[i].unicode());
+        if (!byte)
+            throw unencodableError(text, i);
+        bytes[i] = *byte;
+    }
+    return bytes;
+}
+
+QStringList readLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throwReadError(path, file.errorString());
+    const QByteArray bytes = file.readAll();
+    // readAll() cannot tell an empty file from a failed read; the device error can.
+    if (file.error() != QFileDevice::NoError)
+        throwReadError(path, file.errorString());
+    return splitLines(decode(bytes));
+}
+
+void writeLines(const QString &path, const QStringList &lines)
+{
+    // Encoded in full before the file is touched, so a bad character leaves the old file intact.
+    QByteArray bytes;
+    for (const QString &line : lines) {
+        bytes += encode(line);
+        bytes += "\r\n";
+    }
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throwWriteError(path, file.errorString());
+    if (file.write(bytes) != bytes.size())
+        throwWriteError(path, file.errorString());
+    if (!file.commit())
+        throwWriteError(path, file.errorString());
+}
+
+} // namespace cp1252

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Windows-1252 text files with CR LF line ends, read and written byte-exact: the program exchanges
+// these files with other systems, so every byte must survive a read/write round trip.
+namespace cp1252 {
+
+// Every byte maps to one character; 0x80-0x9F follow Windows-1252, and the five bytes it leaves
+// unassigned (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 controls of the same value.
+QString decode(const QByteArray &bytes);
+
+// Exact inverse of decode; throws AppError naming the first character Windows-1252 cannot hold.
+QByteArray encode(const QString &text);
+
+// Reads a whole file and splits it into lines at CR LF, lone LF or lone CR; the last line needs no
+// line end and a final line end adds no empty line. Throws AppError when the file cannot be read.
+QStringList readLines(const QString &path);
+
+// Writes each line followed by CR LF, atomically: the file is either fully replaced or left as it
+// was. Throws AppError on an unencodable character or a write failure.
+void writeLines(const QString &path, const QStringList &lines);
+
+} // namespace cp1252
