@@ -619,6 +619,8 @@ void Table::placeRow(qint64 rowid, const QVariantList &values)
         return;
     }
     auto less = [&](qint64 stored, int) {
+        if (m_orderIndexes.isEmpty())
+            return stored < rowid;
         const QVariantList key = readRow(stored, m_orderIndexes);
         for (int index : m_orderIndexes) {
             const int c = compareStored(key[index], values[index]);

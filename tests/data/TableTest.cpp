@@ -1,18 +1,401 @@
-#include "data/DadosTabelas.h"
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
-TEST(Build, Smoke) {
-  QTemporaryDir dir;
-  TDados d(dir.filePath("t.db"));
-  d.Clientes->append(); d.ClientesCODIGO->setAsString("000001"); d.ClientesNOME->setAsString("ZÉ"); d.Clientes->post();
-  d.Clientes->append(); d.ClientesCODIGO->setAsString("000002"); d.ClientesNOME->setAsString("ANA"); d.Clientes->post();
-  d.Financeiro->append(); d.FinanceiroVALOR->setAsString("12,5"); d.Financeiro->post();
-  EXPECT_EQ(d.FinanceiroCLIENTE->asString(), "000002");
-  d.Clientes->first();
-  EXPECT_EQ(d.ClientesNOME->asString(), "ANA");
-  EXPECT_EQ(d.Financeiro->recordCount(), 1);
-  d.Clientes->next();
-  EXPECT_EQ(d.ClientesNOME->asString(), "ZÉ");
-  EXPECT_EQ(d.Financeiro->recordCount(), 0);
-  EXPECT_EQ(d.Clientes->recordCount(), 2);
+#include "DataFixture.h"
+
+#include "platform/AppError.h"
+
+#include <QSignalSpy>
+
+using TableTest = DataFixture;
+
+namespace {
+
+void addClients(TDados &d, QStringList names)
+{
+    int code = 1;
+    for (const QString &name : names)
+        DataFixture::add(d.Clientes, {{"CODIGO", QStringLiteral("%1").arg(code++, 6, 10, QLatin1Char('0'))},
+                                      {"NOME", name}});
+}
+
+QString errorOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const AppError &e) {
+        return e.message();
+    }
+    return QStringLiteral("<no error>");
+}
+
+} // namespace
+
+TEST_F(TableTest, NavigationFlagsOnEmptyAndFilledSets)
+{
+    Table *t = d().Cidades;
+    t->first();
+    EXPECT_TRUE(t->eof());
+    EXPECT_TRUE(t->bof());
+    EXPECT_EQ(t->recordCount(), 0);
+    t->last();
+    EXPECT_TRUE(t->eof() && t->bof());
+    EXPECT_EQ(t->recNo(), -1);
+
+    for (const char *city : {"ARAXA", "BAURU", "CAMPINAS"})
+        add(t, {{"CIDADE", QString::fromLatin1(city)}});
+    EXPECT_EQ(column(t, "CIDADE"), (QStringList{"ARAXA", "BAURU", "CAMPINAS"}));
+    EXPECT_TRUE(t->eof());
+    EXPECT_EQ(t->fieldByName("CIDADE")->asString(), "CAMPINAS");  // Next at the end stays on the last record
+
+    QStringList backwards;
+    for (t->last(); !t->bof(); t->prior())
+        backwards << t->fieldByName("CIDADE")->asString();
+    EXPECT_EQ(backwards, (QStringList{"CAMPINAS", "BAURU", "ARAXA"}));
+
+    t->first();
+    EXPECT_TRUE(t->bof());
+    EXPECT_FALSE(t->eof());
+    t->next();
+    EXPECT_FALSE(t->bof());
+}
+
+TEST_F(TableTest, DeleteMakesNextCurrentAndEmptiesTheSet)
+{
+    Table *t = d().Cidades;
+    for (const char *city : {"A", "B", "C", "D"})
+        add(t, {{"CIDADE", QString::fromLatin1(city)}});
+    t->first();
+    t->next();
+    t->deleteRecord();
+    EXPECT_EQ(d().CidadesCIDADE->asString(), "C");
+    t->last();
+    t->deleteRecord();
+    EXPECT_EQ(d().CidadesCIDADE->asString(), "C");  // the previous one after deleting the last
+    for (t->first(); !t->eof();)
+        t->deleteRecord();
+    EXPECT_EQ(t->recordCount(), 0);
+    EXPECT_EQ(errorOf([&] { t->deleteRecord(); }), "Não é possível realizar esta operação em um arquivo vazio");
+    EXPECT_EQ(errorOf([&] { t->edit(); }), "Não é possível realizar esta operação em um arquivo vazio");
+}
+
+TEST_F(TableTest, EditPostCancelAndTheEditingState)
+{
+    Table *t = d().Cidades;
+    EXPECT_EQ(errorOf([&] { d().CidadesCIDADE->setAsString("X"); }), "Arquivo não está em modo de edição ou inserção");
+    add(t, {{"CIDADE", "BAURU"}});
+    add(t, {{"CIDADE", "ARAXA"}});
+    EXPECT_EQ(d().CidadesCIDADE->asString(), "ARAXA");  // Post keeps the new record current
+
+    t->edit();
+    EXPECT_EQ(t->state(), Table::State::Edit);
+    d().CidadesCIDADE->setAsString("ARACAJU");
+    t->cancel();
+    EXPECT_EQ(t->state(), Table::State::Browse);
+    EXPECT_EQ(d().CidadesCIDADE->asString(), "ARAXA");
+
+    t->append();
+    d().CidadesCIDADE->setAsString("NOVA");
+    t->cancel();  // an unposted new record disappears
+    EXPECT_EQ(t->recordCount(), 2);
+    EXPECT_EQ(d().CidadesCIDADE->asString(), "ARAXA");
+}
+
+TEST_F(TableTest, ImplicitSaveOnMoveSearchFilterAndOrder)
+{
+    addClients(d(), {"ANA", "BETO", "CARLA"});
+    Table *c = d().Clientes;
+    struct Case {
+        const char *name;
+        std::function<void()> action;
+    };
+    const Case moves[] = {
+        {"next", [&] { c->next(); }},
+        {"findNearest", [&] { c->findNearest("C"); }},
+        {"filter", [&] { c->setFilter("PRECO='+'"); c->setFiltered(true); c->setFiltered(false); }},
+        {"order", [&] { c->setOrder("CODIGO"); c->setOrder("NOME"); }},
+        {"locate", [&] { c->locate("NOME", "CARLA"); }},
+    };
+    int n = 0;
+    for (const Case &move : moves) {
+        SCOPED_TRACE(move.name);
+        c->first();
+        c->edit();
+        const QString obs = QStringLiteral("obs %1").arg(++n);
+        d().ClientesOBS->setAsString(obs);
+        move.action();
+        EXPECT_EQ(c->state(), Table::State::Browse);
+        ASSERT_TRUE(c->locate("NOME", "ANA"));
+        EXPECT_EQ(d().ClientesOBS->asString(), obs);
+    }
+
+    // Nothing changed: the edit is dropped, and an untouched new record is not stored.
+    c->first();
+    c->edit();
+    c->next();
+    EXPECT_EQ(c->state(), Table::State::Browse);
+    c->append();
+    c->first();
+    EXPECT_EQ(c->recordCount(), 3);
+}
+
+TEST_F(TableTest, OrderChangeKeepsTheCurrentRecord)
+{
+    addClients(d(), {"CARLA", "ANA", "BETO"});
+    Table *c = d().Clientes;
+    EXPECT_EQ(column(c, "NOME"), (QStringList{"ANA", "BETO", "CARLA"}));
+    ASSERT_TRUE(c->locate("NOME", "BETO"));
+    c->setOrder("CODIGO");
+    EXPECT_EQ(d().ClientesNOME->asString(), "BETO");
+    EXPECT_EQ(column(c, "NOME"), (QStringList{"CARLA", "ANA", "BETO"}));
+    c->setOrder("CIDADE;NOME");
+    EXPECT_EQ(column(c, "NOME"), (QStringList{"ANA", "BETO", "CARLA"}));  // empty cities, then by name
+}
+
+TEST_F(TableTest, PostPlacesRecordsInOrderAndFollowsChangedKeys)
+{
+    addClients(d(), {"MARIA", "ANA", "ZECA", "JOAO"});
+    Table *c = d().Clientes;
+    EXPECT_EQ(column(c, "NOME"), (QStringList{"ANA", "JOAO", "MARIA", "ZECA"}));
+    ASSERT_TRUE(c->locate("NOME", "ANA"));
+    c->edit();
+    d().ClientesNOME->setAsString("PEDRO");
+    c->post();
+    EXPECT_EQ(d().ClientesNOME->asString(), "PEDRO");
+    EXPECT_EQ(c->recNo(), 2);
+    EXPECT_EQ(column(c, "NOME"), (QStringList{"JOAO", "MARIA", "PEDRO", "ZECA"}));
+}
+
+TEST_F(TableTest, FindNearestOnTheFirstOrderField)
+{
+    addClients(d(), {"ANA", "BETO", "CARLA", "silva"});
+    Table *c = d().Clientes;
+    const std::pair<const char *, const char *> cases[] = {
+        {"B", "BETO"}, {"BETO", "BETO"}, {"BF", "CARLA"}, {"", "ANA"}, {"S", "silva"}, {"ZZZ", "silva"},
+        {"t", "silva"},  // past the end: the last record
+    };
+    for (const auto &[text, expected] : cases) {
+        c->findNearest(QString::fromUtf8(text));
+        EXPECT_EQ(d().ClientesNOME->asString(), QString::fromLatin1(expected)) << text;
+        EXPECT_FALSE(c->eof());
+    }
+    EXPECT_FALSE(errorOf([&] { d().Cidades->findNearest("A"); }).isEmpty());
+}
+
+TEST_F(TableTest, LocateIsExactAndCaseSensitive)
+{
+    addClients(d(), {"ANA", "Ana", "BETO"});
+    Table *c = d().Clientes;
+    c->last();
+    EXPECT_TRUE(c->locate("NOME", "Ana"));
+    EXPECT_EQ(d().ClientesCODIGO->asString(), "000002");
+    EXPECT_FALSE(c->locate("NOME", "ana"));
+    EXPECT_FALSE(c->locate("NOME", "AN"));
+    EXPECT_EQ(d().ClientesCODIGO->asString(), "000002");  // a miss leaves the cursor where it was
+    EXPECT_TRUE(c->locate("CODIGO", "000003"));
+    EXPECT_EQ(d().ClientesNOME->asString(), "BETO");
+}
+
+TEST_F(TableTest, FiltersWithTextsAndDateRanges)
+{
+    Table *p = d().Pedidos;
+    const char *rows[][4] = {
+        {"000001", "31/12/2013", "N", "D'AVILA"}, {"000002", "01/01/2014", "S", "O'BRIEN"},
+        {"000003", "15/06/2014", "N", "SILVA"},   {"000004", "31/12/2014", "N", "SOUZA"},
+        {"000005", "01/01/2015", "S", "ZÉ"},
+    };
+    for (const auto &r : rows)
+        add(p, {{"CODIGO", QString::fromLatin1(r[0])}, {"DATA", QString::fromLatin1(r[1])},
+                {"TRANSMITIDO", QString::fromLatin1(r[2])}, {"NOME_CLIENTE", QString::fromUtf8(r[3])}});
+    p->setOrder("CODIGO");
+    const std::pair<const char *, QStringList> cases[] = {
+        {"TRANSMITIDO='N'", {"000001", "000003", "000004"}},
+        {"DATA>='01/01/2014' AND DATA<='31/12/2014'", {"000002", "000003", "000004"}},
+        {"NOME_CLIENTE='O''BRIEN' OR NOME_CLIENTE='D''AVILA'", {"000001", "000002"}},
+        {"nome_cliente = 'ZÉ'", {"000005"}},
+        {"TRANSMITIDO<>'N' AND DATA>'31/12/2014'", {"000005"}},
+        {"(TRANSMITIDO='S' OR DATA<'01/01/2014') AND CODIGO<>'000005'", {"000001", "000002"}},
+        {"TOTAL>0", {}},
+        {"OBS1=''", {"000001", "000002", "000003", "000004", "000005"}},
+    };
+    for (const auto &[filter, expected] : cases) {
+        p->setFilter(QString::fromUtf8(filter));
+        p->setFiltered(true);
+        EXPECT_EQ(column(p, "CODIGO"), expected) << filter;
+        p->setFiltered(false);
+    }
+    EXPECT_EQ(p->recordCount(), 5);
+}
+
+TEST_F(TableTest, FilterSwitchMakesTheFirstRecordCurrentAndBadTextsAreRefused)
+{
+    addClients(d(), {"ANA", "BETO", "CARLA"});
+    Table *c = d().Clientes;
+    c->last();
+    c->setFilter("NOME>='B'");
+    EXPECT_EQ(d().ClientesNOME->asString(), "CARLA");  // off: nothing moves
+    c->setFiltered(true);
+    EXPECT_EQ(d().ClientesNOME->asString(), "BETO");
+    c->next();
+    c->setFilter("NOME<>'BETO'");
+    EXPECT_EQ(d().ClientesNOME->asString(), "ANA");
+
+    const char *bad[] = {"NOME=", "NOME='ANA", "XYZ='1'", "NOME LIKE 'A%'", "NOME='A' AND", "NOME='A'; DROP TABLE clientes"};
+    for (const char *text : bad)
+        EXPECT_NE(errorOf([&] { c->setFilter(QString::fromLatin1(text)); }), "<no error>") << text;
+    EXPECT_EQ(c->filter(), "NOME<>'BETO'");
+    EXPECT_EQ(errorOf([&] { d().Pedidos->setFilter("DATA>='31/02/2014'"); }), "'31/02/2014' não é uma data válida");
+    EXPECT_EQ(c->recordCount(), 2);
+}
+
+TEST_F(TableTest, DetailsFollowEveryMoveOfTheirMaster)
+{
+    addClients(d(), {"ANA", "BETO"});
+    const std::pair<const char *, const char *> receivables[] = {{"000001", "10"}, {"000001", "20"}, {"000002", "30"}};
+    for (const auto &[client, value] : receivables)
+        add(d().Financeiro, {{"CLIENTE", QString::fromLatin1(client)}, {"VALOR", QString::fromLatin1(value)},
+                             {"VENCTO", "01/02/2014"}});
+    add(d().Historico, {{"CONTROLE", "7"}, {"CLIENTE", "000002"}, {"DATA", "01/01/2014"}});
+    add(d().Historico, {{"CONTROLE", "8"}, {"CLIENTE", "000002"}, {"DATA", "02/01/2014"}});
+    for (const auto &[controle, name] : {std::pair{"7", "PARAFUSO"}, {"7", "PORCA"}, {"8", "ARRUELA"}})
+        add(d().HistoricoItens, {{"CONTROLE", QString::fromLatin1(controle)}, {"NOME", QString::fromLatin1(name)}});
+
+    Table *c = d().Clientes;
+    c->first();
+    EXPECT_EQ(d().Financeiro->recordCount(), 2);
+    EXPECT_EQ(d().Historico->recordCount(), 0);
+    EXPECT_TRUE(d().HistoricoItens->eof());
+    c->next();
+    EXPECT_EQ(column(d().Financeiro, "VALOR"), (QStringList{"30"}));
+    EXPECT_EQ(d().Historico->recordCount(), 2);
+    d().Historico->first();
+    EXPECT_EQ(column(d().HistoricoItens, "NOME"), (QStringList{"PARAFUSO", "PORCA"}));
+    d().Historico->next();
+    EXPECT_EQ(column(d().HistoricoItens, "NOME"), (QStringList{"ARRUELA"}));
+
+    // A new detail record takes the master's key.
+    add(d().Financeiro, {{"VALOR", "40"}});
+    EXPECT_EQ(d().FinanceiroCLIENTE->asString(), "000002");
+    EXPECT_EQ(d().Financeiro->recordCount(), 2);
+}
+
+TEST_F(TableTest, DetailSignalsFollowTheMaster)
+{
+    addClients(d(), {"ANA", "BETO"});
+    d().Clientes->first();
+    QSignalSpy spy(d().Financeiro, &Table::dataSetChanged);
+    QSignalSpy items(d().HistoricoItens, &Table::dataSetChanged);
+    d().Clientes->next();
+    EXPECT_GE(items.count(), 1);  // through Historico, a detail's detail follows too
+    EXPECT_GE(spy.count(), 1);
+}
+
+TEST_F(TableTest, CursorsOnOneStoredTableAreIndependent)
+{
+    d().Vendas->open();
+    for (const auto &[produto, cliente] : {std::pair{"P1", "000001"}, {"P2", "000002"}, {"P1", "000002"}})
+        add(d().Vendas, {{"PRODUTO", QString::fromLatin1(produto)}, {"CLIENTE", QString::fromLatin1(cliente)},
+                         {"CONTROLE", "1"}, {"DATA", "01/01/2014"}});
+    add(d().Produtos, {{"CODIGO", "P1"}, {"NOME", "PORCA"}});
+    add(d().Clientes, {{"CODIGO", "000001"}});
+    add(d().Historico, {{"CONTROLE", "1"}, {"CLIENTE", "000001"}});
+
+    d().Vendas->setFilter("CLIENTE='000002'");
+    d().Vendas->setFiltered(true);
+    EXPECT_EQ(d().Vendas->recordCount(), 2);
+    EXPECT_EQ(d().HistoricoItens->recordCount(), 3);
+    EXPECT_EQ(d().HistoricoCli->recordCount(), 2);  // linked to product P1
+    d().HistoricoCli->setFilter("CLIENTE='000001'");
+    d().HistoricoCli->setFiltered(true);
+    EXPECT_EQ(d().HistoricoCli->recordCount(), 1);
+    EXPECT_EQ(d().Vendas->recordCount(), 2);
+
+    // A record written through one cursor is seen by the others.
+    add(d().HistoricoItens, {{"CONTROLE", "1"}, {"PRODUTO", "P1"}, {"CLIENTE", "000001"}});
+    EXPECT_EQ(d().HistoricoCli->recordCount(), 2);
+    EXPECT_EQ(d().Vendas->recordCount(), 2);
+    d().Vendas->close();
+}
+
+TEST_F(TableTest, LookupFieldsAreReadOnlyAndEmptyWithoutMatch)
+{
+    add(d().Formas, {{"CODIGO", "030"}, {"DESCRICAO", "30 DIAS"}});
+    add(d().Pedidos, {{"CODIGO", "000001"}, {"FORMA", "030"}});
+    EXPECT_EQ(d().PedidosNewForma->asString(), "30 DIAS");
+    add(d().Pedidos, {{"CODIGO", "000002"}, {"FORMA", "999"}});
+    EXPECT_EQ(d().PedidosNewForma->asString(), "");
+    add(d().Pedidos, {{"CODIGO", "000003"}});
+    EXPECT_EQ(d().PedidosNewForma->asString(), "");
+    d().Pedidos->edit();
+    EXPECT_EQ(errorOf([&] { d().PedidosNewForma->setAsString("X"); }), "O campo 'NewForma' não pode ser modificado");
+    d().Pedidos->cancel();
+
+    add(d().Clientes, {{"CODIGO", "000009"}, {"NOME", "JOSÉ"}});
+    d().Vendas->open();
+    add(d().Vendas, {{"CLIENTE", "000009"}});
+    EXPECT_EQ(d().VendasNewCliente->asString(), "JOSÉ");
+    EXPECT_EQ(d().Vendas->valueAt(0, *d().VendasNewCliente).toString(), "JOSÉ");
+}
+
+TEST_F(TableTest, FieldConversionsAndMessages)
+{
+    Table *p = d().Produtos;
+    p->append();
+    struct Bad {
+        Field *field;
+        const char *text;
+        const char *message;
+    };
+    const Bad bad[] = {
+        {d().ProdutosPRECO1, "abc", "'abc' não é um valor de ponto flutuante válido para o campo 'PRECO1'"},
+        {d().ProdutosPRECO1, "1.234,50", "'1.234,50' não é um valor de ponto flutuante válido para o campo 'PRECO1'"},
+        {d().FinanceiroCONTROLE, "12,5", "'12,5' não é um inteiro válido para o campo 'CONTROLE'"},
+        {d().PedidosDATA, "32/01/2014", "'32/01/2014' não é uma data válida"},
+    };
+    d().Financeiro->append();
+    d().Pedidos->append();
+    for (const Bad &b : bad)
+        EXPECT_EQ(errorOf([&] { b.field->setAsString(QString::fromUtf8(b.text)); }), QString::fromUtf8(b.message));
+
+    d().ProdutosPRECO1->setAsString("1234,5");
+    d().ProdutosESTOQUE_LOJA->setAsString("2");
+    d().ProdutosNOME->setAsString(QString(70, u'X'));
+    p->post();
+    EXPECT_DOUBLE_EQ(d().ProdutosPRECO1->asFloat(), 1234.5);
+    EXPECT_EQ(d().ProdutosPRECO1->asString(), "1234,5");
+    EXPECT_EQ(d().ProdutosPRECO1->displayText(), "1.234,50");
+    EXPECT_EQ(d().ProdutosPRECO1->editText(), "1234,50");
+    EXPECT_EQ(d().ProdutosESTOQUE_LOJA->displayText(), "2,000");
+    EXPECT_EQ(d().ProdutosNOME->asString().size(), 60);  // cut to the field's size
+    EXPECT_EQ(d().ProdutosPRECO2->asFloat(), 0);          // empty reads as 0
+    EXPECT_EQ(d().ProdutosPRECO2->displayText(), "");
+
+    d().Pedidos->cancel();
+    d().Pedidos->append();
+    d().PedidosDATA->setAsString("5/3/14");
+    EXPECT_EQ(d().PedidosDATA->asString(), "05/03/2014");
+    EXPECT_EQ(d().PedidosDATA->asDate(), QDate(2014, 3, 5));
+    d().PedidosDATA->clear();
+    EXPECT_FALSE(d().PedidosDATA->asDate().isValid());
+    EXPECT_LT(d().PedidosDATA->asDate(), QDate(1, 1, 1));  // empty: before any real date
+}
+
+TEST_F(TableTest, RolledBackTransactionLeavesCursorsOnTheOldData)
+{
+    addClients(d(), {"ANA", "BETO"});
+    {
+        Transaction transaction(d().database());
+        d().Clientes->first();
+        d().Clientes->deleteRecord();
+        add(d().Clientes, {{"CODIGO", "000003"}, {"NOME", "CARLA"}});
+        EXPECT_EQ(column(d().Clientes, "NOME"), (QStringList{"BETO", "CARLA"}));
+    }
+    EXPECT_EQ(column(d().Clientes, "NOME"), (QStringList{"ANA", "BETO"}));
+}
+
+TEST_F(TableTest, ValuesSurviveReopening)
+{
+    add(d().Parametros, {{"VENDEDOR", "000123"}, {"PROXIMA_NF", "17"}, {"NOME_VENDEDOR", "JOÃO D'ÁVILA"}});
+    reopen();
+    EXPECT_EQ(d().Parametros->recordCount(), 1);
+    EXPECT_EQ(d().ParametrosVENDEDOR->asString(), "000123");
+    EXPECT_EQ(d().ParametrosPROXIMA_NF->asInteger(), 17);
+    EXPECT_EQ(d().ParametrosNOME_VENDEDOR->asString(), "JOÃO D'ÁVILA");
 }
