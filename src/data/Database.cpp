@@ -122,6 +122,8 @@ Database::Database(const QString &path) : m_path(path)
     // consistent; the busy timeout covers a second program briefly holding the file.
     exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    // A larger page cache keeps index pages of big tables in memory while records are posted.
+    exec(QStringLiteral("PRAGMA cache_size=-32768"));
     sqlite3_busy_timeout(m_db, 5000);
 }
 
@@ -132,6 +134,11 @@ Database::~Database()
 
 void Database::exec(const QString &sql)
 {
+    if (!m_streams.empty()) {
+        for (Statement *statement : m_streams)
+            statement->reset();
+        ++m_readerEpoch;
+    }
     char *error = nullptr;
     if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
         const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(m_db));

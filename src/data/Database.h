@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -59,6 +60,13 @@ public:
     void touch(const QString &storedName);
     void touchAll();
 
+    // Statements a cursor keeps stepping across calls while a walk goes on. Each SQL command run
+    // through exec() (transaction control, schema changes) first resets them, which SQLite needs,
+    // and moves the reader epoch on so their cursors know to reopen them.
+    void registerStream(Statement *statement) { m_streams.insert(statement); }
+    void unregisterStream(Statement *statement) { m_streams.erase(statement); }
+    quint64 readerEpoch() const { return m_readerEpoch; }
+
     bool inTransaction() const;
     qint64 lastInsertRowid() const;
 
@@ -66,6 +74,8 @@ private:
     QString m_path;
     sqlite3 *m_db = nullptr;
     std::map<QString, std::unique_ptr<quint64>> m_generations;
+    std::set<Statement *> m_streams;
+    quint64 m_readerEpoch = 0;
 };
 
 // Groups writes into one transaction; rolls back unless commit() is called. Cursors forget what they

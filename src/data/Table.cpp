@@ -89,7 +89,10 @@ Table::Table(Database &db, const TableDef &def, std::function<const TableDef *(c
     m_generation = m_db.generation(m_stored);
 }
 
-Table::~Table() = default;
+Table::~Table()
+{
+    closeStream();
+}
 
 void Table::requireOpen() const
 {
@@ -162,6 +165,7 @@ void Table::close()
     m_bufferValid = false;
     m_pos = -1;
     m_eof = m_bof = true;
+    closeStream();
     m_readRow.reset();
     m_readKey.reset();
     m_insert.reset();
@@ -217,6 +221,7 @@ bool Table::rowsStale() const
 
 void Table::rebuildRows(qint64 keepRowid)
 {
+    closeStream();
     m_linkValue = masterValue();
     QVariantList values;
     const QString where = whereClause(values);
@@ -383,10 +388,70 @@ void Table::loadBuffer()
     const qint64 rowid = m_pos >= 0 && m_pos < int(m_rows.size()) ? m_rows[m_pos] : -1;
     if (m_bufferValid && m_bufferRowid == rowid && m_bufferGeneration == *m_generation)
         return;
-    m_buffer = rowid >= 0 ? readRow(rowid, m_storedIndexes) : QVariantList(m_fields.size());
+    if (rowid < 0)
+        m_buffer = QVariantList(m_fields.size());
+    else if (!readStreamed(rowid))
+        m_buffer = readRow(rowid, m_storedIndexes);
+    m_lastLoaded = m_pos;
     m_bufferRowid = rowid;
     m_bufferGeneration = *m_generation;
     m_bufferValid = true;
+}
+
+// Reads the current record from the running walk query when the cursor has moved on by one record;
+// the second step of a walk (First, Next) opens that query. Anything unexpected falls back to a seek.
+bool Table::readStreamed(qint64 rowid)
+{
+    const bool continues = m_stream && m_streamNext == m_pos && m_streamGeneration == *m_generation
+        && m_streamEpoch == m_db.readerEpoch();
+    if (!continues) {
+        closeStream();
+        if (m_pos == 0 || m_lastLoaded != m_pos - 1)
+            return false;
+        openStream(m_pos);
+    }
+    try {
+        if (!m_stream->step() || m_stream->columnInt64(0) != rowid) {
+            closeStream();
+            return false;
+        }
+    } catch (const AppError &) {
+        closeStream();
+        return false;
+    }
+    m_buffer = QVariantList(m_fields.size());
+    for (int i = 0; i < m_storedIndexes.size(); ++i)
+        m_buffer[m_storedIndexes[i]] = normalize(m_fields[m_storedIndexes[i]]->type(), m_stream->column(i + 1));
+    m_streamNext = m_pos + 1;
+    if (m_streamNext >= int(m_rows.size()))
+        closeStream();
+    return true;
+}
+
+void Table::openStream(int position)
+{
+    QStringList columns{QStringLiteral("rowid")};
+    for (int index : m_storedIndexes)
+        columns << quotedColumn(m_fields[index]->name());
+    QVariantList values;
+    const QString where = whereClause(values);
+    m_stream = m_db.prepare(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT -1 OFFSET ?")
+                                .arg(columns.join(QLatin1Char(',')), m_stored,
+                                     where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where, orderClause()));
+    m_stream->bindAll(values);
+    m_stream->bind(int(values.size()) + 1, qint64(position));
+    m_db.registerStream(m_stream.get());
+    m_streamNext = position;
+    m_streamGeneration = *m_generation;
+    m_streamEpoch = m_db.readerEpoch();
+}
+
+void Table::closeStream()
+{
+    if (!m_stream)
+        return;
+    m_db.unregisterStream(m_stream.get());
+    m_stream.reset();
 }
 
 QVariant Table::lookupValue(const Field &field, const QVariantList &row)

@@ -115,6 +115,9 @@ private:
     QStringList orderFields() const;
     QVariant masterValue() const;
     void loadBuffer();
+    bool readStreamed(qint64 rowid);
+    void openStream(int position);
+    void closeStream();
     void invalidateBuffer();
     void prepareWrites();
     QVariantList readRow(qint64 rowid, const QList<int> &fieldIndexes);
@@ -166,6 +169,13 @@ private:
     std::unique_ptr<Statement> m_update;
     std::unique_ptr<Statement> m_visible;   // is a written record among the visible ones
     QString m_visibleWhere;
+    // A walk through the records reads them from one running query instead of one seek each.
+    std::unique_ptr<Statement> m_stream;
+    int m_streamNext = -1;              // the position the stream's next row belongs to
+    quint64 m_streamGeneration = 0;
+    quint64 m_streamEpoch = 0;
+    int m_lastLoaded = -1;
+
     std::vector<PendingEditor *> m_pendingEditors;
     std::vector<std::unique_ptr<Statement>> m_lookups;  // one per lookup field, by field index
 };

@@ -399,3 +399,28 @@ TEST_F(TableTest, ValuesSurviveReopening)
     EXPECT_EQ(d().ParametrosPROXIMA_NF->asInteger(), 17);
     EXPECT_EQ(d().ParametrosNOME_VENDEDOR->asString(), "JOÃO D'ÁVILA");
 }
+
+TEST_F(TableTest, WalkStaysCorrectWhenTheDataChangesUnderIt)
+{
+    Table *t = d().Cidades;
+    for (int i = 0; i < 40; ++i)
+        add(t, {{"CIDADE", QStringLiteral("C%1").arg(i, 2, 10, QLatin1Char('0'))}});
+    auto other = d().createTable(*TDados::declaration(QStringLiteral("Cidades")));
+    other->open();
+
+    QStringList seen;
+    std::unique_ptr<Transaction> transaction;
+    for (t->first(); !t->eof(); t->next()) {
+        seen << d().CidadesCIDADE->asString();
+        if (seen.size() == 10)
+            add(other.get(), {{"CIDADE", "C40"}});            // written through another cursor
+        if (seen.size() == 20)
+            transaction = std::make_unique<Transaction>(d().database());  // SQL run mid-walk
+        if (seen.size() == 30)
+            transaction->commit();
+    }
+    QStringList expected;
+    for (int i = 0; i <= 40; ++i)
+        expected << QStringLiteral("C%1").arg(i, 2, 10, QLatin1Char('0'));
+    EXPECT_EQ(seen, expected);
+}
