@@ -19,7 +19,11 @@ bool Field::isNull() const
 
 QString Field::asString() const
 {
-    const QVariant v = value();
+    return textOf(value());
+}
+
+QString Field::textOf(const QVariant &v) const
+{
     if (!v.isValid() || v.isNull())
         return {};
     switch (m_def.type) {
@@ -72,9 +76,13 @@ QDate Field::asDate() const
 
 QString Field::displayText() const
 {
+    return displayTextOf(value());
+}
+
+QString Field::displayTextOf(const QVariant &v) const
+{
     if (m_def.format.isEmpty() || (m_def.type != FieldType::Number && m_def.type != FieldType::Integer))
-        return asString();
-    const QVariant v = value();
+        return textOf(v);
     if (!v.isValid() || v.isNull())
         return {};
     return regional::formatFloat(m_def.format, v.toDouble());

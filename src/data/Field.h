@@ -34,6 +34,9 @@ public:
     QDate asDate() const;
     QString displayText() const;          // with the field's format ("1.234,50")
     QString editText() const;             // as displayText, without thousands separators
+    // The same conversions for a stored value of this field read elsewhere (a grid's row).
+    QString textOf(const QVariant &stored) const;
+    QString displayTextOf(const QVariant &stored) const;
 
     void setValue(const QVariant &stored);  // stored form; text is cut to the field's size
     void setAsString(const QString &text);  // converts with the regional settings; "" clears
