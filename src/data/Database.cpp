@@ -188,18 +188,40 @@ const quint64 *Database::generation(const QString &storedName)
     return slot.get();
 }
 
-void Database::touch(const QString &storedName)
+void Database::touch(const QString &storedName, const WriteListener *writer)
 {
     auto &slot = m_generations[storedName];
     if (!slot)
         slot = std::make_unique<quint64>(0);
     ++*slot;
+    const auto [begin, end] = m_listeners.equal_range(storedName);
+    std::vector<WriteListener *> told;
+    for (auto it = begin; it != end; ++it)
+        if (it->second != writer)
+            told.push_back(it->second);
+    for (WriteListener *listener : told)
+        listener->storedTableWritten();
 }
 
 void Database::touchAll()
 {
     for (auto &entry : m_generations)
         ++*entry.second;
+    std::vector<WriteListener *> told;
+    for (const auto &entry : m_listeners)
+        told.push_back(entry.second);
+    for (WriteListener *listener : told)
+        listener->storedTableWritten();
+}
+
+void Database::addWriteListener(const QString &storedName, WriteListener *listener)
+{
+    m_listeners.emplace(storedName, listener);
+}
+
+void Database::removeWriteListener(WriteListener *listener)
+{
+    std::erase_if(m_listeners, [listener](const auto &entry) { return entry.second == listener; });
 }
 
 bool Database::inTransaction() const

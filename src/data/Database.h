@@ -35,6 +35,13 @@ private:
     sqlite3_stmt *m_stmt = nullptr;
 };
 
+// Told when a stored table was written by someone else (another cursor, a bulk load, a rollback).
+class WriteListener {
+public:
+    virtual ~WriteListener() = default;
+    virtual void storedTableWritten() = 0;
+};
+
 // The one SQLite database file behind every table. It also counts the writes to each stored table so
 // that every cursor on that table can tell when its list of visible records is out of date.
 class Database {
@@ -56,9 +63,12 @@ public:
     QStringList columns(const QString &storedName) const;  // lower-case names
 
     // Write counters: a cursor keeps the value it last read and re-reads when it differs.
+    // `writer`, when given, is the listener that made the change and is not told about it.
     const quint64 *generation(const QString &storedName);
-    void touch(const QString &storedName);
+    void touch(const QString &storedName, const WriteListener *writer = nullptr);
     void touchAll();
+    void addWriteListener(const QString &storedName, WriteListener *listener);
+    void removeWriteListener(WriteListener *listener);
 
     // Statements a cursor keeps stepping across calls while a walk goes on. Each SQL command run
     // through exec() (transaction control, schema changes) first resets them, which SQLite needs,
@@ -75,6 +85,7 @@ private:
     sqlite3 *m_db = nullptr;
     std::map<QString, std::unique_ptr<quint64>> m_generations;
     std::set<Statement *> m_streams;
+    std::multimap<QString, WriteListener *> m_listeners;
     quint64 m_readerEpoch = 0;
 };
 

@@ -87,11 +87,13 @@ Table::Table(Database &db, const TableDef &def, std::function<const TableDef *(c
             m_storedIndexes << i;
     }
     m_generation = m_db.generation(m_stored);
+    m_db.addWriteListener(m_stored, this);
 }
 
 Table::~Table()
 {
     closeStream();
+    m_db.removeWriteListener(this);
 }
 
 void Table::requireOpen() const
@@ -494,17 +496,27 @@ void Table::setCurrentValue(int fieldIndex, const QVariant &stored)
     emit recordChanged();
 }
 
-QVariant Table::valueAt(int position, const Field &field)
+QVariantList Table::rowValues(int position)
 {
     sync();
-    if (position == m_pos && (isEditing() || m_bufferValid))
-        return currentValue(field.index());
-    if (position < 0 || position >= int(m_rows.size()))
-        return {};
-    const QVariantList row = readRow(m_rows[position], m_storedIndexes);
-    if (field.type() == FieldType::Lookup)
-        return lookupValue(field, row);
-    return row[field.index()];
+    QVariantList row;
+    if (position == m_pos && (isEditing() || m_bufferValid)) {
+        loadBuffer();
+        row = m_buffer;
+    } else if (position >= 0 && position < int(m_rows.size())) {
+        row = readRow(m_rows[position], m_storedIndexes);
+    } else {
+        return QVariantList(m_fields.size());
+    }
+    for (const auto &field : m_fields)
+        if (field->type() == FieldType::Lookup)
+            row[field->index()] = lookupValue(*field, row);
+    return row;
+}
+
+QVariant Table::valueAt(int position, const Field &field)
+{
+    return rowValues(position)[field.index()];
 }
 
 // ---- editing ------------------------------------------------------------------------------------
@@ -535,8 +547,11 @@ void Table::edit()
     if (isEditing())
         return;
     sync();
-    if (m_pos < 0)
-        throw AppError(emptyMessage);
+    // Editing an empty set starts a new record, as a data-aware form expects.
+    if (m_pos < 0) {
+        append();
+        return;
+    }
     loadBuffer();
     m_posBeforeEdit = m_pos;
     m_state = State::Edit;
@@ -628,7 +643,7 @@ void Table::writeCurrent()
     } else {
         return;
     }
-    m_db.touch(m_stored);
+    m_db.touch(m_stored, this);
     m_bufferRowid = rowid;
     m_bufferGeneration = *m_generation;
     m_bufferValid = true;
@@ -717,7 +732,7 @@ void Table::deleteRecord()
     st.run();
     m_state = State::Browse;
     m_modified = false;
-    m_db.touch(m_stored);
+    m_db.touch(m_stored, this);
     m_rows.erase(m_rows.begin() + m_pos);
     if (rowsFresh)
         m_rowsGeneration = *m_generation;
@@ -841,6 +856,15 @@ void Table::setMaster(Table *master, const QString &masterField)
     m_rowsValid = false;
     if (master)
         connect(master, &Table::recordChanged, this, &Table::onMasterChanged);
+}
+
+void Table::storedTableWritten()
+{
+    // The visible records are rebuilt on the next access; bound controls reread.
+    if (isOpen() && !isEditing()) {
+        emit dataSetChanged();
+        emit recordChanged();
+    }
 }
 
 void Table::onMasterChanged()

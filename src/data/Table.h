@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Database.h"
 #include "data/Field.h"
 #include "data/Filter.h"
 #include "data/TableDef.h"
@@ -11,8 +12,6 @@
 #include <memory>
 #include <vector>
 
-class Database;
-class Statement;
 
 // A control holding typed text not yet written into the record; the table asks it to write that text
 // before any post or implicit save.
@@ -26,7 +25,7 @@ public:
 // current record, and the browse / edit / insert state. The list of visible records is a vector of
 // rowids built only when needed and rebuilt only when the filter, order, link value or stored data
 // change, so moving and counting stay cheap at any size. Every failure raises AppError.
-class Table : public QObject {
+class Table : public QObject, private WriteListener {
     Q_OBJECT
 public:
     enum class State { Inactive, Browse, Edit, Insert };
@@ -87,7 +86,9 @@ public:
     Field *findField(const QString &fieldName) const;
     Field *fieldByName(const QString &fieldName) const;  // throws when missing
 
-    // Reading any visible record without moving, for grids.
+    // Reading any visible record without moving, for grids: every field's stored value (lookups
+    // included), or one of them.
+    QVariantList rowValues(int position);
     QVariant valueAt(int position, const Field &field);
 
     void addPendingEditor(PendingEditor *editor);
@@ -129,6 +130,7 @@ private:
     void writeCurrent();
     void afterMove();
     void onMasterChanged();
+    void storedTableWritten() override;
     void writePendingEditors();
 
     Database &m_db;

@@ -73,7 +73,9 @@ TEST_F(TableTest, DeleteMakesNextCurrentAndEmptiesTheSet)
         t->deleteRecord();
     EXPECT_EQ(t->recordCount(), 0);
     EXPECT_EQ(errorOf([&] { t->deleteRecord(); }), "Não é possível realizar esta operação em um arquivo vazio");
-    EXPECT_EQ(errorOf([&] { t->edit(); }), "Não é possível realizar esta operação em um arquivo vazio");
+    t->edit();  // on an empty set: a new record
+    EXPECT_EQ(t->state(), Table::State::Insert);
+    t->cancel();
 }
 
 TEST_F(TableTest, EditPostCancelAndTheEditingState)
@@ -307,10 +309,12 @@ TEST_F(TableTest, CursorsOnOneStoredTableAreIndependent)
     EXPECT_EQ(d().HistoricoCli->recordCount(), 1);
     EXPECT_EQ(d().Vendas->recordCount(), 2);
 
-    // A record written through one cursor is seen by the others.
+    // A record written through one cursor is seen by the others, and they say so.
+    QSignalSpy vendasChanged(d().Vendas, &Table::dataSetChanged);
     add(d().HistoricoItens, {{"CONTROLE", "1"}, {"PRODUTO", "P1"}, {"CLIENTE", "000001"}});
     EXPECT_EQ(d().HistoricoCli->recordCount(), 2);
     EXPECT_EQ(d().Vendas->recordCount(), 2);
+    EXPECT_GE(vendasChanged.count(), 1);
     d().Vendas->close();
 }
 

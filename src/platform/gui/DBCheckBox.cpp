@@ -1,0 +1,40 @@
+#include "platform/gui/DBCheckBox.h"
+
+#include "data/Field.h"
+
+#include <QApplication>
+
+DBCheckBox::DBCheckBox(QWidget *parent) : DBCheckBox(QString(), parent) {}
+
+DBCheckBox::DBCheckBox(const QString &text, QWidget *parent) : QCheckBox(text, parent)
+{
+    connect(&m_link, &FieldDataLink::dataChanged, this, &DBCheckBox::showField);
+    connect(this, &QCheckBox::clicked, this, &DBCheckBox::onClicked);
+}
+
+void DBCheckBox::setDataSource(DataSource *source)
+{
+    m_link.setDataSource(source);
+}
+
+void DBCheckBox::setDataField(const QString &fieldName)
+{
+    m_link.setFieldName(fieldName);
+}
+
+void DBCheckBox::showField()
+{
+    const Field *bound = m_link.field();
+    setChecked(bound && bound->asString().compare(m_checkedValue, Qt::CaseInsensitive) == 0);
+}
+
+void DBCheckBox::onClicked(bool checked)
+{
+    if (!m_link.startEdit()) {
+        showField();
+        QApplication::beep();
+        return;
+    }
+    m_link.field()->setAsString(checked ? m_checkedValue : m_uncheckedValue);
+    showField();
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/gui/FieldDataLink.h"
+
+#include <QComboBox>
+
+// A drop-down list of fixed items (QComboBox::addItems) bound to a text field: the chosen item's
+// text is the field's value. No typing. Choosing an item opens the record for change (when autoEdit
+// allows it, else the choice is refused) and writes the value at once. A value that is not among the
+// items shows as no choice.
+class DBComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit DBComboBox(QWidget *parent = nullptr);
+
+    void setDataSource(DataSource *source);
+    DataSource *dataSource() const { return m_link.dataSource(); }
+    void setDataField(const QString &fieldName);
+    const QString &dataField() const { return m_link.fieldName(); }
+
+private:
+    void showField();
+    void onActivated(int index);
+
+    FieldDataLink m_link;
+};

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "data/Table.h"
+#include "platform/gui/FieldDataLink.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QVariant>
+
+class Field;
+
+// An edit bound to one field. Unfocused it shows the field's display text, focused its edit text.
+// Typing opens the record for change when the data source's autoEdit allows it, and is refused
+// (with a beep) when autoEdit is off and the record is not being edited. The typed text is written
+// into the field when the focus leaves the edit and whenever the table asks (before any post or
+// implicit save). A text the field cannot take is refused on leaving: the engine's message goes to
+// the general error report and the focus stays in the edit; when the table asks, the AppError goes
+// to the caller instead. Escape drops the typed text and shows the field again.
+//
+// QLineEdit::setReadOnly() keeps its meaning: a read-only edit only shows the field.
+class DBEdit : public QLineEdit, public PendingEditor {
+    Q_OBJECT
+public:
+    enum class CharCase { Normal, Upper, Lower };
+
+    explicit DBEdit(QWidget *parent = nullptr);
+    ~DBEdit() override;
+
+    void setDataSource(DataSource *source);
+    DataSource *dataSource() const { return m_link.dataSource(); }
+    void setDataField(const QString &fieldName);
+    const QString &dataField() const { return m_link.fieldName(); }
+    Field *field() const { return m_link.field(); }
+
+    // Letters are turned to this case while typed (and when pasted).
+    void setCharCase(CharCase charCase);
+    CharCase charCase() const { return m_charCase; }
+
+    // Entry mask in the program's notation: "9" is a digit place, "0" a required digit place, any
+    // other character a literal that is stored with the text ("99999-999" stores "01310-100").
+    // An empty mask falls back to the field's declared mask. Text without any typed digit is stored
+    // as empty.
+    void setEditMask(const QString &mask);
+    QString editMask() const;
+
+    // Each character shown as "*".
+    void setPasswordMode(bool on);
+    bool passwordMode() const { return echoMode() == QLineEdit::Password; }
+
+    // True while the edit holds typed text not yet written into the field.
+    bool isModified() const { return m_modified; }
+
+    // PendingEditor: writes the typed text into the field; AppError when the field refuses it.
+    void writePending() override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void bindTable(Table *table);
+    void showField();
+    void onDataChanged();
+    void onTextEdited(const QString &text);
+    QString convertCase(const QString &text) const;
+    QString storedText() const;
+    void applyFieldSettings();
+
+    FieldDataLink m_link;
+    QPointer<Table> m_registeredWith;
+    CharCase m_charCase = CharCase::Normal;
+    QString m_editMask;
+    bool m_modified = false;
+    QVariant m_valueWhenTyped;   // the field's value when typing began, to notice changes made by code
+};

@@ -1,0 +1,242 @@
+#include "platform/gui/DBGrid.h"
+
+#include "data/DataSource.h"
+#include "data/Table.h"
+#include "platform/AppError.h"
+#include "platform/gui/Dialogs.h"
+
+#include <QFont>
+#include <QHeaderView>
+#include <QMouseEvent>
+
+#include <algorithm>
+
+// ---- DBGridModel --------------------------------------------------------------------------------
+
+DBGridModel::DBGridModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+Table *DBGridModel::table() const
+{
+    return m_table;
+}
+
+void DBGridModel::setDataSource(DataSource *source)
+{
+    if (m_table)
+        disconnect(m_table, nullptr, this, nullptr);
+    m_source = source;
+    m_table = source ? source->dataSet() : nullptr;
+    if (m_table) {
+        connect(m_table, &Table::dataSetChanged, this, &DBGridModel::reset);
+        connect(m_table, &Table::recordChanged, this, &DBGridModel::onRecordChanged);
+        connect(m_table, &Table::stateChanged, this, &DBGridModel::onRecordChanged);
+    }
+    resolveColumns();
+    reset();
+}
+
+void DBGridModel::resolveColumns()
+{
+    for (Column &column : m_columns)
+        column.field = m_table ? m_table->fieldByName(column.fieldName) : nullptr;
+}
+
+void DBGridModel::addColumn(const QString &fieldName, const QString &title, int width)
+{
+    const int position = int(m_columns.size());
+    beginInsertColumns({}, position, position);
+    m_columns.push_back({fieldName, title, width, m_table ? m_table->fieldByName(fieldName) : nullptr});
+    endInsertColumns();
+}
+
+void DBGridModel::setRowColors(RowColors rule)
+{
+    m_rowColors = std::move(rule);
+    if (m_rowCount > 0 && !m_columns.empty())
+        emit dataChanged(index(0, 0), index(m_rowCount - 1, columnCount() - 1));
+}
+
+void DBGridModel::refresh()
+{
+    reset();
+}
+
+void DBGridModel::reset()
+{
+    beginResetModel();
+    m_cache.clear();
+    m_cacheOrder.clear();
+    m_rowCount = m_table && m_table->isOpen() ? m_table->recordCount() : 0;
+    endResetModel();
+}
+
+// The current record changed (moved, or its values changed while being edited): only its row is
+// read again. A count that differs means records came or went without a reset (another cursor wrote
+// the same stored table), so everything is read again.
+void DBGridModel::onRecordChanged()
+{
+    const bool open = m_table && m_table->isOpen();
+    if ((open ? m_table->recordCount() : 0) != m_rowCount) {
+        reset();
+        return;
+    }
+    const int row = open ? m_table->recNo() : -1;
+    if (row < 0 || row >= m_rowCount)
+        return;
+    forgetRow(row);
+    if (!m_columns.empty())
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+void DBGridModel::forgetRow(int row)
+{
+    if (m_cache.erase(row) > 0)
+        m_cacheOrder.erase(std::find(m_cacheOrder.begin(), m_cacheOrder.end(), row));
+}
+
+const QVariantList &DBGridModel::cachedRow(int row) const
+{
+    const auto found = m_cache.find(row);
+    if (found != m_cache.end())
+        return found->second;
+    if (int(m_cacheOrder.size()) >= cacheLimit) {
+        m_cache.erase(m_cacheOrder.front());
+        m_cacheOrder.pop_front();
+    }
+    ++m_rowsRead;
+    m_cacheOrder.push_back(row);
+    return m_cache[row] = m_table->rowValues(row);
+}
+
+QVariant DBGridModel::cachedValue(int row, const Field &field) const
+{
+    return cachedRow(row)[field.index()];
+}
+
+QVariant DBGridModel::storedValue(int row, const QString &fieldName) const
+{
+    if (!m_table || row < 0 || row >= m_rowCount)
+        return {};
+    return cachedValue(row, *m_table->fieldByName(fieldName));
+}
+
+int DBGridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_rowCount;
+}
+
+int DBGridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant DBGridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || !m_table || index.row() >= m_rowCount)
+        return {};
+    const Column &col = m_columns[size_t(index.column())];
+    if (!col.field)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return col.field->displayTextOf(cachedValue(index.row(), *col.field));
+    case Qt::TextAlignmentRole: {
+        const bool numeric = col.field->type() == FieldType::Number || col.field->type() == FieldType::Integer;
+        return int((numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    }
+    case Qt::BackgroundRole:
+    case Qt::ForegroundRole: {
+        if (!m_rowColors)
+            return {};
+        const auto colors = m_rowColors(index.row());
+        if (!colors)
+            return {};
+        return role == Qt::BackgroundRole ? colors->first : colors->second;
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant DBGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole)
+        return m_columns[size_t(section)].title;
+    if (role == Qt::FontRole) {
+        QFont bold;
+        bold.setBold(true);
+        return bold;
+    }
+    return {};
+}
+
+// ---- DBGrid -------------------------------------------------------------------------------------
+
+DBGrid::DBGrid(QWidget *parent) : QTableView(parent), m_model(new DBGridModel(this))
+{
+    setModel(m_model);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setHighlightSections(false);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &DBGrid::followTable);
+}
+
+void DBGrid::setDataSource(DataSource *source)
+{
+    if (m_table)
+        disconnect(m_table, nullptr, this, nullptr);
+    m_model->setDataSource(source);
+    m_table = m_model->table();
+    // Connected after the model, so the model has taken the change in when the grid follows it.
+    if (m_table)
+        connect(m_table, &Table::recordChanged, this, &DBGrid::followTable);
+    followTable();
+}
+
+void DBGrid::addColumn(const QString &fieldName, const QString &title, int width)
+{
+    m_model->addColumn(fieldName, title, width);
+    if (width > 0)
+        setColumnWidth(m_model->columnCount() - 1, width);
+}
+
+void DBGrid::followTable()
+{
+    if (m_following)
+        return;
+    const int row = m_table && m_table->isOpen() ? m_table->recNo() : -1;
+    const QModelIndex target = row >= 0 && row < m_model->rowCount() && m_model->columnCount() > 0
+                                   ? m_model->index(row, std::max(currentIndex().column(), 0))
+                                   : QModelIndex();
+    m_following = true;
+    if (target != currentIndex())
+        setCurrentIndex(target);
+    if (target.isValid())
+        scrollTo(target);
+    m_following = false;
+}
+
+void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (m_following || !current.isValid() || !m_table || !m_table->isOpen() || current.row() == m_table->recNo())
+        return;
+    try {
+        m_table->moveTo(current.row());
+    } catch (const AppError &error) {
+        Dialogs::instance().error(error.message());
+        QMetaObject::invokeMethod(this, &DBGrid::followTable, Qt::QueuedConnection);
+    }
+}
+
+void DBGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    emit gridDoubleClicked();
+}

@@ -1,0 +1,100 @@
+#include "platform/gui/DBLookupComboBox.h"
+
+#include "data/DataSource.h"
+#include "data/Table.h"
+
+#include <QApplication>
+
+DBLookupComboBox::DBLookupComboBox(QWidget *parent) : QComboBox(parent)
+{
+    setEditable(false);
+    connect(&m_link, &FieldDataLink::dataChanged, this, &DBLookupComboBox::showField);
+    connect(this, &QComboBox::activated, this, &DBLookupComboBox::onActivated);
+}
+
+void DBLookupComboBox::setDataSource(DataSource *source)
+{
+    m_link.setDataSource(source);
+}
+
+void DBLookupComboBox::setDataField(const QString &fieldName)
+{
+    m_link.setFieldName(fieldName);
+}
+
+void DBLookupComboBox::setListSource(DataSource *source)
+{
+    m_listSource = source;
+    refreshItems();
+}
+
+void DBLookupComboBox::setListField(const QString &fieldName)
+{
+    m_listField = fieldName;
+    refreshItems();
+}
+
+void DBLookupComboBox::setKeyField(const QString &fieldName)
+{
+    m_keyField = fieldName;
+    refreshItems();
+}
+
+Table *DBLookupComboBox::listTable() const
+{
+    return m_listSource ? m_listSource->dataSet() : nullptr;
+}
+
+// Reads the list by position, so that the list table's current record stays where it is.
+void DBLookupComboBox::refreshItems()
+{
+    Table *table = listTable();
+    const QString chosen = currentText();
+    clear();
+    m_keys.clear();
+    if (!table || !table->isOpen() || m_listField.isEmpty())
+        return;
+    const Field *shown = table->fieldByName(m_listField);
+    const Field *key = table->fieldByName(m_keyField.isEmpty() ? m_listField : m_keyField);
+    const int count = table->recordCount();
+    QStringList texts;
+    for (int row = 0; row < count; ++row) {
+        texts << table->valueAt(row, *shown).toString();
+        m_keys << table->valueAt(row, *key);
+    }
+    addItems(texts);
+    if (m_link.dataSource())
+        showField();
+    else
+        setCurrentIndex(findText(chosen));
+}
+
+void DBLookupComboBox::showPopup()
+{
+    refreshItems();
+    QComboBox::showPopup();
+}
+
+void DBLookupComboBox::showField()
+{
+    const Field *bound = m_link.field();
+    setCurrentIndex(bound ? int(m_keys.indexOf(bound->value())) : -1);
+}
+
+void DBLookupComboBox::onActivated(int index)
+{
+    if (index < 0 || index >= m_keys.size())
+        return;
+    const QVariant key = m_keys[index];
+    if (Table *table = listTable())
+        table->locate(m_keyField.isEmpty() ? m_listField : m_keyField, key);
+    if (!m_link.dataSource())
+        return;
+    if (!m_link.startEdit()) {
+        showField();
+        QApplication::beep();
+        return;
+    }
+    m_link.field()->setValue(key);
+    showField();
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "data/DataSource.h"
+#include "data/Table.h"
+#include "platform/gui/FieldDataLink.h"
+
+#include <QComboBox>
+#include <QPointer>
+#include <QVariantList>
+
+// A drop-down list of the values of a field of another table (the list source), in that table's
+// order, reread each time the list is opened. Choosing an entry makes that record current in the
+// list table; when the control is also bound to a field (setDataSource/setDataField), the chosen key
+// is written into that field (opening the record for change as a bound edit does). Unbound, it shows
+// the last chosen entry.
+class DBLookupComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit DBLookupComboBox(QWidget *parent = nullptr);
+
+    // The bound field (optional).
+    void setDataSource(DataSource *source);
+    DataSource *dataSource() const { return m_link.dataSource(); }
+    void setDataField(const QString &fieldName);
+    const QString &dataField() const { return m_link.fieldName(); }
+
+    // The list: `listField` is shown; `keyField` (by default the list field) is what is located and
+    // written.
+    void setListSource(DataSource *source);
+    DataSource *listSource() const { return m_listSource; }
+    void setListField(const QString &fieldName);
+    void setKeyField(const QString &fieldName);
+
+    // Rereads the entries from the list table.
+    void refreshItems();
+
+    void showPopup() override;
+
+private:
+    void showField();
+    void onActivated(int index);
+    Table *listTable() const;
+
+    FieldDataLink m_link;
+    QPointer<DataSource> m_listSource;
+    QString m_listField;
+    QString m_keyField;
+    QVariantList m_keys;   // stored key value of each entry
+};

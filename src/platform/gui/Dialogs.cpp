@@ -1,0 +1,87 @@
+#include "platform/gui/Dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+const QString appTitle = QStringLiteral("Tarumo");
+
+// The real dialogs, over the active window so that they stay in front of the modal screen that asks.
+class MessageBoxDialogs : public Dialogs {
+public:
+    void message(const QString &text) override { showBox(QMessageBox::NoIcon, displayedMessage(text)); }
+
+    bool question(const QString &text) override
+    {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Aviso"), displayedMessage(text), QMessageBox::NoButton,
+                        QApplication::activeWindow());
+        QPushButton *yes = box.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
+        QPushButton *no = box.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
+        box.setDefaultButton(yes);
+        box.setEscapeButton(no);
+        box.exec();
+        return box.clickedButton() == yes;
+    }
+
+    std::optional<QString> inputBox(const QString &caption, const QString &prompt, const QString &initial) override
+    {
+        QInputDialog dialog(QApplication::activeWindow());
+        dialog.setWindowTitle(caption);
+        dialog.setLabelText(displayedMessage(prompt));
+        dialog.setTextValue(initial);
+        dialog.setOkButtonText(QStringLiteral("OK"));
+        dialog.setCancelButtonText(QStringLiteral("Cancela"));
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.textValue();
+    }
+
+    QString openFile(const QString &caption, const QString &folder, const QString &filter) override
+    {
+        return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, folder, filter);
+    }
+
+    void error(const QString &text) override { showBox(QMessageBox::Critical, displayedMessage(errorReportText(text))); }
+
+private:
+    static void showBox(QMessageBox::Icon icon, const QString &text)
+    {
+        QMessageBox box(icon, appTitle, text, QMessageBox::Ok, QApplication::activeWindow());
+        box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+        box.exec();
+    }
+};
+
+Dialogs *installed = nullptr;
+
+} // namespace
+
+Dialogs &Dialogs::instance()
+{
+    static MessageBoxDialogs real;
+    return installed ? *installed : real;
+}
+
+void Dialogs::setInstance(Dialogs *dialogs)
+{
+    installed = dialogs;
+}
+
+QString errorReportText(const QString &text)
+{
+    if (text.isEmpty() || text.endsWith(QLatin1Char('.')))
+        return text;
+    return text + QLatin1Char('.');
+}
+
+QString displayedMessage(const QString &text)
+{
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return shown;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// Everything a screen asks the user goes through this interface, so that a test can answer it.
+// Texts are passed as the program writes them: a line break inside a message is a carriage
+// return ("\r"); the real dialogs turn it into a visible line break.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // Plain box captioned "Tarumo" with an "OK" button (information and refusals).
+    virtual void message(const QString &text) = 0;
+    // Warning box captioned "Aviso" with the buttons "&Sim" and "&Não"; true when "&Sim" is chosen.
+    virtual bool question(const QString &text) = 0;
+    // One-line input with the buttons "OK" and "Cancela"; nullopt when cancelled.
+    virtual std::optional<QString> inputBox(const QString &caption, const QString &prompt,
+                                            const QString &initial) = 0;
+    // File chooser; `filter` in Qt's form ("Texto (*.txt);;Todos (*)"). Empty when cancelled.
+    virtual QString openFile(const QString &caption, const QString &folder, const QString &filter) = 0;
+    // The general error report: caption "Tarumo", the text as errorReportText() gives it.
+    virtual void error(const QString &text) = 0;
+
+    // The installed dialogs; the real, message-box based ones unless a test installed its own.
+    static Dialogs &instance();
+    // Installs `dialogs` (not owned); nullptr restores the real ones.
+    static void setInstance(Dialogs *dialogs);
+};
+
+// The text of the general error report: the error's text with a final "." added when it does not
+// end in one (an empty text stays empty).
+QString errorReportText(const QString &text);
+
+// A message text as shown on screen: carriage-return line breaks become newlines.
+QString displayedMessage(const QString &text);

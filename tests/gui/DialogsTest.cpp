@@ -1,0 +1,177 @@
+#include "platform/AppError.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/TarumoApplication.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+TEST(Dialogs, ErrorReportAddsTheFinalFullStop)
+{
+    const struct {
+        const char *text;
+        const char *shown;
+    } cases[] = {
+        {"Senha Inválida", "Senha Inválida."},
+        {"Tabela não encontrada: Clientes.DB", "Tabela não encontrada: Clientes.DB."},
+        {"Arquivo vazio.", "Arquivo vazio."},
+        {"Exclusão Não Permitida!", "Exclusão Não Permitida!."},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(errorReportText(QString::fromUtf8(c.text)), QString::fromUtf8(c.shown)) << c.text;
+}
+
+TEST(Dialogs, CarriageReturnsBreakLines)
+{
+    EXPECT_EQ(displayedMessage(QStringLiteral("Cliente com débitos\rVencidos")), "Cliente com débitos\nVencidos");
+    EXPECT_EQ(displayedMessage(QStringLiteral("a\r\nb")), "a\nb");
+}
+
+TEST(Dialogs, GuardedReportsErrorsAndSaysWhetherTheActionEnded)
+{
+    ScriptedDialogs dialogs;
+    EXPECT_EQ(&Dialogs::instance(), &dialogs);
+    EXPECT_TRUE(guarded([] {}));
+    EXPECT_FALSE(guarded([] { throw AppError(QStringLiteral("Registro bloqueado")); }));
+    EXPECT_FALSE(guarded([] { throw std::runtime_error("falha de disco"); }));
+    EXPECT_EQ(dialogs.errors(), (QStringList{QStringLiteral("Registro bloqueado"), QStringLiteral("falha de disco")}));
+}
+
+TEST(Dialogs, ScriptedDialogsAnswerInOrderAndFlagSurprises)
+{
+    {
+        ScriptedDialogs dialogs;
+        dialogs.answerQuestion(true);
+        dialogs.answerQuestion(false);
+        dialogs.answerInput(QStringLiteral("000123"));
+        dialogs.answerInput(std::nullopt);
+        dialogs.answerOpenFile(QStringLiteral("/tmp/a.txt"));
+        Dialogs &ask = Dialogs::instance();
+        EXPECT_TRUE(ask.question(QStringLiteral("Confirma Exclusão do Pedido ?")));
+        EXPECT_FALSE(ask.question(QStringLiteral("Outra ?")));
+        EXPECT_EQ(ask.inputBox(QStringLiteral("Tarumo"), QStringLiteral("Código"), {}), QStringLiteral("000123"));
+        EXPECT_EQ(ask.inputBox(QStringLiteral("Tarumo"), QStringLiteral("Código"), {}), std::nullopt);
+        EXPECT_EQ(ask.openFile(QStringLiteral("Abrir"), QStringLiteral("/tmp"), {}), "/tmp/a.txt");
+        ask.message(QStringLiteral("Senha Inválida!"));
+        ASSERT_EQ(dialogs.calls().size(), 6);
+        EXPECT_EQ(dialogs.calls()[2].caption, "Tarumo");
+        EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("Senha Inválida!")});
+    }
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedDialogs dialogs;
+            EXPECT_FALSE(Dialogs::instance().question(QStringLiteral("Confirma ?")));
+        },
+        "unexpected question");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedDialogs dialogs;
+            dialogs.answerQuestion(true);
+        },
+        "answers left unused");
+}
+
+namespace {
+
+// Runs `act` on the modal dialog once it is up, as the user would answer it.
+void whenDialogShows(std::function<void(QWidget *)> act)
+{
+    auto *poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, act] {
+        if (QWidget *dialog = QApplication::activeModalWidget()) {
+            poll->stop();
+            poll->deleteLater();
+            act(dialog);
+        }
+    });
+    poll->start(5);
+}
+
+QStringList buttonTexts(QMessageBox *box)
+{
+    QStringList texts;
+    for (QAbstractButton *button : box->buttons())
+        texts << button->text();
+    texts.sort();
+    return texts;
+}
+
+void clickButton(QMessageBox *box, const QString &text)
+{
+    for (QAbstractButton *button : box->buttons())
+        if (button->text() == text)
+            button->click();
+}
+
+} // namespace
+
+TEST(Dialogs, RealBoxesHaveTheProgramsCaptionsAndButtons)
+{
+    Dialogs &real = Dialogs::instance();
+    QString seen;
+    whenDialogShows([&](QWidget *w) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        ASSERT_NE(box, nullptr);
+        seen = box->windowTitle() + QLatin1Char('|') + box->text() + QLatin1Char('|') + buttonTexts(box).join(QLatin1Char(','));
+        clickButton(box, QStringLiteral("OK"));
+    });
+    real.message(QStringLiteral("Cliente com débitos\rVencidos"));
+    EXPECT_EQ(seen, "Tarumo|Cliente com débitos\nVencidos|OK");
+
+    whenDialogShows([&](QWidget *w) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->icon(), QMessageBox::Critical);
+        seen = box->windowTitle() + QLatin1Char('|') + box->text();
+        clickButton(box, QStringLiteral("OK"));
+    });
+    real.error(QStringLiteral("Tabela não encontrada"));
+    EXPECT_EQ(seen, "Tarumo|Tabela não encontrada.");
+
+    for (const bool yes : {true, false}) {
+        whenDialogShows([&](QWidget *w) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->icon(), QMessageBox::Warning);
+            seen = box->windowTitle() + QLatin1Char('|') + buttonTexts(box).join(QLatin1Char(','));
+            clickButton(box, yes ? QStringLiteral("&Sim") : QStringLiteral("&Não"));
+        });
+        EXPECT_EQ(real.question(QStringLiteral("Confirma Exclusão do Pedido ?")), yes);
+        EXPECT_EQ(seen, "Aviso|&Não,&Sim");
+    }
+}
+
+TEST(Dialogs, RealInputBoxAndFileChooser)
+{
+    Dialogs &real = Dialogs::instance();
+    for (const bool accept : {true, false}) {
+        whenDialogShows([&](QWidget *w) {
+            auto *input = qobject_cast<QInputDialog *>(w);
+            ASSERT_NE(input, nullptr);
+            EXPECT_EQ(input->windowTitle(), "Pedido");
+            EXPECT_EQ(input->labelText(), "Número do pedido:");
+            EXPECT_EQ(input->textValue(), "000001");
+            EXPECT_EQ(input->okButtonText(), "OK");
+            EXPECT_EQ(input->cancelButtonText(), "Cancela");
+            input->setTextValue(QStringLiteral("000042"));
+            accept ? input->accept() : input->reject();
+        });
+        const auto answer = real.inputBox(QStringLiteral("Pedido"), QStringLiteral("Número do pedido:"),
+                                          QStringLiteral("000001"));
+        EXPECT_EQ(answer, accept ? std::optional<QString>(QStringLiteral("000042")) : std::nullopt);
+    }
+
+    whenDialogShows([](QWidget *w) { qobject_cast<QDialog *>(w)->reject(); });
+    EXPECT_EQ(real.openFile(QStringLiteral("Arquivo de Atualização"), QDir::tempPath(), QStringLiteral("Texto (*.txt)")),
+              QString());
+}
