@@ -1,0 +1,14 @@
+#include "consultation/ConsultaList.h"
+
+#include "data/Table.h"
+
+void findNearestName(Table &table, const QString &typed)
+{
+    table.findNearest(typed.toUpper());
+}
+
+void showWholeList(Table &table)
+{
+    table.setFiltered(false);
+    table.first();
+}

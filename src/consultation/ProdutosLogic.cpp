@@ -1,0 +1,13 @@
+#include "consultation/ProdutosLogic.h"
+
+#include "consultation/ConsultaList.h"
+#include "data/Table.h"
+
+void showStockOnly(Table &produtos, bool on)
+{
+    showWholeList(produtos);
+    if (!on)
+        return;
+    produtos.setFilter(QStringLiteral("ESTOQUE_LOJA>0"));
+    produtos.setFiltered(true);
+}

@@ -1,0 +1,300 @@
+#include "ConsultationFixture.h"
+
+#include "consultation/ClientesLogic.h"
+#include "consultation/ConsultaList.h"
+
+using ClientesLogicTest = ConsultationFixture;
+
+namespace
+{
+
+struct NumberCase {
+    const char *proximaNf;
+    QStringList existingCodes;
+    qint64 expected; // -1: refused
+};
+
+} // namespace
+
+TEST_F(ClientesLogicTest, NextFreeNumberSkipsCodesInUseAndStopsAt999999)
+{
+    const QList<NumberCase> cases = {
+        { "", {}, 0 },
+        { "41", {}, 41 },
+        { "41", { "000040", "000041", "000042", "00004A", "0043", "000044" }, 43 },
+        { "7", { "00007A", " 00007", "0007" }, 7 }, // only the exact six-digit code counts
+        { "12,5", {}, 13 }, // written with "000000", which rounds half away from zero
+        { "999999", {}, 999999 },
+        { "999998", { "999998", "999999" }, -1 },
+        { "1000000", {}, -1 },
+        { "-3", {}, -1 },
+    };
+    for (const NumberCase &c : cases) {
+        SCOPED_TRACE(c.proximaNf);
+        for (d().Clientes->first(); !d().Clientes->eof();)
+            d().Clientes->deleteRecord();
+        for (const QString &code : c.existingCodes)
+            addClient(code, QStringLiteral("CLIENTE ") + code);
+        setProximaNf(QString::fromLatin1(c.proximaNf));
+        ClientesLogic logic(d());
+        if (c.expected >= 0) {
+            EXPECT_EQ(logic.nextFreeNumber(), c.expected);
+            continue;
+        }
+        const QString message = errorOf([&] { logic.nextFreeNumber(); });
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Não é possível incluir o cliente: "))) << message.toStdString();
+    }
+}
+
+TEST_F(ClientesLogicTest, NewClientIsPostedAtOnceAndRaisesProximaNf)
+{
+    setProximaNf(QString());
+    addClient(QStringLiteral("000500"), QStringLiteral("ANTONIO"));
+    ClientesLogic logic(d());
+    logic.newClient();
+
+    EXPECT_TRUE(logic.isChanging());
+    EXPECT_EQ(d().ClientesCODIGO->asString(), "000000");
+    EXPECT_EQ(storedClient(QStringLiteral("000000"), "PRECO"), "+");
+    EXPECT_EQ(storedClient(QStringLiteral("000000"), "CONCEITO"), "J");
+    EXPECT_EQ(d().ParametrosPROXIMA_NF->asString(), "1");
+
+    // Cancelling keeps the client, which already exists.
+    d().ClientesNOME->setAsString(QStringLiteral("DIGITADO"));
+    logic.cancelClient();
+    EXPECT_EQ(storedCount("clientes"), 2);
+    EXPECT_EQ(storedClient(QStringLiteral("000000"), "NOME"), "");
+}
+
+TEST_F(ClientesLogicTest, NewClientNeverReusesACodeAndIsRefusedWithoutParameters)
+{
+    EXPECT_TRUE(errorOf([&] { ClientesLogic(d()).newClient(); }).contains(QStringLiteral("parâmetros")));
+    EXPECT_EQ(storedCount("clientes"), 0);
+
+    setProximaNf(QStringLiteral("5"));
+    addClient(QStringLiteral("000005"), QStringLiteral("JA EXISTE"));
+    ClientesLogic(d()).newClient();
+    EXPECT_EQ(d().ClientesCODIGO->asString(), "000006");
+    EXPECT_EQ(d().ParametrosPROXIMA_NF->asString(), "7");
+    EXPECT_EQ(storedClient(QStringLiteral("000005"), "NOME"), "JA EXISTE");
+    EXPECT_EQ(storedCount("clientes", QStringLiteral("CODIGO='000005'")), 1);
+
+    setProximaNf(QStringLiteral("999999"));
+    d().Clientes->cancel();
+    addClient(QStringLiteral("999999"), QStringLiteral("ULTIMO"));
+    const int before = storedCount("clientes");
+    EXPECT_TRUE(errorOf([&] { ClientesLogic(d()).newClient(); }).contains(QStringLiteral("999999")));
+    EXPECT_EQ(storedCount("clientes"), before);
+    EXPECT_EQ(d().ParametrosPROXIMA_NF->asString(), "999999");
+}
+
+// Under a city filter the new client (no city yet) would be hidden and another client opened instead.
+TEST_F(ClientesLogicTest, NewClientUnderACityFilterIsTheOneOpenedForChange)
+{
+    setProximaNf(QStringLiteral("10"));
+    addClient(QStringLiteral("000001"), QStringLiteral("BETO"), QStringLiteral("N"), QStringLiteral("ITU"));
+    add(d().Cidades, { { "CIDADE", QStringLiteral("ITU") } });
+    ClientesLogic logic(d());
+    logic.filterByCity();
+    ASSERT_EQ(d().Clientes->recordCount(), 1);
+
+    logic.newClient();
+    EXPECT_FALSE(d().Clientes->filtered());
+    EXPECT_EQ(d().ClientesCODIGO->asString(), "000010");
+    d().ClientesNOME->setAsString(QStringLiteral("NOVO"));
+    logic.saveClient();
+    EXPECT_EQ(storedClient(QStringLiteral("000010"), "NOME"), "NOVO");
+    EXPECT_EQ(storedClient(QStringLiteral("000001"), "NOME"), "BETO");
+}
+
+TEST_F(ClientesLogicTest, SaveMarksChangedClientsAndKeepsClientsCreatedHere)
+{
+    const QList<QPair<QString, QString>> markers = { { "N", "A" }, { "A", "A" }, { "+", "+" }, { "", "A" } };
+    int code = 1;
+    for (const auto &[before, after] : markers) {
+        SCOPED_TRACE(before.toStdString());
+        const QString client = ClientesLogic::codeOf(code++);
+        addClient(client, QStringLiteral("CLIENTE ") + client, before);
+        ClientesLogic logic(d());
+        logic.editClient();
+        logic.saveClient();
+        logic.editClient();
+        logic.saveClient();
+        EXPECT_FALSE(logic.isChanging());
+        EXPECT_EQ(storedClient(client, "PRECO"), after);
+    }
+}
+
+TEST_F(ClientesLogicTest, SaveAddsAMissingCityOnceAndLeavesTheCityListOnIt)
+{
+    add(d().Cidades, { { "CIDADE", QStringLiteral("AMPARO") } });
+    add(d().Cidades, { { "CIDADE", QStringLiteral("BAURU") } });
+    addClient(QStringLiteral("000001"), QStringLiteral("ANA"), QStringLiteral("N"), QStringLiteral("JUNDIAI"));
+    ClientesLogic logic(d());
+    for (int save = 0; save < 2; ++save) {
+        logic.editClient();
+        logic.saveClient();
+        EXPECT_EQ(storedCount("cidades"), 3);
+        EXPECT_EQ(d().CidadesCIDADE->asString(), "JUNDIAI");
+    }
+
+    // A known city is found (and becomes current); an empty city is not a city.
+    d().Clientes->edit();
+    d().ClientesCIDADE->setAsString(QStringLiteral("AMPARO"));
+    logic.saveClient();
+    EXPECT_EQ(d().CidadesCIDADE->asString(), "AMPARO");
+    d().Clientes->edit();
+    d().ClientesCIDADE->clear();
+    logic.saveClient();
+    EXPECT_EQ(storedCount("cidades"), 3);
+}
+
+// The city of a client moved out of the filtered city is the one added, not the next client's.
+TEST_F(ClientesLogicTest, SaveReadsTheCityOfTheSavedClientUnderAFilter)
+{
+    add(d().Cidades, { { "CIDADE", QStringLiteral("ITU") } });
+    addClient(QStringLiteral("000001"), QStringLiteral("ANA"), QStringLiteral("N"), QStringLiteral("ITU"));
+    addClient(QStringLiteral("000002"), QStringLiteral("BIA"), QStringLiteral("N"), QStringLiteral("ITU"));
+    ClientesLogic logic(d());
+    logic.filterByCity();
+    logic.editClient();
+    d().ClientesCIDADE->setAsString(QStringLiteral("SALTO"));
+    logic.saveClient();
+    EXPECT_EQ(storedClient(QStringLiteral("000001"), "CIDADE"), "SALTO");
+    EXPECT_EQ(storedClient(QStringLiteral("000001"), "PRECO"), "A");
+    EXPECT_EQ(storedCount("cidades", QStringLiteral("CIDADE='SALTO'")), 1);
+}
+
+TEST_F(ClientesLogicTest, FilterByCityAndShowAllLeaveTheFirstClientCurrent)
+{
+    for (const char *city : { "CAMPINAS", "ITU" })
+        add(d().Cidades, { { "CIDADE", QString::fromLatin1(city) } });
+    addClient(QStringLiteral("000001"), QStringLiteral("ZECA"), QStringLiteral("N"), QStringLiteral("CAMPINAS"));
+    addClient(QStringLiteral("000002"), QStringLiteral("ALICE"), QStringLiteral("N"), QStringLiteral("ITU"));
+    addClient(QStringLiteral("000003"), QStringLiteral("MARIA"), QStringLiteral("N"), QStringLiteral("CAMPINAS"));
+    addClient(QStringLiteral("000004"), QStringLiteral("D'AVILA"), QStringLiteral("N"),
+        QStringLiteral("SANTA BARBARA D'OESTE"));
+    ClientesLogic logic(d());
+
+    d().Cidades->first(); // no city chosen: the list's current entry
+    d().Clientes->last();
+    logic.filterByCity();
+    EXPECT_EQ(d().Clientes->recordCount(), 2);
+    EXPECT_EQ(d().ClientesNOME->asString(), "MARIA");
+
+    d().Cidades->last();
+    logic.filterByCity();
+    EXPECT_EQ(d().ClientesNOME->asString(), "ALICE");
+
+    d().Clientes->last();
+    logic.showAll();
+    EXPECT_EQ(d().Clientes->recordCount(), 4);
+    EXPECT_EQ(d().ClientesNOME->asString(), "ALICE");
+    d().Clientes->last();
+    logic.showAll(); // already unfiltered
+    EXPECT_EQ(d().ClientesNOME->asString(), "ALICE");
+
+    add(d().Cidades, { { "CIDADE", QStringLiteral("SANTA BARBARA D'OESTE") } });
+    logic.filterByCity();
+    EXPECT_EQ(d().ClientesNOME->asString(), "D'AVILA");
+}
+
+TEST_F(ClientesLogicTest, ReceivablesSplitOnTodayAndSumToFourDecimals)
+{
+    const QDate today(2014, 3, 10);
+    addClient(QStringLiteral("000001"), QStringLiteral("ANA"));
+    addClient(QStringLiteral("000002"), QStringLiteral("BIA"));
+    auto receivable = [&](const char *client, const QString &due, const QString &open) {
+        add(d().Financeiro, { { "CLIENTE", QString::fromLatin1(client) }, { "VENCTO", due }, { "VL_SALDO", open } });
+    };
+    receivable("000001", QStringLiteral("09/03/2014"), QStringLiteral("1000,1"));
+    receivable("000001", QStringLiteral("10/03/2014"), QStringLiteral("50,5"));
+    receivable("000001", QStringLiteral("11/04/2014"), QStringLiteral("0,1"));
+    receivable("000001", QString(), QStringLiteral("234,4")); // no due date: overdue
+    receivable("000001", QStringLiteral("01/01/2014"), QString()); // no open amount
+    for (int i = 0; i < 10; ++i)
+        receivable("000001", QStringLiteral("12/03/2014"), QStringLiteral("0,1"));
+    receivable("000002", QStringLiteral("01/01/2014"), QStringLiteral("99"));
+
+    ClientesLogic logic(d());
+    d().Clientes->locate(QStringLiteral("CODIGO"), QStringLiteral("000001"));
+    const ClientesLogic::Receivables sums = logic.receivables(today);
+    EXPECT_EQ(ClientesLogic::panelText(sums.overdue), "R$ 1.234,50  ");
+    EXPECT_EQ(ClientesLogic::panelText(sums.fallingDue), "R$ 51,60  ");
+    EXPECT_EQ(ClientesLogic::panelText(sums.total()), "R$ 1.286,10  ");
+    EXPECT_EQ(sums.fallingDue, Money::fromUnits(516000));
+
+    d().Clientes->locate(QStringLiteral("CODIGO"), QStringLiteral("000002"));
+    EXPECT_EQ(ClientesLogic::panelText(logic.receivables(today).overdue), "R$ 99,00  ");
+
+    addClient(QStringLiteral("000003"), QStringLiteral("CAIO"));
+    d().Clientes->locate(QStringLiteral("CODIGO"), QStringLiteral("000003"));
+    const ClientesLogic::Receivables none = logic.receivables(today);
+    for (Money amount : { none.overdue, none.fallingDue, none.total() })
+        EXPECT_EQ(ClientesLogic::panelText(amount), "R$ 0,00  ");
+}
+
+TEST_F(ClientesLogicTest, CanDeleteOnlyClientsCreatedHere)
+{
+    ClientesLogic logic(d());
+    EXPECT_FALSE(logic.canDelete()); // no client at all
+    for (const char *marker : { "N", "A", "+" }) {
+        SCOPED_TRACE(marker);
+        d().Clientes->first();
+        while (!d().Clientes->eof())
+            d().Clientes->deleteRecord();
+        addClient(QStringLiteral("000001"), QStringLiteral("ANA"), QString::fromLatin1(marker));
+        EXPECT_EQ(logic.canDelete(), QByteArray(marker) == "+");
+    }
+}
+
+TEST_F(ClientesLogicTest, HandOverPutsTheCurrentClientIntoTheOrderBeingEdited)
+{
+    ClientesLogic logic(d());
+    logic.handOverToOrder(); // no client, no order: nothing to do
+    addClient(QStringLiteral("000042"), QStringLiteral("LOJA DO ZE"));
+    logic.handOverToOrder(); // no order
+    EXPECT_EQ(storedCount("pedidos"), 0);
+
+    add(d().Pedidos,
+        { { "CODIGO", QStringLiteral("000001") }, { "CLIENTE", QStringLiteral("000007") },
+            { "NOME_CLIENTE", QStringLiteral("OUTRO") }, { "TRANSMITIDO", QStringLiteral("N") } });
+    d().Pedidos->edit();
+    logic.handOverToOrder();
+    EXPECT_EQ(d().PedidosCLIENTE->asString(), "000042");
+    EXPECT_EQ(d().PedidosNOME_CLIENTE->asString(), "LOJA DO ZE");
+    d().Pedidos->post();
+
+    // An order not open for change is opened for it; the order screen writes it.
+    addClient(QStringLiteral("000043"), QStringLiteral("MERCADO"));
+    logic.handOverToOrder();
+    EXPECT_TRUE(d().Pedidos->isEditing());
+    EXPECT_EQ(d().PedidosCLIENTE->asString(), "000043");
+    d().Pedidos->post();
+    EXPECT_EQ(storedCount("pedidos", QStringLiteral("NOME_CLIENTE='MERCADO' AND CODIGO='000001'")), 1);
+}
+
+TEST_F(ClientesLogicTest, NameSearchIgnoresTheCaseOfTheTypedText)
+{
+    for (const char *name : { "ANTONIO", "JOÃO", "SILVA", "SILVEIRA", "SOUZA" })
+        add(d().Clientes, { { "NOME", QString::fromUtf8(name) } });
+    const QList<QPair<QString, QString>> cases = { { "sil", "SILVA" }, { "Silve", "SILVEIRA" }, { "joão", "JOÃO" },
+        { "", "ANTONIO" }, { "zz", "SOUZA" }, { "b", "JOÃO" } };
+    for (const auto &[typed, found] : cases) {
+        findNearestName(*d().Clientes, typed);
+        EXPECT_EQ(d().ClientesNOME->asString(), found) << typed.toStdString();
+    }
+}
+
+TEST_F(ClientesLogicTest, ChangingAnEmptyListIsRefusedInsteadOfMakingAClientWithoutCode)
+{
+    ClientesLogic logic(d());
+    try {
+        logic.editClient();
+        ADD_FAILURE() << "no error";
+    } catch (const AppError &e) {
+        EXPECT_EQ(e.message(), "Não é possível realizar esta operação em um arquivo vazio");
+    }
+    EXPECT_EQ(d().Clientes->state(), Table::State::Browse);
+    EXPECT_TRUE(d().Clientes->isEmpty());
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "data/DadosTabelas.h"
+#include "platform/AppError.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <utility>
+
+#include <ostream>
+
+// Readable values in failure messages.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+// A data module on a fresh database and scripted dialogs for each test of the register and the
+// catalogue.
+class ConsultationFixture : public ::testing::Test
+{
+protected:
+    using Values = std::initializer_list<std::pair<const char *, QString>>;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_dados = std::make_unique<TDados>(m_dir.filePath(QStringLiteral("tarumo.db")));
+    }
+
+    void TearDown() override { m_dados.reset(); }
+
+    TDados &d() { return *m_dados; }
+
+    // Appends one record with the given field texts and posts it.
+    static void add(Table *table, Values values)
+    {
+        table->append();
+        for (const auto &[name, text] : values)
+            table->fieldByName(QString::fromLatin1(name))->setAsString(text);
+        table->post();
+    }
+
+    // The one parameters record with PROXIMA_NF as given ("" leaves it empty).
+    void setProximaNf(const QString &value)
+    {
+        Table *parametros = d().Parametros;
+        if (parametros->isEmpty())
+            parametros->append();
+        else
+            parametros->edit();
+        d().ParametrosPROXIMA_NF->setAsString(value);
+        parametros->post();
+    }
+
+    // A client as received from the head office unless a marker is given.
+    void addClient(const QString &code, const QString &name, const QString &marker = QStringLiteral("N"),
+        const QString &city = QString())
+    {
+        add(d().Clientes, { { "CODIGO", code }, { "NOME", name }, { "PRECO", marker }, { "CIDADE", city } });
+    }
+
+    // The stored value of one field of the client with `code`, read past any filter and cursor.
+    QString storedClient(const QString &code, const char *field)
+    {
+        auto st = d().database().prepare(
+            QStringLiteral("SELECT \"%1\" FROM clientes WHERE CODIGO=?").arg(QString::fromLatin1(field)));
+        st->bind(1, code);
+        return st->step() ? st->column(0).toString() : QStringLiteral("<none>");
+    }
+
+    int storedCount(const char *table, const QString &where = QStringLiteral("1"))
+    {
+        auto st = d().database().prepare(
+            QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(QString::fromLatin1(table), where));
+        st->step();
+        return st->column(0).toInt();
+    }
+
+    static QString errorOf(const std::function<void()> &action)
+    {
+        try {
+            action();
+        } catch (const AppError &error) {
+            return error.message();
+        }
+        return QStringLiteral("<no error>");
+    }
+
+    // Shows a screen as the active window, so that focus and key events reach it as they do a user's.
+    static void showActive(QWidget &screen)
+    {
+        screen.show();
+        QApplication::setActiveWindow(&screen);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<TDados> m_dados;
+    ScriptedDialogs m_dialogs;
+};

@@ -1,0 +1,441 @@
+#include "ScreenFixture.h"
+
+#include "consultation/TelaClientes.h"
+#include "platform/Regional.h"
+#include "platform/gui/DBComboBox.h"
+#include "platform/gui/DBGrid.h"
+#include "platform/gui/DBLookupComboBox.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+
+class TelaClientesTest : public ScreenFixture
+{
+protected:
+    void SetUp() override
+    {
+        ScreenFixture::SetUp();
+        setProximaNf(QStringLiteral("100"));
+    }
+
+    // Opens the register as the main menu does and waits until it is on screen.
+    std::unique_ptr<TFClientes> open(bool novoCliente = false, bool preenchePedido = false)
+    {
+        auto screen = std::make_unique<TFClientes>(nullptr);
+        screen->NovoCliente = novoCliente;
+        screen->PreenchePedido = preenchePedido;
+        showActive(*screen);
+        return screen;
+    }
+
+    static bool browsing(const TFClientes &s)
+    {
+        return !s.Panel12->isEnabled() && s.B1->isEnabled() && s.B2->isEnabled() && s.B3->isEnabled()
+            && s.BitBtn4->isEnabled() && s.BitBtn7->isEnabled() && !s.B4->isEnabled() && !s.B5->isEnabled();
+    }
+
+    static bool changing(const TFClientes &s)
+    {
+        return s.Panel12->isEnabled() && !s.B2->isEnabled() && !s.B3->isEnabled() && !s.BitBtn4->isEnabled()
+            && !s.BitBtn5->isEnabled() && !s.BitBtn6->isEnabled() && !s.BitBtn7->isEnabled() && s.B4->isEnabled()
+            && s.B5->isEnabled();
+    }
+
+    // Moves the list to the client with `code`, as the user would by searching.
+    void goTo(TFClientes &s, const QString &name)
+    {
+        s.Consulta->clear();
+        type(s.Consulta, name);
+        ASSERT_EQ(d().ClientesNOME->asString(), name);
+    }
+};
+
+TEST_F(TelaClientesTest, AlterarAndGravarMarkReceivedClientsAndKeepClientsCreatedHere)
+{
+    addClient(QStringLiteral("000001"), QStringLiteral("RECEBIDO"));
+    auto s = open();
+    EXPECT_TRUE(browsing(*s));
+    EXPECT_EQ(s->Paginas->currentWidget(), s->Acesso);
+    EXPECT_EQ(focused(), s->Consulta);
+
+    QTest::keyClick(s->Consulta, Qt::Key_Return);
+    click(s->B2);
+    EXPECT_TRUE(changing(*s));
+    EXPECT_EQ(focused(), s->DBEdit2);
+    click(s->B4);
+    EXPECT_TRUE(browsing(*s));
+    EXPECT_EQ(storedClient(QStringLiteral("000001"), "PRECO"), "A");
+
+    clickTab(s->Paginas, s->Acesso);
+    click(s->B1);
+    const QString created = d().ClientesCODIGO->asString();
+    EXPECT_EQ(created, "000100");
+    for (const QString &name : { QStringLiteral("primeiro"), QStringLiteral("segundo"), QStringLiteral("terceiro") }) {
+        if (!changing(*s))
+            click(s->B2);
+        s->DBEdit2->selectAll();
+        QTest::keyClicks(s->DBEdit2, name);
+        click(s->B4);
+        EXPECT_EQ(storedClient(created, "NOME"), name.toUpper());
+        EXPECT_EQ(storedClient(created, "PRECO"), "+");
+    }
+}
+
+TEST_F(TelaClientesTest, NovoThenCancelarKeepsTheNewClientAndTheRaisedNumber)
+{
+    setProximaNf(QString());
+    addClient(QStringLiteral("000050"), QStringLiteral("ZULMIRA"));
+    auto s = open();
+    click(s->B1);
+    EXPECT_EQ(s->Paginas->currentWidget(), s->Detalhes);
+    EXPECT_TRUE(changing(*s));
+    EXPECT_TRUE(s->B1->isEnabled());
+    EXPECT_EQ(focused(), s->DBEdit2);
+    EXPECT_EQ(s->DBEdit1->text(), "000000");
+    EXPECT_EQ(d().ParametrosPROXIMA_NF->asString(), "1");
+
+    QTest::keyClicks(s->DBEdit2, QStringLiteral("fulano"));
+    EXPECT_EQ(s->DBEdit2->text(), "FULANO");
+    click(s->B5);
+    EXPECT_TRUE(browsing(*s));
+    EXPECT_EQ(storedCount("clientes"), 2);
+    EXPECT_EQ(storedClient(QStringLiteral("000000"), "PRECO"), "+");
+    EXPECT_EQ(storedClient(QStringLiteral("000000"), "CONCEITO"), "J");
+    EXPECT_EQ(storedClient(QStringLiteral("000000"), "NOME"), "");
+    EXPECT_EQ(d().ParametrosPROXIMA_NF->asString(), "1");
+}
+
+TEST_F(TelaClientesTest, NovoOnACodeInUseMovesOnAndPastTheLastCodeIsRefused)
+{
+    setProximaNf(QStringLiteral("7"));
+    addClient(QStringLiteral("000007"), QStringLiteral("DA MATRIZ"));
+    auto s = open();
+    click(s->B1);
+    EXPECT_EQ(d().ClientesCODIGO->asString(), "000008");
+    click(s->B5);
+    clickTab(s->Paginas, s->Acesso);
+
+    setProximaNf(QStringLiteral("1000000"));
+    click(s->B1);
+    ASSERT_EQ(m_dialogs.errors().size(), 1);
+    EXPECT_TRUE(m_dialogs.errors().first().contains(QStringLiteral("999999")));
+    m_dialogs.clear();
+    EXPECT_TRUE(browsing(*s));
+    EXPECT_EQ(storedCount("clientes"), 2);
+}
+
+TEST_F(TelaClientesTest, DetailsEditsFollowTheEntryRulesAndTheFocusOrder)
+{
+    addClient(QStringLiteral("000001"), QStringLiteral("ANA"));
+    auto s = open();
+    QTest::keyClick(s->Consulta, Qt::Key_Return);
+    click(s->B2);
+    EXPECT_TRUE(s->DBEdit16->isReadOnly());
+    EXPECT_TRUE(s->DBEdit1->isReadOnly());
+    EXPECT_EQ(s->DBEdit1->focusPolicy(), Qt::ClickFocus);
+
+    // Enter and the down arrow move forward through the details, the up arrow back.
+    const QList<QWidget *> order = { s->DBEdit2, s->DBComboBox1, s->DBEdit3, s->DBEdit4, s->DBEdit5, s->DBEdit6,
+        s->DBEdit7, s->DBEdit8, s->DBEdit9, s->DBEdit10, s->DBEdit11, s->DBEdit16, s->DBEdit14, s->DBEdit18,
+        s->DBEdit12, s->DBEdit13, s->DBEdit15, s->DBEdit1 };
+    s->DBEdit2->setFocus();
+    for (int i = 1; i < order.size(); ++i) {
+        QTest::keyClick(focused(), i % 2 ? Qt::Key_Return : Qt::Key_Down);
+        EXPECT_EQ(focused(), order[i]) << i;
+    }
+    QTest::keyClick(focused(), Qt::Key_Up);
+    EXPECT_EQ(focused(), s->DBEdit15);
+
+    type(s->DBEdit4, QStringLiteral("rua das flores, 12"));
+    type(s->DBEdit14, QStringLiteral("Ana.Souza@Exemplo.COM"));
+    type(s->DBEdit7, QStringLiteral("13201000"));
+    type(s->DBEdit10, QStringLiteral("12.345-x"));
+    type(s->DBEdit16, QStringLiteral("comercio"));
+    click(s->B4);
+    EXPECT_EQ(storedClient(QStringLiteral("000001"), "ENDERECO"), "RUA DAS FLORES, 12");
+    EXPECT_EQ(storedClient(QStringLiteral("000001"), "EMAIL"), "ana.souza@exemplo.com");
+    EXPECT_EQ(storedClient(QStringLiteral("000001"), "CEP"), "13201-000");
+    EXPECT_EQ(storedClient(QStringLiteral("000001"), "INCRICAO"), "12.345-x");
+    EXPECT_EQ(storedClient(QStringLiteral("000001"), "ATIVIDADE"), "");
+}
+
+TEST_F(TelaClientesTest, TheFJChoiceSetsTheTaxNumberMaskUntilGravar)
+{
+    addClient(QStringLiteral("000001"), QStringLiteral("ANA"));
+    auto s = open();
+    QTest::keyClick(s->Consulta, Qt::Key_Return);
+    click(s->B2);
+    EXPECT_EQ(s->DBEdit9->editMask(), "");
+
+    // Leaving the list with nothing chosen.
+    s->DBComboBox1->setFocus();
+    QTest::keyClick(s->DBComboBox1, Qt::Key_Return);
+    EXPECT_EQ(s->DBEdit9->editMask(), TFClientes::personMask);
+
+    s->DBComboBox1->setFocus();
+    QTest::keyClick(s->DBComboBox1, Qt::Key_J);
+    EXPECT_EQ(s->DBComboBox1->currentText(), "J");
+    QTest::keyClick(s->DBComboBox1, Qt::Key_Return);
+    EXPECT_EQ(s->DBEdit9->editMask(), TFClientes::companyMask);
+
+    s->DBComboBox1->setFocus();
+    QTest::keyClick(s->DBComboBox1, Qt::Key_Home);
+    QTest::keyClick(s->DBComboBox1, Qt::Key_Return);
+    EXPECT_EQ(s->DBEdit9->editMask(), TFClientes::personMask);
+    type(s->DBEdit9, QStringLiteral("12345678901"));
+    EXPECT_EQ(s->DBEdit9->text(), "123.456.789-01");
+
+    // Gravar with the focus still in the masked edit (Alt+G) keeps what was typed.
+    QTest::keyClick(s->DBEdit9, Qt::Key_G, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([&] { return browsing(*s); }));
+    EXPECT_EQ(s->DBEdit9->editMask(), "");
+    EXPECT_EQ(storedClient(QStringLiteral("000001"), "CNPJ"), "123.456.789-01");
+    EXPECT_EQ(storedClient(QStringLiteral("000001"), "CONCEITO"), "F");
+}
+
+TEST_F(TelaClientesTest, FinanceiroPageShowsTheReceivablesSummary)
+{
+    const QDate today = QDate::currentDate();
+    addClient(QStringLiteral("000001"), QStringLiteral("ANA"));
+    addClient(QStringLiteral("000002"), QStringLiteral("BIA"));
+    for (const auto &[due, open] : { std::pair { today.addDays(-1), QStringLiteral("1200") },
+             std::pair { today, QStringLiteral("30,25") }, std::pair { today.addDays(-1), QStringLiteral("34,5") } })
+        add(d().Financeiro,
+            { { "CLIENTE", QStringLiteral("000001") }, { "VENCTO", regional::dateToStr(due) }, { "VL_SALDO", open } });
+    auto s = open();
+    clickTab(s->Paginas, s->Financeiro);
+    EXPECT_EQ(s->DBGrid2->gridModel()->rowCount(), 3);
+    EXPECT_EQ(s->Panel9->text(), "R$ 1.234,50  ");
+    EXPECT_EQ(s->Panel10->text(), "R$ 30,25  ");
+    EXPECT_EQ(s->Panel11->text(), "R$ 1.264,75  ");
+    EXPECT_TRUE(s->Panel9->font().bold());
+
+    clickTab(s->Paginas, s->Acesso);
+    EXPECT_EQ(focused(), s->Consulta);
+    QTest::keyClick(s->Consulta, Qt::Key_Down);
+    clickTab(s->Paginas, s->Financeiro);
+    for (QLabel *panel : { s->Panel9, s->Panel10, s->Panel11 })
+        EXPECT_EQ(panel->text(), "R$ 0,00  ");
+}
+
+TEST_F(TelaClientesTest, VendasPageShowsTheSalesOfTheClientAndTheItemsOfTheSale)
+{
+    addClient(QStringLiteral("000001"), QStringLiteral("ANA"));
+    addClient(QStringLiteral("000002"), QStringLiteral("BIA"));
+    add(d().Historico, { { "CONTROLE", "1" }, { "CLIENTE", "000001" }, { "NRO_NOTA", "000010" }, { "TOTAL", "10" } });
+    add(d().Historico, { { "CONTROLE", "2" }, { "CLIENTE", "000001" }, { "NRO_NOTA", "000011" }, { "TOTAL", "20" } });
+    for (const char *item : { "PARAFUSO", "PORCA", "ARRUELA" })
+        add(d().HistoricoItens, { { "CONTROLE", "2" }, { "NOME", QString::fromLatin1(item) } });
+    auto s = open();
+    clickTab(s->Paginas, s->Vendas);
+    EXPECT_EQ(s->DBGrid3->gridModel()->rowCount(), 2);
+    EXPECT_EQ(s->DBGrid4->gridModel()->rowCount(), 0);
+    QTest::keyClick(s->DBGrid3, Qt::Key_Down);
+    EXPECT_EQ(s->DBGrid4->gridModel()->rowCount(), 3);
+    EXPECT_EQ(s->DBGrid4->gridModel()->data(s->DBGrid4->gridModel()->index(0, 1)).toString(), "ARRUELA");
+
+    doubleClickRow(s->DBGrid4, 0);
+    EXPECT_EQ(s->Paginas->currentWidget(), s->Detalhes);
+}
+
+TEST_F(TelaClientesTest, GravarAddsANewCityOnceAndTheFilterButtonsStartAtTheFirstClient)
+{
+    for (const char *city : { "AMPARO", "CAMPINAS" })
+        add(d().Cidades, { { "CIDADE", QString::fromLatin1(city) } });
+    addClient(QStringLiteral("000001"), QStringLiteral("ZECA"), QStringLiteral("N"), QStringLiteral("ITU"));
+    addClient(QStringLiteral("000002"), QStringLiteral("ALICE"), QStringLiteral("N"), QStringLiteral("AMPARO"));
+    addClient(QStringLiteral("000003"), QStringLiteral("MARIA"), QStringLiteral("N"), QStringLiteral("ITU"));
+    addClient(QStringLiteral("000004"), QStringLiteral("BRUNO"), QStringLiteral("N"), QStringLiteral("CAMPINAS"));
+    d().Cidades->first(); // as after the start of the program
+    auto s = open();
+
+    // "Filtrar" with no city chosen: the city list's first entry.
+    click(s->BitBtn2);
+    EXPECT_EQ(d().Clientes->recordCount(), 1);
+    EXPECT_EQ(d().ClientesNOME->asString(), "ALICE");
+
+    // A city chosen in the box.
+    s->DBLookupComboBox1->setFocus();
+    QTest::keyClick(s->DBLookupComboBox1, Qt::Key_C);
+    EXPECT_EQ(s->DBLookupComboBox1->currentText(), "CAMPINAS");
+    click(s->BitBtn2);
+    EXPECT_EQ(d().ClientesNOME->asString(), "BRUNO");
+
+    click(s->BitBtn3);
+    EXPECT_EQ(d().Clientes->recordCount(), 4);
+    EXPECT_EQ(d().ClientesNOME->asString(), "ALICE");
+    QTest::keyClick(s->Consulta, Qt::Key_Down);
+    click(s->BitBtn3);
+    EXPECT_EQ(d().ClientesNOME->asString(), "ALICE");
+
+    // ZECA's city is not in the list: the first save adds it, the second finds it.
+    goTo(*s, QStringLiteral("ZECA"));
+    QTest::keyClick(s->Consulta, Qt::Key_Return);
+    for (int save = 0; save < 2; ++save) {
+        click(s->B2);
+        click(s->B4);
+        EXPECT_EQ(storedCount("cidades"), 3);
+        EXPECT_EQ(storedCount("cidades", QStringLiteral("CIDADE='ITU'")), 1);
+    }
+    // The city found or added by a save is the one "Filtrar" takes when none is chosen.
+    clickTab(s->Paginas, s->Acesso);
+    click(s->BitBtn2);
+    EXPECT_EQ(d().Clientes->recordCount(), 2);
+    EXPECT_EQ(d().ClientesNOME->asString(), "MARIA");
+}
+
+TEST_F(TelaClientesTest, ExcluirIsRefusedForClientsNotCreatedHereAndAsksForTheOthers)
+{
+    addClient(QStringLiteral("000001"), QStringLiteral("ALFA"), QStringLiteral("N"));
+    addClient(QStringLiteral("000002"), QStringLiteral("BETA"), QStringLiteral("A"));
+    addClient(QStringLiteral("000003"), QStringLiteral("GAMA"), QStringLiteral("+"));
+    addClient(QStringLiteral("000004"), QStringLiteral("OMEGA"), QStringLiteral("+"));
+    auto s = open();
+    for (const QString &name : { QStringLiteral("ALFA"), QStringLiteral("BETA") }) {
+        goTo(*s, name);
+        QTest::keyClick(s->Consulta, Qt::Key_Return);
+        click(s->B3);
+        EXPECT_EQ(m_dialogs.messages(), QStringList { "Exclusão Não Permitida!" });
+        EXPECT_TRUE(m_dialogs.questions().isEmpty());
+        m_dialogs.clear();
+        clickTab(s->Paginas, s->Acesso);
+    }
+    EXPECT_EQ(storedCount("clientes"), 4);
+
+    goTo(*s, QStringLiteral("GAMA"));
+    QTest::keyClick(s->Consulta, Qt::Key_Return);
+    m_dialogs.answerQuestion(false);
+    click(s->B3);
+    EXPECT_EQ(m_dialogs.questions(), QStringList { "Confirma Exclusão do Cliente ?" });
+    EXPECT_EQ(storedCount("clientes"), 4);
+
+    m_dialogs.answerQuestion(true);
+    click(s->B3);
+    EXPECT_EQ(storedCount("clientes"), 3);
+    EXPECT_EQ(storedClient(QStringLiteral("000003"), "NOME"), "<none>");
+    EXPECT_EQ(d().ClientesNOME->asString(), "OMEGA");
+    EXPECT_EQ(s->DBEdit2->text(), "OMEGA");
+}
+
+TEST_F(TelaClientesTest, SearchEditFindsTypedNamesAndMovesTheListWithoutTheCaret)
+{
+    int code = 1;
+    for (const char *name : { "ANTONIO", "SILVA", "SILVEIRA", "SOUZA" })
+        addClient(ClientesLogic::codeOf(code++), QString::fromLatin1(name));
+    auto s = open();
+    type(s->Consulta, QStringLiteral("sil"));
+    EXPECT_EQ(d().ClientesNOME->asString(), "SILVA");
+    EXPECT_EQ(s->DBGrid1->currentIndex().row(), 1);
+
+    QTest::keyClick(s->Consulta, Qt::Key_Down);
+    EXPECT_EQ(d().ClientesNOME->asString(), "SILVEIRA");
+    EXPECT_EQ(s->DBGrid1->currentIndex().row(), 2);
+    QTest::keyClick(s->Consulta, Qt::Key_Left);
+    QTest::keyClick(s->Consulta, Qt::Key_Up);
+    QTest::keyClick(s->Consulta, Qt::Key_Up);
+    EXPECT_EQ(d().ClientesNOME->asString(), "ANTONIO");
+    EXPECT_EQ(s->Consulta->text(), "sil");
+    EXPECT_EQ(s->Consulta->cursorPosition(), 2);
+
+    QTest::keyClick(s->Consulta, Qt::Key_Backspace);
+    EXPECT_EQ(d().ClientesNOME->asString(), "SOUZA"); // "SL": the first name at or after it
+
+    QTest::keyClick(s->Consulta, Qt::Key_Return);
+    EXPECT_EQ(s->Paginas->currentWidget(), s->Detalhes);
+    EXPECT_EQ(s->DBEdit2->text(), "SOUZA");
+}
+
+TEST_F(TelaClientesTest, EnterAlwaysTurnsToTheDetailsAndADoubleClickOnlyWithClients)
+{
+    auto s = open();
+    doubleClickRow(s->DBGrid1, -1);
+    EXPECT_EQ(s->Paginas->currentWidget(), s->Acesso);
+    s->Consulta->setFocus();
+    QTest::keyClick(s->Consulta, Qt::Key_Enter);
+    EXPECT_EQ(s->Paginas->currentWidget(), s->Detalhes);
+
+    clickTab(s->Paginas, s->Acesso);
+    addClient(QStringLiteral("000001"), QStringLiteral("ANA"));
+    doubleClickRow(s->DBGrid1, 0);
+    EXPECT_EQ(s->Paginas->currentWidget(), s->Detalhes);
+}
+
+TEST_F(TelaClientesTest, LeavingTheDetailsOrClosingWhileChangingSavesAsGravar)
+{
+    addClient(QStringLiteral("000001"), QStringLiteral("ANA"));
+    addClient(QStringLiteral("000002"), QStringLiteral("BIA"));
+    auto s = open();
+    QTest::keyClick(s->Consulta, Qt::Key_Return);
+    click(s->B2);
+    s->DBEdit6->setFocus();
+    QTest::keyClicks(s->DBEdit6, QStringLiteral("salto"));
+    clickTab(s->Paginas, s->Vendas);
+    EXPECT_TRUE(browsing(*s));
+    EXPECT_EQ(storedClient(QStringLiteral("000001"), "CIDADE"), "SALTO");
+    EXPECT_EQ(storedClient(QStringLiteral("000001"), "PRECO"), "A");
+    EXPECT_EQ(storedCount("cidades"), 1);
+
+    // Turning to the details from code does not save; only the user's change of page does.
+    clickTab(s->Paginas, s->Acesso);
+    QTest::keyClick(s->Consulta, Qt::Key_Down);
+    QTest::keyClick(s->Consulta, Qt::Key_Return);
+    click(s->B2);
+    QTest::keyClicks(s->DBEdit2, QStringLiteral("X"));
+    s->close();
+    EXPECT_FALSE(s->isVisible());
+    EXPECT_FALSE(d().Clientes->isEditing());
+    EXPECT_EQ(storedClient(QStringLiteral("000002"), "NOME"), "BIAX");
+    EXPECT_EQ(storedClient(QStringLiteral("000002"), "PRECO"), "A");
+}
+
+TEST_F(TelaClientesTest, EscapeDoesNotCloseTheScreen)
+{
+    auto s = open();
+    QTest::keyClick(s->Consulta, Qt::Key_Escape);
+    EXPECT_TRUE(s->isVisible());
+    click(s->BitBtn1);
+    EXPECT_FALSE(s->isVisible());
+}
+
+TEST_F(TelaClientesTest, OpenedForANewClientOfAnOrderHandsCodeAndNameOverOnClose)
+{
+    add(d().Pedidos, { { "CODIGO", QStringLiteral("000001") }, { "TRANSMITIDO", QStringLiteral("N") } });
+    d().Pedidos->edit();
+    addClient(QStringLiteral("000001"), QStringLiteral("ANA"));
+    auto s = open(true, true);
+    EXPECT_EQ(s->Paginas->currentWidget(), s->Detalhes);
+    EXPECT_TRUE(changing(*s));
+    EXPECT_EQ(focused(), s->DBEdit2);
+    keys(s->DBEdit2, QStringLiteral("padaria pão quente"));
+    click(s->BitBtn1);
+
+    EXPECT_FALSE(s->isVisible());
+    EXPECT_EQ(storedClient(QStringLiteral("000100"), "NOME"), QStringLiteral("PADARIA PÃO QUENTE"));
+    EXPECT_EQ(storedClient(QStringLiteral("000100"), "PRECO"), "+");
+    EXPECT_EQ(d().PedidosCLIENTE->asString(), "000100");
+    EXPECT_EQ(d().PedidosNOME_CLIENTE->asString(), QStringLiteral("PADARIA PÃO QUENTE"));
+}
+
+TEST_F(TelaClientesTest, OpenedFromTheClientPickerOrRefusedAtStartHandsNothingOver)
+{
+    add(d().Pedidos,
+        { { "CODIGO", QStringLiteral("000001") }, { "CLIENTE", QStringLiteral("000009") },
+            { "NOME_CLIENTE", QStringLiteral("ANTERIOR") }, { "TRANSMITIDO", QStringLiteral("N") } });
+    d().Pedidos->edit();
+    addClient(QStringLiteral("000001"), QStringLiteral("ANA"));
+
+    auto picker = open(true, false);
+    EXPECT_EQ(d().ClientesCODIGO->asString(), "000100");
+    click(picker->BitBtn1);
+    EXPECT_EQ(d().PedidosCLIENTE->asString(), "000009");
+
+    setProximaNf(QStringLiteral("1000000"));
+    auto refused = open(true, true);
+    EXPECT_EQ(m_dialogs.errors().size(), 1);
+    m_dialogs.clear();
+    EXPECT_EQ(refused->Paginas->currentWidget(), refused->Acesso);
+    click(refused->BitBtn1);
+    EXPECT_EQ(d().PedidosCLIENTE->asString(), "000009");
+    EXPECT_EQ(d().PedidosNOME_CLIENTE->asString(), "ANTERIOR");
+}
