@@ -1,3 +1,4 @@
+#include "UpdateCommand.h"
 #include "data/DadosTabelas.h"
 #include "platform/AppError.h"
 
@@ -9,7 +10,7 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "uso: tarumo-bench create DB\n");
+    std::fprintf(stderr, "uso: tarumo-bench create DB\n       tarumo-bench update DB ARQUIVO\n");
     return 2;
 }
 
@@ -33,6 +34,8 @@ int main(int argc, char **argv)
     try {
         if (args.size() == 3 && args[1] == u"create")
             return create(args[2]);
+        if (args.size() == 4 && args[1] == u"update")
+            return updateCommand(args[2], args[3]);
     } catch (const AppError &error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

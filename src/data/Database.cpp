@@ -118,6 +118,8 @@ Database::Database(const QString &path) : m_path(path)
         m_db = nullptr;
         throw AppError(QStringLiteral("Não foi possível abrir o banco de dados '%1': %2").arg(path, message));
     }
+    // Large pages halve the work of bulk loads and their commits; SQLite applies this to a new file only.
+    exec(QStringLiteral("PRAGMA page_size=32768"));
     // A write-ahead log keeps each posted record one cheap commit while a crash still leaves the file
     // consistent; the busy timeout covers a second program briefly holding the file.
     exec(QStringLiteral("PRAGMA journal_mode=WAL"));

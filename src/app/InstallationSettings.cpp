@@ -1,0 +1,74 @@
+#include "app/InstallationSettings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QStandardPaths>
+
+namespace
+{
+
+using IniValues = QHash<QString, QString>; // "section/key" -> value
+
+// A plain reader rather than QSettings: QSettings treats "\" as an escape, "," as a list separator
+// and ";" as the start of a comment inside values, which would mangle Windows paths and passwords.
+// Here a value is everything after the first "=", trimmed; lines starting with ";" or "#" are comments.
+IniValues readIni(const QString &path)
+{
+    IniValues values;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return values;
+    QString section;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
+            continue;
+        if (line.startsWith(u'[') && line.endsWith(u']')) {
+            section = line.mid(1, line.size() - 2).trimmed().toLower();
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals > 0)
+            values.insert(section + u'/' + line.left(equals).trimmed().toLower(), line.mid(equals + 1).trimmed());
+    }
+    return values;
+}
+
+QString defaultDatabasePath()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(folder);
+    return QDir(folder).filePath(QStringLiteral("tarumo.db"));
+}
+
+} // namespace
+
+QString InstallationSettings::settingsFilePath()
+{
+    const QString chosen = qEnvironmentVariable("TARUMO_SETTINGS");
+    if (!chosen.isEmpty())
+        return chosen;
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tarumo.ini"));
+}
+
+InstallationSettings InstallationSettings::load()
+{
+    return loadFrom(settingsFilePath());
+}
+
+InstallationSettings InstallationSettings::loadFrom(const QString &iniPath)
+{
+    const IniValues values = readIni(iniPath);
+    InstallationSettings settings;
+    const QString database = values.value(QStringLiteral("database/path"));
+    settings.m_databasePath = database.isEmpty()
+        ? defaultDatabasePath()
+        : QDir::cleanPath(QFileInfo(iniPath).absoluteDir().absoluteFilePath(database));
+    settings.m_ftpServer = values.value(QStringLiteral("ftp/server"));
+    settings.m_ftpUser = values.value(QStringLiteral("ftp/user"));
+    settings.m_ftpPassword = values.value(QStringLiteral("ftp/password"));
+    return settings;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+// What the installation supplies: where the database lives and the FTP account a fresh parameters
+// record starts with. They come from "tarumo.ini" beside the executable (or from the file named by
+// TARUMO_SETTINGS):
+//
+//   [database]
+//   path=dados/tarumo.db      ; relative paths are taken from the ini file's folder
+//   [ftp]
+//   server=ftp.example.com.br
+//   user=vendas
+//   password=...
+//
+// Without the file, or without [database] path, the database is "tarumo.db" in the user's
+// application data folder; FTP defaults missing from the file are empty.
+class InstallationSettings
+{
+public:
+    // Reads the settings file of this installation; the default database folder is created when it is
+    // the one chosen.
+    static InstallationSettings load();
+
+    // Reads `iniPath` (which may not exist) instead of the installation's own file.
+    static InstallationSettings loadFrom(const QString &iniPath);
+
+    // The settings file this installation reads: TARUMO_SETTINGS when set, else "tarumo.ini" beside
+    // the executable.
+    static QString settingsFilePath();
+
+    const QString &databasePath() const { return m_databasePath; }
+    const QString &ftpServer() const { return m_ftpServer; }
+    const QString &ftpUser() const { return m_ftpUser; }
+    const QString &ftpPassword() const { return m_ftpPassword; }
+
+private:
+    QString m_databasePath;
+    QString m_ftpServer;
+    QString m_ftpUser;
+    QString m_ftpPassword;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class InstallationSettings;
+
+// The parameters record while the parameters screen edits it: opening it for change (a fresh record
+// on the first run), the two passwords that the screen never shows, and writing it with the passwords
+// in their protected forms. Works on `Dados->Parametros`; holds no pixels.
+class ParametrosRecord
+{
+public:
+    // The text a password edit shows in place of a password that is set: eight "*", whatever the
+    // password's length.
+    static QString passwordPlaceholder();
+
+    // Puts the one record into editing, or appends a fresh one with the installation's FTP account,
+    // the default exchange folder and ALTERA_PRECO "False". A fresh record is written only by write().
+    void open(const InstallationSettings &installation);
+
+    // What each password edit shows: the placeholder when a password is stored, else nothing.
+    QString accessPasswordDisplay() const;
+    QString ftpPasswordDisplay() const;
+
+    // The user changed a password edit: its text, in the clear, replaces the stored password when the
+    // record is written; an empty text removes the password. Until then the stored value is kept.
+    void setNewAccessPassword(const QString &typed);
+    void setNewFtpPassword(const QString &typed);
+
+    // Protects the passwords (a new one, or one still in the clear from an older record) and posts the
+    // record, the text still pending in bound edits included. A failure raises AppError with the
+    // engine's message and leaves the record in editing.
+    void write();
+
+    // "c:\Tarumo\" on Windows; elsewhere the folder "Tarumo" in the user's home, with the separator
+    // at the end as the exchange code expects.
+    static QString defaultExchangeFolder();
+
+private:
+    void protectAccessPassword();
+    void protectFtpPassword();
+
+    std::optional<QString> m_newAccessPassword;
+    std::optional<QString> m_newFtpPassword;
+};

@@ -1,0 +1,36 @@
+#include "app/ScreenLayout.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QWidget>
+
+QLabel *makeTitlePanel(const QString &title, QWidget *parent)
+{
+    auto *panel = new QLabel(title, parent);
+    panel->setObjectName(QStringLiteral("Titulo"));
+    panel->setAlignment(Qt::AlignCenter);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setMinimumHeight(36);
+    QFont font = panel->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.4);
+    panel->setFont(font);
+    return panel;
+}
+
+void centerOnScreen(QWidget &window)
+{
+    window.adjustSize();
+    const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    QRect frame = window.frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window.move(frame.topLeft());
+}
+
+void makeBold(QWidget &widget)
+{
+    QFont font = widget.font();
+    font.setBold(true);
+    widget.setFont(font);
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+// Pieces the application's windows share.
+
+// The raised panel across the top of a window with its title in bold.
+QLabel *makeTitlePanel(const QString &title, QWidget *parent);
+
+// Gives `window` its natural size and puts it in the middle of the screen it is on.
+void centerOnScreen(QWidget &window);
+
+// Shows the widget's text in bold (the captions of the menu's buttons).
+void makeBold(QWidget &widget);

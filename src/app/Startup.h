@@ -1,0 +1,29 @@
+#pragma once
+
+#include "app/InstallationSettings.h"
+
+#include <memory>
+
+class TDados;
+class TFPrincipal;
+
+// The start of the program: the data module on the installation's database, then the main menu with
+// its access check, shown. It owns both for the whole run; the menu goes first when it ends, the
+// data module (which closes the tables) last.
+class Startup
+{
+public:
+    explicit Startup(const InstallationSettings &installation);
+    ~Startup();
+
+    // False when the program has to end at once: the database could not be opened (the engine's
+    // message has been shown) or the access dialog was closed without the right password.
+    bool start();
+
+    TFPrincipal *mainMenu() const { return m_menu.get(); }
+
+private:
+    InstallationSettings m_installation;
+    std::unique_ptr<TDados> m_dados;
+    std::unique_ptr<TFPrincipal> m_menu;
+};

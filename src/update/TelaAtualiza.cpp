@@ -1,0 +1,237 @@
+#include "update/TelaAtualiza.h"
+
+#include "data/DadosTabelas.h"
+#include "platform/gui/Buttons.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/TarumoApplication.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFAtualiza::TFAtualiza(QWidget *parent, int ftpPort)
+    : QDialog(parent),
+      m_atualizador(*Dados, UpdateListener{[this](const QString &text) { status(text); },
+                                           [this](UpdateStep step, int done, int total) { showProgress(step, done, total); }}),
+      m_ftpPort(ftpPort)
+{
+    setObjectName(QStringLiteral("FAtualiza"));
+    setWindowTitle(QStringLiteral("Tarumo"));
+    buildScreen();
+}
+
+TFAtualiza::~TFAtualiza() = default;
+
+void TFAtualiza::buildScreen()
+{
+    auto *layout = new QVBoxLayout(this);
+    auto *title = new QLabel(QStringLiteral("Atualização de Dados"), this);
+    title->setObjectName(QStringLiteral("Titulo"));
+    title->setAlignment(Qt::AlignCenter);
+    title->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    title->setMinimumHeight(36);
+    QFont font = title->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.4);
+    title->setFont(font);
+    layout->addWidget(title);
+
+    auto *bars = new QGridLayout;
+    addBar(bars, Label4, "Label4", QStringLiteral("Cidades"), ProgressBar3, "ProgressBar3");
+    addBar(bars, Label2, "Label2", QStringLiteral("Clientes"), ProgressBar1, "ProgressBar1");
+    addBar(bars, Label3, "Label3", QStringLiteral("Produtos"), ProgressBar2, "ProgressBar2");
+    addBar(bars, Label5, "Label5", QStringLiteral("Financeiro"), ProgressBar4, "ProgressBar4");
+    addBar(bars, Label6, "Label6", QStringLiteral("Histórico Vendas"), ProgressBar5, "ProgressBar5");
+    addBar(bars, Label7, "Label7", QStringLiteral("Histórico Itens"), ProgressBar6, "ProgressBar6");
+    addBar(bars, Label8, "Label8", QStringLiteral("Tabelas Preço"), ProgressBar7, "ProgressBar7");
+    layout->addLayout(bars);
+
+    Panel3 = new QLabel(this);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    Panel3->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel3->setMinimumHeight(24);
+    layout->addWidget(Panel3);
+
+    auto *buttons = new QHBoxLayout;
+    BitBtn3 = makeButton(IconKind::Update, QStringLiteral("Atualização de Dados"), this);
+    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
+    BitBtn7 = makeButton(IconKind::Exit, QStringLiteral("&Voltar"), this);
+    BitBtn7->setObjectName(QStringLiteral("BitBtn7"));
+    for (QPushButton *button : {BitBtn3, BitBtn7}) {
+        button->setAutoDefault(false);
+        button->setMinimumHeight(36);
+        buttons->addWidget(button);
+    }
+    layout->addLayout(buttons);
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
+    connect(BitBtn7, &QPushButton::clicked, this, [this] { BitBtn7Click(); });
+    setMinimumWidth(480);
+}
+
+void TFAtualiza::addBar(QGridLayout *layout, QLabel *&label, const char *labelName, const QString &caption,
+                        QProgressBar *&bar, const char *barName)
+{
+    const int row = layout->rowCount();
+    label = new QLabel(caption, this);
+    label->setObjectName(QString::fromLatin1(labelName));
+    bar = new QProgressBar(this);
+    bar->setObjectName(QString::fromLatin1(barName));
+    bar->setRange(0, 1);
+    bar->setValue(0);
+    bar->setTextVisible(false);
+    layout->addWidget(label, row, 0);
+    layout->addWidget(bar, row, 1);
+}
+
+QProgressBar *TFAtualiza::barOf(UpdateStep step) const
+{
+    switch (step) {
+    case UpdateStep::Cidades:
+        return ProgressBar3;
+    case UpdateStep::Clientes:
+        return ProgressBar1;
+    case UpdateStep::Produtos:
+        return ProgressBar2;
+    case UpdateStep::Financeiro:
+        return ProgressBar4;
+    case UpdateStep::Historico:
+        return ProgressBar5;
+    case UpdateStep::HistoricoItens:
+        return ProgressBar6;
+    case UpdateStep::TabelasItens:
+        return ProgressBar7;
+    default:
+        return nullptr;
+    }
+}
+
+// Each bar's maximum is the number of records of its type, so a full bar means the type is done; a
+// type without records keeps an empty bar. Pending events are processed so the screen repaints.
+void TFAtualiza::showProgress(UpdateStep step, int done, int total)
+{
+    if (QProgressBar *bar = barOf(step)) {
+        if (done == 0)
+            bar->setRange(0, std::max(total, 1));
+        bar->setValue(total > 0 ? done : 0);
+    }
+    QApplication::processEvents();
+}
+
+void TFAtualiza::BitBtn3Click()
+{
+    if (m_running)
+        return;
+    m_running = true;
+    BitBtn3->setEnabled(false);
+    BitBtn7->setEnabled(false);
+    bool applied = false;
+    guarded([&] {
+        UpdateProcedure procedure(*Dados, *this, [this](const QString &path) { m_atualizador.importa(path, *this); },
+                                  m_ftpPort);
+        applied = procedure.run();
+    });
+    m_running = false;
+    BitBtn3->setEnabled(true);
+    BitBtn7->setEnabled(true);
+    if (!applied)
+        return;
+    for (const QString &aviso : m_atualizador.avisos())
+        message(aviso);
+    accept();
+}
+
+void TFAtualiza::BitBtn7Click()
+{
+    reject();
+}
+
+void TFAtualiza::reject()
+{
+    if (!m_running)
+        QDialog::reject();
+}
+
+void TFAtualiza::closeEvent(QCloseEvent *event)
+{
+    if (m_running)
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
+}
+
+void TFAtualiza::AtualizaCidades()
+{
+    m_atualizador.AtualizaCidades();
+}
+
+void TFAtualiza::AtualizaClientes()
+{
+    m_atualizador.AtualizaClientes();
+}
+
+void TFAtualiza::AtualizaProdutos()
+{
+    m_atualizador.AtualizaProdutos();
+}
+
+void TFAtualiza::AtualizaFinanceiro()
+{
+    m_atualizador.AtualizaFinanceiro();
+}
+
+void TFAtualiza::AtualizaHistorico()
+{
+    m_atualizador.AtualizaHistorico();
+}
+
+void TFAtualiza::AtualizaHistoricoItens()
+{
+    m_atualizador.AtualizaHistoricoItens();
+}
+
+void TFAtualiza::AtualizaFormas()
+{
+    m_atualizador.AtualizaFormas();
+}
+
+void TFAtualiza::AtualizaTipos()
+{
+    m_atualizador.AtualizaTipos();
+}
+
+void TFAtualiza::AtualizaTabelas()
+{
+    m_atualizador.AtualizaTabelas();
+}
+
+void TFAtualiza::AtualizaParametros()
+{
+    m_atualizador.AtualizaParametros();
+}
+
+bool TFAtualiza::question(const QString &text)
+{
+    return Dialogs::instance().question(text);
+}
+
+// The open-file dialog has no file-type filter and no preset folder.
+QString TFAtualiza::openFile()
+{
+    return Dialogs::instance().openFile(QStringLiteral("Abrir"), QString(), QString());
+}
+
+void TFAtualiza::message(const QString &text)
+{
+    Dialogs::instance().message(text);
+}
+
+void TFAtualiza::status(const QString &text)
+{
+    Panel3->setText(text);
+    QApplication::processEvents();
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class TDados;
+
+// What the update procedure needs from the screen.
+class UpdateUi {
+public:
+    virtual ~UpdateUi() = default;
+
+    virtual bool question(const QString &text) = 0;   // Yes / No
+    virtual QString openFile() = 0;                   // the chosen path; empty when cancelled
+    virtual void message(const QString &text) = 0;    // plain box
+    virtual void status(const QString &text) = 0;     // the status line; the screen repaints it
+    virtual void printLine(const QString &line);      // one line on standard output
+};
+
+// The settings the procedure reads from the settings record, with the FTP password in the clear.
+struct UpdateSettings {
+    QString host;
+    QString user;
+    QString password;
+    QString diretorio;      // local folder, ending with its separator
+    QString diretorioFtp;   // server folder; empty for the login folder
+    QString vendedor;
+
+    // Reads the settings record; the stored password is unprotected here.
+    static UpdateSettings fromParametros(TDados &dados);
+
+    // "Atualizacao" + salesperson code + ".txt", the name of the file locally and on the server.
+    QString fileName() const;
+};
+
+// Obtains the update file and hands it to `apply` (the staging and the ten routines): the salesperson
+// chooses between downloading it from the head office's FTP server and picking a file on the
+// computer. Errors the procedure does not handle itself (a refused server folder, a bad value in the
+// file) propagate as AppError for the general error report.
+class UpdateProcedure {
+public:
+    using Apply = std::function<void(const QString &path)>;
+
+    UpdateProcedure(TDados &dados, UpdateUi &ui, Apply apply, int port = 21);
+
+    // True when a file was applied, after which the screen closes; false when the procedure ended
+    // without changing anything (cancelled, no file, failed download).
+    bool run();
+
+private:
+    QString download();
+
+    TDados &m_dados;
+    UpdateUi &m_ui;
+    Apply m_apply;
+    int m_port;
+};

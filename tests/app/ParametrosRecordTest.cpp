@@ -1,0 +1,131 @@
+#include "AppFixture.h"
+
+#include "app/AccessCheck.h"
+#include "app/ParametrosRecord.h"
+#include "platform/AppError.h"
+#include "platform/Protecao.h"
+
+#include <QDir>
+
+namespace
+{
+
+using ParametrosRecordTest = AppFixture;
+
+TEST_F(ParametrosRecordTest, FreshRecordTakesInstallationDefaultsAndIsWrittenProtected)
+{
+    ParametrosRecord record;
+    record.open(installation());
+    EXPECT_EQ(Dados->Parametros->state(), Table::State::Insert);
+    EXPECT_EQ(parametro("FTP"), QStringLiteral("ftp.matriz.com.br"));
+    EXPECT_EQ(parametro("USUARIO"), QStringLiteral("vendas"));
+    EXPECT_EQ(parametro("DIRETORIO"), QDir::homePath() + QStringLiteral("/Tarumo/"));
+    EXPECT_EQ(parametro("ALTERA_PRECO"), QStringLiteral("False"));
+    for (const char *empty :
+        { "VENDEDOR", "NOME_VENDEDOR", "NOME_EMPRESA", "SENHA_ACESSO", "PROXIMA_NF", "MANIFESTO", "DIRETORIO_FTP" })
+        EXPECT_EQ(parametro(empty), QString()) << empty;
+    EXPECT_EQ(record.accessPasswordDisplay(), QString());
+    EXPECT_EQ(record.ftpPasswordDisplay(), QStringLiteral("********"));
+    EXPECT_EQ(Dados->Parametros->recordCount(), 0); // nothing is written before the screen closes
+
+    record.write();
+    restart();
+    EXPECT_EQ(Dados->Parametros->recordCount(), 1);
+    EXPECT_TRUE(protecao::isProtected(parametro("SENHA")));
+    EXPECT_EQ(protecao::unprotectSecret(parametro("SENHA")), QStringLiteral("padrao123"));
+    EXPECT_EQ(parametro("SENHA_ACESSO"), QString());
+}
+
+TEST_F(ParametrosRecordTest, AccessPasswordUntouchedChangedOrCleared)
+{
+    const QString hashed = protecao::hashAccessPassword(QStringLiteral("ANTIGA"));
+    storeParametros({ { "SENHA_ACESSO", hashed }, { "VENDEDOR", QStringLiteral("000123") } });
+
+    ParametrosRecord record;
+    record.open(installation());
+    EXPECT_EQ(Dados->Parametros->state(), Table::State::Edit);
+    EXPECT_EQ(record.accessPasswordDisplay(), QStringLiteral("********"));
+    record.write();
+    EXPECT_EQ(parametro("SENHA_ACESSO"), hashed);
+
+    // Typed in lower case, kept in the upper case that the access dialog types.
+    record.open(installation());
+    record.setNewAccessPassword(QStringLiteral("nova"));
+    record.write();
+    EXPECT_TRUE(AccessCheck(parametro("SENHA_ACESSO")).accepts(QStringLiteral("NOVA")));
+    EXPECT_FALSE(AccessCheck(parametro("SENHA_ACESSO")).accepts(QStringLiteral("ANTIGA")));
+
+    record.open(installation());
+    record.setNewAccessPassword(QString());
+    record.write();
+    EXPECT_EQ(parametro("SENHA_ACESSO"), QString());
+    EXPECT_FALSE(AccessCheck().required());
+    EXPECT_EQ(parametro("VENDEDOR"), QStringLiteral("000123"));
+}
+
+TEST_F(ParametrosRecordTest, ClearValuesOfAnOlderRecordAreProtectedOnTheNextWrite)
+{
+    storeParametros({ { "SENHA_ACESSO", QStringLiteral("VELHA") }, { "SENHA", QStringLiteral("ftpvelha") } });
+    AccessCheck beforeWrite;
+    EXPECT_TRUE(beforeWrite.required());
+    EXPECT_TRUE(beforeWrite.accepts(QStringLiteral("VELHA")));
+
+    ParametrosRecord record;
+    record.open(installation());
+    record.write();
+    EXPECT_TRUE(protecao::isHashedAccessPassword(parametro("SENHA_ACESSO")));
+    EXPECT_TRUE(AccessCheck().accepts(QStringLiteral("VELHA")));
+    EXPECT_TRUE(protecao::isProtected(parametro("SENHA")));
+    EXPECT_EQ(protecao::unprotectSecret(parametro("SENHA")), QStringLiteral("ftpvelha"));
+}
+
+TEST_F(ParametrosRecordTest, NewFtpPasswordIsStoredProtectedAndAnEmptyOneRemovesIt)
+{
+    ParametrosRecord record;
+    record.open(installation());
+    record.setNewFtpPassword(QStringLiteral("Nova#Senha"));
+    record.write();
+    EXPECT_FALSE(parametro("SENHA").contains(QStringLiteral("Nova#Senha")));
+    EXPECT_EQ(protecao::unprotectSecret(parametro("SENHA")), QStringLiteral("Nova#Senha"));
+
+    record.open(installation());
+    record.setNewFtpPassword(QString());
+    record.write();
+    EXPECT_EQ(parametro("SENHA"), QString());
+    EXPECT_EQ(record.ftpPasswordDisplay(), QString());
+}
+
+// A bound edit whose text the field refuses when the record is posted.
+class RefusingEditor : public PendingEditor
+{
+public:
+    void writePending() override
+    {
+        throw AppError(QStringLiteral("'abc' não é um valor de ponto flutuante válido para o campo 'PROXIMA_NF'"));
+    }
+};
+
+TEST_F(ParametrosRecordTest, FailedWriteKeepsTheRecordInEditingAndTheNewPassword)
+{
+    ParametrosRecord record;
+    record.open(installation());
+    record.setNewAccessPassword(QStringLiteral("XYZ"));
+    RefusingEditor refusing;
+    Dados->Parametros->addPendingEditor(&refusing);
+    EXPECT_THROW(record.write(), AppError);
+    Dados->Parametros->removePendingEditor(&refusing);
+    EXPECT_EQ(Dados->Parametros->state(), Table::State::Insert);
+
+    record.write();
+    EXPECT_EQ(Dados->Parametros->recordCount(), 1);
+    EXPECT_TRUE(AccessCheck().accepts(QStringLiteral("XYZ")));
+}
+
+TEST_F(ParametrosRecordTest, AccessCheckOnAnEmptyTableAsksNothing)
+{
+    AccessCheck check;
+    EXPECT_FALSE(check.required());
+    EXPECT_TRUE(check.accepts(QString()));
+}
+
+} // namespace

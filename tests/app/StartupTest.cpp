@@ -1,0 +1,119 @@
+#include "AppFixture.h"
+#include "ModalDriver.h"
+#include "support/ScriptedDialogs.h"
+
+#include "app/PasswordEdit.h"
+#include "app/Startup.h"
+#include "app/TelaAcesso.h"
+#include "app/TelaParametros.h"
+#include "app/TelaPrincipal.h"
+#include "platform/Protecao.h"
+#include "platform/gui/DBEdit.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+
+#include <optional>
+
+namespace
+{
+
+// Start-up as the program runs it: Startup builds the data module itself.
+class StartupTest : public InstallationFixture
+{
+protected:
+    // A previous run left this parameters record.
+    void seedParametros(std::initializer_list<std::pair<const char *, QString>> values)
+    {
+        TDados dados(installation().databasePath());
+        storeParametros(values);
+    }
+
+    ScriptedDialogs m_dialogs;
+};
+
+TEST_F(StartupTest, FirstRunOpensTheParametersOverTheMenuAndTheNextStartDoesNot)
+{
+    std::optional<Startup> startup(installation());
+    bool parametrosShown = false;
+    auto driver = whenModal<TFParametros>([&](TFParametros &screen) {
+        parametrosShown = true;
+        EXPECT_TRUE(startup->mainMenu()->isVisible());
+        EXPECT_EQ(screen.DBEdit10->text(), QDir::homePath() + QStringLiteral("/Tarumo/"));
+        EXPECT_EQ(screen.DBEdit5->text(), QStringLiteral("ftp.matriz.com.br"));
+        EXPECT_EQ(screen.DBEdit6->text(), QStringLiteral("vendas"));
+        EXPECT_EQ(screen.DBEdit9->text(), QStringLiteral("********")); // the default, never shown
+        EXPECT_EQ(screen.DBEdit9->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(screen.DBEdit8->text(), QString());
+        for (DBEdit *empty : { screen.DBEdit7, screen.DBEdit2, screen.DBEdit1, screen.DBEdit3, screen.DBEdit4 })
+            EXPECT_EQ(empty->text(), QString()) << empty->objectName().toStdString();
+        screen.close(); // the close box writes the record as "&OK" does
+    });
+    ASSERT_TRUE(startup->start());
+    settle();
+    EXPECT_TRUE(parametrosShown);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(Dados->Parametros->recordCount(), 1);
+    EXPECT_EQ(parametro("ALTERA_PRECO"), QStringLiteral("False"));
+    EXPECT_EQ(protecao::unprotectSecret(parametro("SENHA")), QStringLiteral("padrao123"));
+    EXPECT_TRUE(m_dialogs.calls().isEmpty());
+
+    auto guard = forbidModal<TFParametros>();
+    startup.emplace(installation());
+    ASSERT_TRUE(startup->start());
+    settle();
+    EXPECT_TRUE(startup->mainMenu()->isVisible());
+}
+
+TEST_F(StartupTest, ADatabaseThatCannotBeOpenedShowsTheEngineMessageAndEnds)
+{
+    QDir(m_dir.path()).mkdir(QStringLiteral("pasta.db"));
+    writeSettings("[database]\npath=pasta.db\n");
+    Startup startup(installation());
+    EXPECT_FALSE(startup.start());
+    EXPECT_EQ(startup.mainMenu(), nullptr);
+    ASSERT_EQ(m_dialogs.errors().size(), 1);
+    EXPECT_FALSE(m_dialogs.errors().first().isEmpty());
+}
+
+// Every way of leaving the access dialog without the right password ends the program.
+TEST_F(StartupTest, LeavingTheAccessDialogEndsTheProgram)
+{
+    seedParametros({ { "SENHA_ACESSO", protecao::hashAccessPassword(QStringLiteral("SEGREDO")) } });
+    const std::function<void(TFAcesso &)> ways[] = {
+        [](TFAcesso &dialog) { QTest::mouseClick(dialog.BitBtn4, Qt::LeftButton); },
+        [](TFAcesso &dialog) { QTest::keyClick(dialog.Senha, Qt::Key_Escape); },
+        [](TFAcesso &dialog) { dialog.close(); },
+        [](TFAcesso &dialog) { // a wrong password, then giving up
+            QTest::keyClicks(dialog.Senha, QStringLiteral("errada"));
+            QTest::keyClick(dialog.Senha, Qt::Key_Return);
+            dialog.close();
+        },
+    };
+    for (const auto &way : ways) {
+        auto driver = whenModal<TFAcesso>(way);
+        Startup startup(installation());
+        EXPECT_FALSE(startup.start());
+        EXPECT_FALSE(startup.mainMenu()->isVisible());
+        settle(20);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
+TEST_F(StartupTest, RightPasswordOpensTheMenu)
+{
+    seedParametros({ { "SENHA_ACESSO", protecao::hashAccessPassword(QStringLiteral("SEGREDO")) },
+        { "VENDEDOR", QStringLiteral("000123") } });
+    auto driver = whenModal<TFAcesso>([](TFAcesso &dialog) {
+        QTest::keyClicks(dialog.Senha, QStringLiteral("SEGREDO"));
+        QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton);
+    });
+    auto noFirstRun = forbidModal<TFParametros>();
+    Startup startup(installation());
+    ASSERT_TRUE(startup.start());
+    settle();
+    EXPECT_TRUE(startup.mainMenu()->isVisible());
+}
+
+} // namespace

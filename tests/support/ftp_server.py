@@ -1,0 +1,38 @@
+"""A real FTP server for the tests, on 127.0.0.1.
+
+    /usr/bin/python3 ftp_server.py ROOT USER PASSWORD COMMAND_LOG
+
+Serves the folder ROOT to one user (read-only), on a free port chosen by the system, which is
+printed as the first line of standard output once the server listens. Every command a client sends
+is appended to COMMAND_LOG, one line each, with the argument of PASS left out. Runs until killed.
+"""
+import logging
+import sys
+
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.servers import FTPServer
+
+
+def main():
+    root, user, password, command_log = sys.argv[1:5]
+    authorizer = DummyAuthorizer()
+    authorizer.add_user(user, password, root, perm="elr")
+
+    class Handler(FTPHandler):
+        def pre_process_command(self, line, cmd, arg):
+            with open(command_log, "a", encoding="utf-8") as log:
+                log.write(cmd if cmd == "PASS" else line)
+                log.write("\n")
+            super().pre_process_command(line, cmd, arg)
+
+    Handler.authorizer = authorizer
+    Handler.auth_failed_timeout = 0  # tests need no delay after a refused login
+    logging.basicConfig(level=logging.ERROR)
+    server = FTPServer(("127.0.0.1", 0), Handler)
+    print(server.address[1], flush=True)
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,127 @@
+#include "UpdateFixture.h"
+
+#include "support/ScriptedDialogs.h"
+#include "update/TelaAtualiza.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+QString sampleFile()
+{
+    return qEnvironmentVariable("TARUMO_TEST_SOURCE_DIR") + u"/tests/fixtures/atualizacao-exemplo.txt"_qs;
+}
+
+} // namespace
+
+class TelaAtualizaTest : public UpdateFixture {
+protected:
+    void SetUp() override
+    {
+        UpdateFixture::SetUp();
+        m_screen = std::make_unique<TFAtualiza>();
+        m_screen->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_screen.get()));
+        // While the procedure runs, whenever it asks something, both buttons are off.
+        dialogs.onCall = [this](const ScriptedDialogs::Call &call) {
+            if (call.kind == ScriptedDialogs::Kind::OpenFile || call.kind == ScriptedDialogs::Kind::Error) {
+                EXPECT_FALSE(m_screen->BitBtn3->isEnabled());
+                EXPECT_FALSE(m_screen->BitBtn7->isEnabled());
+            }
+        };
+    }
+
+    void TearDown() override { m_screen.reset(); }
+
+    TFAtualiza &screen() { return *m_screen; }
+    void clickUpdate() { QTest::mouseClick(screen().BitBtn3, Qt::LeftButton); }
+
+    ScriptedDialogs dialogs;
+
+private:
+    std::unique_ptr<TFAtualiza> m_screen;
+};
+
+TEST_F(TelaAtualizaTest, ShowsABarPerTableAndAnEmptyStatusLine)
+{
+    const QList<QPair<QLabel *, QString>> labels = {
+        {screen().Label4, u"Cidades"_qs},          {screen().Label2, u"Clientes"_qs},
+        {screen().Label3, u"Produtos"_qs},         {screen().Label5, u"Financeiro"_qs},
+        {screen().Label6, u"Histórico Vendas"_qs}, {screen().Label7, u"Histórico Itens"_qs},
+        {screen().Label8, u"Tabelas Preço"_qs},
+    };
+    for (const auto &[label, caption] : labels)
+        EXPECT_EQ(label->text(), caption);
+    EXPECT_EQ(screen().windowTitle(), u"Tarumo"_qs);
+    EXPECT_TRUE(screen().Panel3->text().isEmpty());
+    EXPECT_EQ(screen().BitBtn3->text(), u"Atualização de Dados"_qs);
+    EXPECT_EQ(screen().BitBtn7->text(), u"&Voltar"_qs);
+}
+
+TEST_F(TelaAtualizaTest, NoAndAFileImportsItAndCloses)
+{
+    dialogs.answerQuestion(false);
+    dialogs.answerOpenFile(sampleFile());
+    clickUpdate();
+
+    EXPECT_EQ(dialogs.questions(), QStringList{u"Baixar Atualização da Internet?"_qs});
+    ASSERT_EQ(dialogs.calls().size(), 2);
+    EXPECT_EQ(dialogs.calls()[1].detail, u"|"_qs);  // no preset folder, no file-type filter
+    EXPECT_TRUE(dialogs.errors().isEmpty());
+    EXPECT_EQ(screen().result(), QDialog::Accepted);
+    EXPECT_FALSE(screen().isVisible());
+    EXPECT_EQ(count(u"clientes"_qs), 5);
+    const QList<QPair<QProgressBar *, int>> bars = {
+        {screen().ProgressBar3, 5},   {screen().ProgressBar1, 5},  {screen().ProgressBar2, 13},
+        {screen().ProgressBar4, 27},  {screen().ProgressBar5, 27}, {screen().ProgressBar6, 203},
+        {screen().ProgressBar7, 3},
+    };
+    for (const auto &[bar, records] : bars) {
+        EXPECT_EQ(bar->maximum(), records) << qPrintable(bar->objectName());
+        EXPECT_EQ(bar->value(), records) << qPrintable(bar->objectName());
+    }
+    EXPECT_TRUE(screen().Panel3->text().isEmpty());
+}
+
+TEST_F(TelaAtualizaTest, NoAndCancelChangesNothing)
+{
+    add(d().Cidades, {{"CIDADE", u"ARAXÁ"_qs}});
+    dialogs.answerQuestion(false);
+    dialogs.answerOpenFile(QString());
+    clickUpdate();
+
+    EXPECT_TRUE(screen().isVisible());
+    EXPECT_TRUE(screen().BitBtn3->isEnabled());
+    EXPECT_TRUE(screen().BitBtn7->isEnabled());
+    EXPECT_EQ(count(u"cidades"_qs), 1);
+    EXPECT_EQ(count(u"importa"_qs), 0);
+    EXPECT_TRUE(screen().Panel3->text().isEmpty());
+}
+
+// An invalid value goes to the error report; the screen stays open and nothing has changed.
+TEST_F(TelaAtualizaTest, BadFileIsReportedAndChangesNothing)
+{
+    add(d().Cidades, {{"CIDADE", u"ARAXÁ"_qs}});
+    const QString file = writeFile({record(u"CID"_qs, {{1, u"BAURU"_qs}}),
+                                    record(u"CTA"_qs, {{1, u"        10"_qs}, {33, u"32/01/2014"_qs}})});
+    dialogs.answerQuestion(false);
+    dialogs.answerOpenFile(file);
+    clickUpdate();
+
+    EXPECT_EQ(dialogs.errors(), QStringList{u"'32/01/2014' não é uma data válida"_qs});
+    EXPECT_TRUE(screen().isVisible());
+    EXPECT_TRUE(screen().BitBtn3->isEnabled());
+    EXPECT_EQ(column(d().Cidades, "CIDADE"), QStringList{u"ARAXÁ"_qs});
+    EXPECT_EQ(count(u"importa"_qs), 0);
+}
+
+TEST_F(TelaAtualizaTest, VoltarClosesTheScreen)
+{
+    QTest::mouseClick(screen().BitBtn7, Qt::LeftButton);
+    EXPECT_FALSE(screen().isVisible());
+    EXPECT_EQ(screen().result(), QDialog::Rejected);
+    EXPECT_TRUE(dialogs.calls().isEmpty());
+}

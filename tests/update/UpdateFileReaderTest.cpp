@@ -1,0 +1,67 @@
+#include "platform/AppError.h"
+#include "platform/Cp1252.h"
+#include "update/UpdateFileReader.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList readAll(const QString &path)
+{
+    UpdateFileReader reader(path);
+    QStringList lines;
+    QString line;
+    while (reader.readLine(line))
+        lines << line;
+    return lines;
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+} // namespace
+
+// The streamed reader splits lines exactly as the whole-file reader of the platform does.
+TEST(UpdateFileReader, SplitsLinesLikeTheWholeFileReader)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.txt"));
+    const QByteArray block((1 << 20) - 1, 'A');  // a CR LF across the reader's first block boundary
+    const QByteArray inputs[] = {
+        "",
+        "CLI",
+        "CLI\r\n",
+        "CLI\r\nPRO",
+        "A\nB\rC\r\nD",
+        "\r\n\r\n",
+        "A\r\r\nB\n\n",
+        "\r",
+        "\xC7\xC3O \x80\x81\x9F\xFF\r\n",
+        block + "\r\nPRO\r\n",
+        block + "\rX",
+        block + "A\nB",
+    };
+    for (const QByteArray &bytes : inputs) {
+        writeBytes(path, bytes);
+        EXPECT_EQ(readAll(path), cp1252::readLines(path)) << bytes.left(40).toHex().constData();
+    }
+    writeBytes(path, "\xC7\xC3O\r\n");
+    EXPECT_EQ(readAll(path), QStringList{u"ÇÃO"_qs});
+}
+
+TEST(UpdateFileReader, MissingFileIsAnError)
+{
+    QTemporaryDir dir;
+    try {
+        UpdateFileReader reader(dir.filePath(QStringLiteral("nada.txt")));
+        FAIL() << "no error";
+    } catch (const AppError &error) {
+        EXPECT_TRUE(error.message().startsWith(QStringLiteral("Não foi possível abrir o arquivo '"))) << error.what();
+    }
+}

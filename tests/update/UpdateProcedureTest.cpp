@@ -1,0 +1,256 @@
+#include "UpdateFixture.h"
+
+#include "platform/AppError.h"
+#include "platform/Protecao.h"
+#include "support/FtpServer.h"
+#include "update/Atualizador.h"
+#include "update/UpdateProcedure.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <optional>
+
+namespace {
+
+const QString user = u"tarumo"_qs;
+const QString password = u"s3gr3d0!"_qs;
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<ausente>");
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Answers the procedure's questions as a test tells it to, and records what it was shown.
+class ScriptedUi : public UpdateUi {
+public:
+    bool download = true;
+    QString chosenFile;
+    QStringList questions;
+    int fileDialogs = 0;
+    QStringList messages;
+    QStringList statuses;
+    QStringList printed;
+
+    bool question(const QString &text) override
+    {
+        questions << text;
+        return download;
+    }
+    QString openFile() override
+    {
+        ++fileDialogs;
+        return chosenFile;
+    }
+    void message(const QString &text) override { messages << text; }
+    void status(const QString &text) override { statuses << text; }
+    void printLine(const QString &line) override { printed << line; }
+};
+
+const QStringList connecting = {u"Conectando no Servidor"_qs, u"Conectado..."_qs};
+const QStringList importing = {u"Abrindo Arquivo..."_qs, u"Lendo Arquivo..."_qs, QString()};
+
+} // namespace
+
+class UpdateProcedureTest : public UpdateFixture {
+protected:
+    void SetUp() override
+    {
+        UpdateFixture::SetUp();
+        qputenv("TARUMO_KEY_DIR", path(u"chave"_qs).toUtf8());
+        ASSERT_TRUE(m_server.isRunning());
+        m_local = path(u"local"_qs) + u'/';
+        QDir().mkpath(m_local);
+        setSettings(u"000123"_qs, QString(), password);
+    }
+
+    void setSettings(const QString &vendedor, const QString &serverFolder, const QString &secret, int port = 0)
+    {
+        Table *p = d().Parametros;
+        p->first();
+        if (p->isEmpty())
+            p->append();
+        else
+            p->edit();
+        d().ParametrosFTP->setAsString(u"127.0.0.1"_qs);
+        d().ParametrosUSUARIO->setAsString(user);
+        d().ParametrosSENHA->setAsString(protecao::protectSecret(secret));
+        d().ParametrosDIRETORIO->setAsString(m_local);
+        d().ParametrosDIRETORIO_FTP->setAsString(serverFolder);
+        d().ParametrosVENDEDOR->setAsString(vendedor);
+        p->post();
+        m_port = port ? port : m_server.port();
+    }
+
+    // Runs the procedure as the screen does; nullopt when it raised an error, kept in `m_error`.
+    std::optional<bool> run()
+    {
+        UpdateListener listener;
+        listener.status = [this](const QString &text) { m_ui.status(text); };
+        Atualizador atualizador(d(), listener);
+        UpdateProcedure procedure(d(), m_ui, [&](const QString &file) { atualizador.importa(file); }, m_port);
+        try {
+            return procedure.run();
+        } catch (const AppError &error) {
+            m_error = error.message();
+            return std::nullopt;
+        }
+    }
+
+    void putOnServer(const QString &relativePath)
+    {
+        writeBytes(QDir(m_server.root()).filePath(relativePath), contents(sampleFile()));
+    }
+
+    QStringList serverCommands(const QString &verb) const
+    {
+        QStringList found;
+        for (const QString &command : m_server.commands())
+            if (command.startsWith(verb + u' ') || command == verb)
+                found << command;
+        return found;
+    }
+
+    static QString sampleFile()
+    {
+        return qEnvironmentVariable("TARUMO_TEST_SOURCE_DIR") + u"/tests/fixtures/atualizacao-exemplo.txt"_qs;
+    }
+
+    FtpServer m_server{user, password};
+    ScriptedUi m_ui;
+    QString m_local;
+    QString m_error;
+    int m_port = 0;
+};
+
+TEST_F(UpdateProcedureTest, DownloadsFromTheLoginFolderAndImports)
+{
+    putOnServer(u"Atualizacao000123.txt"_qs);
+    writeBytes(m_local + u"Atualizacao000123.txt"_qs, "arquivo antigo");
+
+    EXPECT_EQ(run(), true);
+    EXPECT_EQ(m_ui.questions, QStringList{u"Baixar Atualização da Internet?"_qs});
+    EXPECT_EQ(m_ui.statuses, connecting + QStringList{u"Baixando Arquivo"_qs} + importing);
+    EXPECT_EQ(contents(m_local + u"Atualizacao000123.txt"_qs), contents(sampleFile()));
+    EXPECT_EQ(count(u"clientes"_qs), 5);
+    EXPECT_TRUE(m_ui.printed.isEmpty());
+    // No change of folder, an active data connection, a binary transfer.
+    EXPECT_TRUE(serverCommands(u"CWD"_qs).isEmpty()) << qPrintable(m_server.commands().join(u", "));
+    EXPECT_EQ(serverCommands(u"EPRT"_qs).size() + serverCommands(u"PORT"_qs).size(), 1);
+    EXPECT_TRUE(serverCommands(u"PASV"_qs).isEmpty() && serverCommands(u"EPSV"_qs).isEmpty());
+    EXPECT_EQ(serverCommands(u"TYPE"_qs), QStringList{u"TYPE I"_qs});
+    EXPECT_EQ(serverCommands(u"RETR"_qs), QStringList{u"RETR Atualizacao000123.txt"_qs});
+}
+
+TEST_F(UpdateProcedureTest, DownloadsFromTheServerFolder)
+{
+    setSettings(u"000123"_qs, u"pub/tarumo"_qs, password);
+    putOnServer(u"pub/tarumo/Atualizacao000123.txt"_qs);
+    EXPECT_EQ(run(), true);
+    // One change to the folder as set (the client may first return to the login folder, "/").
+    const QStringList changes = serverCommands(u"CWD"_qs);
+    EXPECT_EQ(changes.filter(u"tarumo"_qs), QStringList{u"CWD pub/tarumo"_qs});
+    EXPECT_EQ(changes.last(), u"CWD pub/tarumo"_qs);
+    EXPECT_EQ(count(u"produtos"_qs), 13);
+}
+
+TEST_F(UpdateProcedureTest, EmptySalespersonCodeNamesTheFileAtualizacaoTxt)
+{
+    setSettings(QString(), QString(), password);
+    putOnServer(u"Atualizacao.txt"_qs);
+    EXPECT_EQ(run(), true);
+    EXPECT_EQ(contents(m_local + u"Atualizacao.txt"_qs), contents(sampleFile()));
+    EXPECT_EQ(serverCommands(u"RETR"_qs), QStringList{u"RETR Atualizacao.txt"_qs});
+}
+
+// A refused login is written to standard output; without a server folder the transfer then fails.
+TEST_F(UpdateProcedureTest, RefusedLoginEndsInAConnectionError)
+{
+    setSettings(u"000123"_qs, QString(), u"errada"_qs);
+    putOnServer(u"Atualizacao000123.txt"_qs);
+    writeBytes(m_local + u"Atualizacao000123.txt"_qs, "arquivo antigo");
+
+    EXPECT_EQ(run(), false);
+    ASSERT_EQ(m_ui.printed.size(), 1);
+    EXPECT_TRUE(m_ui.printed.first().contains(u"recusou"_qs)) << qPrintable(m_ui.printed.first());
+    EXPECT_FALSE(m_ui.printed.first().contains(u"errada"_qs));
+    EXPECT_EQ(m_ui.statuses, connecting + QStringList({u"Baixando Arquivo"_qs, u"Erro de Conexão"_qs}));
+    EXPECT_FALSE(QFile::exists(m_local + u"Atualizacao000123.txt"_qs));
+    EXPECT_EQ(count(u"importa"_qs), 0);
+}
+
+// With a server folder set, the change of folder is what fails, and it goes to the error report.
+TEST_F(UpdateProcedureTest, RefusedLoginWithAServerFolderReportsTheFolderChange)
+{
+    setSettings(u"000123"_qs, u"pub"_qs, u"errada"_qs);
+    writeBytes(m_local + u"Atualizacao000123.txt"_qs, "arquivo antigo");
+    EXPECT_EQ(run(), std::nullopt);
+    EXPECT_EQ(m_error, u"Não há conexão com o servidor FTP"_qs);
+    EXPECT_EQ(m_ui.printed.size(), 1);
+    EXPECT_EQ(m_ui.statuses, connecting);
+    EXPECT_FALSE(QFile::exists(m_local + u"Atualizacao000123.txt"_qs));
+}
+
+TEST_F(UpdateProcedureTest, MissingServerFolderGoesToTheErrorReport)
+{
+    setSettings(u"000123"_qs, u"nao/existe"_qs, password);
+    writeBytes(m_local + u"Atualizacao000123.txt"_qs, "arquivo antigo");
+    EXPECT_EQ(run(), std::nullopt);
+    EXPECT_TRUE(m_error.contains(u"nao/existe"_qs)) << qPrintable(m_error);
+    EXPECT_EQ(m_ui.statuses, connecting);
+    EXPECT_TRUE(m_ui.printed.isEmpty());
+    EXPECT_FALSE(QFile::exists(m_local + u"Atualizacao000123.txt"_qs));
+}
+
+TEST_F(UpdateProcedureTest, MissingRemoteFileEndsInAConnectionError)
+{
+    add(d().Cidades, {{"CIDADE", u"ARAXÁ"_qs}});
+    EXPECT_EQ(run(), false);
+    EXPECT_EQ(m_ui.statuses, connecting + QStringList({u"Baixando Arquivo"_qs, u"Erro de Conexão"_qs}));
+    EXPECT_TRUE(m_ui.messages.isEmpty());
+    EXPECT_EQ(count(u"cidades"_qs), 1);
+}
+
+TEST_F(UpdateProcedureTest, ServerDownIsReportedOnStandardOutput)
+{
+    int closedPort = 0;
+    {
+        FtpServer stopped(user, password);
+        closedPort = stopped.port();
+    }
+    setSettings(u"000123"_qs, QString(), password, closedPort);
+    EXPECT_EQ(run(), false);
+    ASSERT_EQ(m_ui.printed.size(), 1);
+    EXPECT_TRUE(m_ui.printed.first().startsWith(u"Não foi possível conectar ao servidor FTP '127.0.0.1'"_qs))
+        << qPrintable(m_ui.printed.first());
+    EXPECT_EQ(m_ui.statuses.last(), u"Erro de Conexão"_qs);
+}
+
+TEST_F(UpdateProcedureTest, LocalFileInsteadOfTheDownload)
+{
+    m_ui.download = false;
+    m_ui.chosenFile = QString();
+    EXPECT_EQ(run(), false);
+    EXPECT_EQ(m_ui.fileDialogs, 1);
+    EXPECT_TRUE(m_ui.statuses.isEmpty());
+    EXPECT_EQ(count(u"importa"_qs), 0);
+
+    m_ui.chosenFile = path(u"digitado.txt"_qs);
+    EXPECT_EQ(run(), false);
+    EXPECT_EQ(m_ui.messages, QStringList{u"Não Há Arquivo de Atualização!"_qs});
+
+    m_ui.chosenFile = sampleFile();
+    EXPECT_EQ(run(), true);
+    EXPECT_EQ(m_ui.statuses, importing);
+    EXPECT_EQ(count(u"clientes"_qs), 5);
+    EXPECT_TRUE(m_server.commands().isEmpty());
+}
