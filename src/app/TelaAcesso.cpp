@@ -1,7 +1,7 @@
 #include "app/TelaAcesso.h"
 
 #include "app/PasswordEdit.h"
-#include "app/ScreenLayout.h"
+#include "platform/gui/ScreenLayout.h"
 #include "platform/gui/Buttons.h"
 #include "platform/gui/Dialogs.h"
 

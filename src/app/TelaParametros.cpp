@@ -1,7 +1,7 @@
 #include "app/TelaParametros.h"
 
 #include "app/PasswordEdit.h"
-#include "app/ScreenLayout.h"
+#include "platform/gui/ScreenLayout.h"
 #include "data/DadosTabelas.h"
 #include "platform/AppError.h"
 #include "platform/gui/Buttons.h"

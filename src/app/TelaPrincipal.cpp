@@ -1,7 +1,7 @@
 #include "app/TelaPrincipal.h"
 
 #include "app/AccessCheck.h"
-#include "app/ScreenLayout.h"
+#include "platform/gui/ScreenLayout.h"
 #include "app/TelaAcesso.h"
 #include "app/TelaParametros.h"
 #include "consultation/TelaClientes.h"

@@ -1,17 +1,16 @@
 #include "consultation/ConsultaScreen.h"
+#include "platform/gui/ScreenLayout.h"
 
 #include "consultation/ConsultaList.h"
 #include "data/DataSource.h"
 #include "data/Table.h"
 #include "platform/gui/DBGrid.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -19,20 +18,6 @@ namespace
 {
 
 const QString nameOrder = QStringLiteral("NOME");
-
-QLabel *titlePanel(const QString &title, QWidget *parent)
-{
-    auto *panel = new QLabel(title, parent);
-    panel->setObjectName(QStringLiteral("Titulo"));
-    panel->setAlignment(Qt::AlignCenter);
-    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    panel->setMinimumHeight(36);
-    QFont font = panel->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.4);
-    panel->setFont(font);
-    return panel;
-}
 
 QWidget *page(QTabWidget *pages, const char *name, const QString &caption)
 {
@@ -55,7 +40,7 @@ ConsultaScreen::ConsultaScreen(const QString &objectName, const QString &title, 
 
     BitBtn1 = screenButton(IconKind::Exit, QStringLiteral("&Sair"), "BitBtn1", this);
     auto *top = new QHBoxLayout;
-    top->addWidget(titlePanel(title, this), 1);
+    top->addWidget(makeTitlePanel(title, this), 1);
     top->addWidget(BitBtn1);
 
     Paginas = new QTabWidget(this);
@@ -149,16 +134,8 @@ void ConsultaScreen::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    centerOnScreen();
+    centerOnScreen(*this);
     guarded([this] { FormShow(); });
-}
-
-void ConsultaScreen::centerOnScreen()
-{
-    const QScreen *current = screen() ? screen() : QGuiApplication::primaryScreen();
-    QRect frame = frameGeometry();
-    frame.moveCenter(current->availableGeometry().center());
-    move(frame.topLeft());
 }
 
 void ConsultaScreen::FormShow()

@@ -91,7 +91,6 @@ private:
     void BitBtn6Click();
     void BitBtn7Click();
     void pageChanged();
-    void centerOnScreen();
 
     DataSource *m_list;
     bool m_turningFromCode = false;

@@ -1,4 +1,5 @@
 #include "update/TelaAtualiza.h"
+#include "platform/gui/ScreenLayout.h"
 
 #include "data/DadosTabelas.h"
 #include "platform/gui/Buttons.h"
@@ -30,16 +31,7 @@ TFAtualiza::~TFAtualiza() = default;
 void TFAtualiza::buildScreen()
 {
     auto *layout = new QVBoxLayout(this);
-    auto *title = new QLabel(QStringLiteral("Atualização de Dados"), this);
-    title->setObjectName(QStringLiteral("Titulo"));
-    title->setAlignment(Qt::AlignCenter);
-    title->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    title->setMinimumHeight(36);
-    QFont font = title->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.4);
-    title->setFont(font);
-    layout->addWidget(title);
+    layout->addWidget(makeTitlePanel(QStringLiteral("Atualização de Dados"), this));
 
     auto *bars = new QGridLayout;
     addBar(bars, Label4, "Label4", QStringLiteral("Cidades"), ProgressBar3, "ProgressBar3");

@@ -1,4 +1,4 @@
-#include "app/ScreenLayout.h"
+#include "platform/gui/ScreenLayout.h"
 
 #include <QGuiApplication>
 #include <QLabel>
