@@ -169,6 +169,8 @@ TEST_F(MenuTest, StatusLineFollowsTheSalesperson)
 
     auto driver = whenModal<TFParametros>([&](TFParametros &screen) {
         screen.DBEdit1->setFocus();
+        // Under load the window may take a moment to hand the focus over.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return screen.DBEdit1->hasFocus(); }, 2000));
         screen.DBEdit1->selectAll();
         QTest::keyClicks(screen.DBEdit1, QStringLiteral("x77"));
         QTest::keyClick(screen.DBEdit1, Qt::Key_Return);
