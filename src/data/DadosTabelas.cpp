@@ -25,7 +25,6 @@ const QList<QPair<QString, QString>> extraIndexes = {
     {QStringLiteral("ABC"), QStringLiteral("VALOR")},
     {QStringLiteral("ABC"), QStringLiteral("ORDEM")},
     {QStringLiteral("ABCDetalhes"), QStringLiteral("DESCRICAO;ORDEM")},
-    {QStringLiteral("Vendas"), QStringLiteral("DATA")},
 };
 
 FieldDef field(const char *name, FieldType type, int size = 0, const char *format = "", const char *mask = "")
