@@ -107,12 +107,7 @@ void TFParametros::buildEdits(QWidget *panel)
     constexpr int gapRow = 5; // a small gap between the first five edits and the last five
     grid->setRowMinimumHeight(gapRow, 8);
     for (int i = 0; i < rows.size(); ++i) {
-        const int row = i < gapRow ? i : i + 1;
-        auto *caption = new QLabel(rows[i].first, panel);
-        caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        caption->setBuddy(rows[i].second);
-        grid->addWidget(caption, row, 0);
-        grid->addWidget(rows[i].second, row, 1);
+        addCaptionedControl(*grid, i < gapRow ? i : i + 1, 0, rows[i].first, rows[i].second);
     }
     grid->setColumnMinimumWidth(1, 320);
 }

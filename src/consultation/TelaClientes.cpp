@@ -1,4 +1,5 @@
 #include "consultation/TelaClientes.h"
+#include "platform/gui/ScreenLayout.h"
 
 #include "data/DadosTabelas.h"
 #include "platform/gui/DBComboBox.h"
@@ -206,11 +207,7 @@ void TFClientes::buildEdits(QGridLayout *grid)
     };
     QList<QWidget *> order;
     for (int i = 0; i < controls.size(); ++i) {
-        auto *caption = new QLabel(controls[i].first, Panel12);
-        caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        caption->setBuddy(controls[i].second);
-        grid->addWidget(caption, i / 2, (i % 2) * 2);
-        grid->addWidget(controls[i].second, i / 2, (i % 2) * 2 + 1);
+        addCaptionedControl(*grid, i / 2, (i % 2) * 2, controls[i].first, controls[i].second);
         order << controls[i].second;
     }
     grid->setColumnStretch(1, 1);

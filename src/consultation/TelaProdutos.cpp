@@ -1,4 +1,5 @@
 #include "consultation/TelaProdutos.h"
+#include "platform/gui/ScreenLayout.h"
 
 #include "consultation/ConsultaList.h"
 #include "consultation/ProdutosLogic.h"
@@ -70,11 +71,7 @@ void TFProdutos::buildDetalhes()
     };
     auto *grid = new QGridLayout;
     for (int i = 0; i < rows.size(); ++i) {
-        auto *caption = new QLabel(rows[i].first, Detalhes);
-        caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        caption->setBuddy(rows[i].second);
-        grid->addWidget(caption, i, 0);
-        grid->addWidget(rows[i].second, i, 1);
+        addCaptionedControl(*grid, i, 0, rows[i].first, rows[i].second);
     }
     grid->setColumnStretch(1, 1);
     QWidget *prices = buildPrices();

@@ -1,5 +1,6 @@
 #include "platform/gui/ScreenLayout.h"
 
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -33,4 +34,13 @@ void makeBold(QWidget &widget)
     QFont font = widget.font();
     font.setBold(true);
     widget.setFont(font);
+}
+
+void addCaptionedControl(QGridLayout &grid, int row, int column, const QString &caption, QWidget *control)
+{
+    auto *label = new QLabel(caption, control->parentWidget());
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setBuddy(control);
+    grid.addWidget(label, row, column);
+    grid.addWidget(control, row, column + 1);
 }

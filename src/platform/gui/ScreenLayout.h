@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QGridLayout;
 class QLabel;
 class QWidget;
 
@@ -15,3 +16,7 @@ void centerOnScreen(QWidget &window);
 
 // Shows the widget's text in bold (the captions of the menu's buttons).
 void makeBold(QWidget &widget);
+
+// Puts `control` at (row, column + 1) of `grid` with its caption right-aligned at (row, column), the
+// caption's accelerator leading to the control.
+void addCaptionedControl(QGridLayout &grid, int row, int column, const QString &caption, QWidget *control);
