@@ -136,6 +136,7 @@ void Table::open()
     prepareWrites();
     m_lookups.clear();
     m_lookups.resize(m_fields.size());
+    m_lookupKeys.assign(m_fields.size(), -1);
     for (const auto &field : m_fields) {
         if (field->type() != FieldType::Lookup)
             continue;
@@ -143,6 +144,7 @@ void Table::open()
         const TableDef *source = m_lookupSource ? m_lookupSource(def.lookupTable) : nullptr;
         if (!source)
             throw AppError(QStringLiteral("Tabela de pesquisa não encontrada: %1").arg(def.lookupTable));
+        m_lookupKeys[field->index()] = fieldByName(def.keyField)->index();
         m_lookups[field->index()] = m_db.prepare(
             QStringLiteral("SELECT %1 FROM %2 WHERE %3=? LIMIT 1")
                 .arg(quotedColumn(def.lookupResult), storedTableName(source->file), quotedColumn(def.lookupKey)));
@@ -189,7 +191,7 @@ QVariant Table::masterValue() const
 {
     if (!m_master || !m_master->isOpen())
         return {};
-    return m_master->currentValue(m_master->fieldByName(m_masterField)->index());
+    return m_master->currentValue(m_masterFieldIndex);
 }
 
 QString Table::whereClause(QVariantList &values) const
@@ -458,8 +460,7 @@ void Table::closeStream()
 
 QVariant Table::lookupValue(const Field &field, const QVariantList &row)
 {
-    const Field *key = fieldByName(field.definition().keyField);
-    const QVariant keyValue = row[key->index()];
+    const QVariant keyValue = row[m_lookupKeys[field.index()]];
     if (!keyValue.isValid() || keyValue.isNull())
         return {};
     Statement &st = *m_lookups[field.index()];
@@ -852,7 +853,7 @@ void Table::setMaster(Table *master, const QString &masterField)
     if (m_master)
         disconnect(m_master, nullptr, this, nullptr);
     m_master = master;
-    m_masterField = masterField;
+    m_masterFieldIndex = master ? master->fieldByName(masterField)->index() : -1;
     m_rowsValid = false;
     if (master)
         connect(master, &Table::recordChanged, this, &Table::onMasterChanged);

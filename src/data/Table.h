@@ -148,7 +148,7 @@ private:
     bool m_filtered = false;
     CompiledFilter m_compiledFilter;
     Table *m_master = nullptr;
-    QString m_masterField;
+    int m_masterFieldIndex = -1;        // the master's field the link follows
 
     std::vector<qint64> m_rows;
     bool m_rowsValid = false;
@@ -180,4 +180,5 @@ private:
 
     std::vector<PendingEditor *> m_pendingEditors;
     std::vector<std::unique_ptr<Statement>> m_lookups;  // one per lookup field, by field index
+    std::vector<int> m_lookupKeys;                      // index of each lookup field's key field
 };
