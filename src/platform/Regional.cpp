@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <system_error>
 
 namespace regional {
@@ -212,19 +213,21 @@ bool isAsciiDigit(QChar c)
 }
 
 // Consumes a run of ASCII digits starting at `position` and returns them.
-QByteArray takeDigits(QStringView text, qsizetype &position)
+// Digits and numbers are gathered in std::string: short ones stay in its inline buffer, so parsing the
+// usual texts allocates nothing (a full update parses some six million of them).
+std::string takeDigits(QStringView text, qsizetype &position)
 {
-    QByteArray digits;
+    std::string digits;
     while (position < text.size() && isAsciiDigit(text[position]))
         digits += char(text[position++].unicode());
     return digits;
 }
 
-std::optional<double> toDouble(const QByteArray &ascii)
+std::optional<double> toDouble(const std::string &ascii)
 {
     double value = 0;
-    const char *end = ascii.constData() + ascii.size();
-    const auto result = std::from_chars(ascii.constData(), end, value);
+    const char *end = ascii.data() + ascii.size();
+    const auto result = std::from_chars(ascii.data(), end, value);
     if (result.ec != std::errc() || result.ptr != end || !std::isfinite(value))
         return std::nullopt;
     return value;
@@ -239,11 +242,36 @@ struct DatePart {
 DatePart parseDatePart(QStringView part, qsizetype maxDigits)
 {
     qsizetype position = skipSpaces(part, 0);
-    const QByteArray digits = takeDigits(part, position);
+    const std::string digits = takeDigits(part, position);
     position = skipSpaces(part, position);
-    if (position != part.size() || digits.isEmpty() || digits.size() > maxDigits)
+    if (position != part.size() || digits.empty() || qsizetype(digits.size()) > maxDigits)
         return {};
-    return {digits.toInt(), digits.size()};
+    int value = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return {value, qsizetype(digits.size())};
+}
+
+// The common form dd/mm/yyyy read in place, without splitting; nullopt when the text has another
+// shape (the general reading then decides), an invalid date when it has this shape but no such day.
+std::optional<QDate> exactShortDate(QStringView text)
+{
+    if (text.size() != 10 || text[2] != u'/' || text[5] != u'/')
+        return std::nullopt;
+    const auto number = [&](int first, int count) {
+        int value = 0;
+        for (int i = first; i < first + count; ++i) {
+            if (!isAsciiDigit(text[i]))
+                return -1;
+            value = value * 10 + (text[i].unicode() - u'0');
+        }
+        return value;
+    };
+    const int day = number(0, 2);
+    const int month = number(3, 2);
+    const int year = number(6, 4);
+    if (day < 0 || month < 0 || year < 0)
+        return std::nullopt;
+    return QDate(year, month, day);
 }
 
 // Places a year written with one or two digits in the 100-year window [todayYear-50, todayYear+49].
@@ -313,20 +341,20 @@ std::optional<double> parseFloat(const QString &text)
     if (position < text.size() && (text[position] == u'+' || text[position] == u'-'))
         negative = text[position++] == u'-';
 
-    const QByteArray integer = takeDigits(text, position);
-    QByteArray fraction;
+    const std::string integer = takeDigits(text, position);
+    std::string fraction;
     if (position < text.size() && text[position] == decimalSeparator)
         fraction = takeDigits(text, ++position);
-    if (integer.isEmpty() && fraction.isEmpty())
+    if (integer.empty() && fraction.empty())
         return std::nullopt;
 
-    QByteArray exponent;
+    std::string exponent;
     if (position < text.size() && (text[position] == u'e' || text[position] == u'E')) {
         ++position;
         if (position < text.size() && (text[position] == u'+' || text[position] == u'-'))
             exponent += char(text[position++].unicode());
-        const QByteArray exponentDigits = takeDigits(text, position);
-        if (exponentDigits.isEmpty())
+        const std::string exponentDigits = takeDigits(text, position);
+        if (exponentDigits.empty())
             return std::nullopt;
         exponent += exponentDigits;
     }
@@ -334,9 +362,9 @@ std::optional<double> parseFloat(const QString &text)
         return std::nullopt;
 
     // Rebuilt in the C form std::from_chars reads, which never depends on the locale.
-    QByteArray ascii = (integer.isEmpty() ? QByteArray("0") : integer) + '.'
-        + (fraction.isEmpty() ? QByteArray("0") : fraction);
-    if (!exponent.isEmpty())
+    std::string ascii = (integer.empty() ? std::string("0") : integer) + '.'
+        + (fraction.empty() ? std::string("0") : fraction);
+    if (!exponent.empty())
         ascii += 'e' + exponent;
     const std::optional<double> magnitude = toDouble(ascii);
     if (!magnitude)
@@ -369,6 +397,8 @@ std::optional<qint32> parseInt(const QString &text)
 
 std::optional<QDate> parseDate(const QString &text, const QDate &today)
 {
+    if (const auto date = exactShortDate(text))
+        return date->isValid() ? date : std::nullopt;
     const QStringList parts = text.split(u'/');
     if (parts.size() != 2 && parts.size() != 3)
         return std::nullopt;

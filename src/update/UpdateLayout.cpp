@@ -3,8 +3,6 @@
 #include "platform/AppError.h"
 #include "platform/Regional.h"
 
-#include <charconv>
-#include <cmath>
 #include <optional>
 
 namespace updatefile {
@@ -69,85 +67,10 @@ QVariant textValue(const FieldDef &field, QStringView text)
     return text.isEmpty() ? QVariant() : QVariant(text.toString());
 }
 
-bool isDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
-// The head office writes its numbers as blanks, an optional sign, digits and an optional decimal
-// part ("   1234,50"), and its dates as dd/mm/yyyy. Those forms are read here without the
-// allocations of the general parsers, which a full update would otherwise make some six million
-// times; the value is the one regional::parseFloat or regional::parseDate gives, since it comes from
-// the same decimal text through the same std::from_chars, or the same QDate. Any other text, every
-// invalid one included, goes through the general parsers.
-std::optional<double> plainNumber(QStringView text)
-{
-    constexpr int maxDigits = 30;
-    char ascii[maxDigits + 2];
-    int length = 0;
-    qsizetype i = 0;
-    const auto skipBlanks = [&] {
-        while (i < text.size() && text[i] == u' ')
-            ++i;
-    };
-    const auto takeDigits = [&] {
-        const int start = length;
-        while (i < text.size() && isDigit(text[i]) && length < maxDigits)
-            ascii[length++] = char(text[i++].unicode());
-        return length - start;
-    };
-    skipBlanks();
-    const bool negative = i < text.size() && text[i] == u'-';
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
-        ++i;
-    if (takeDigits() == 0)
-        return std::nullopt;
-    ascii[length++] = '.';
-    if (i < text.size() && text[i] == regional::decimalSeparator) {
-        ++i;
-        takeDigits();
-    }
-    if (ascii[length - 1] == '.')
-        ascii[length++] = '0';
-    skipBlanks();
-    if (i != text.size())
-        return std::nullopt;
-    double value = 0;
-    const auto result = std::from_chars(ascii, ascii + length, value);
-    if (result.ec != std::errc() || result.ptr != ascii + length || !std::isfinite(value))
-        return std::nullopt;
-    return negative ? -value : value;
-}
-
-std::optional<QDate> plainDate(QStringView text)
-{
-    if (text.size() != 10 || text[2] != u'/' || text[5] != u'/')
-        return std::nullopt;
-    const auto number = [&](int first, int count) {
-        int value = 0;
-        for (int i = first; i < first + count; ++i) {
-            if (!isDigit(text[i]))
-                return -1;
-            value = value * 10 + (text[i].unicode() - u'0');
-        }
-        return value;
-    };
-    const int day = number(0, 2);
-    const int month = number(3, 2);
-    const int year = number(6, 4);
-    if (day < 0 || month < 0 || year < 0)
-        return std::nullopt;
-    const QDate date(year, month, day);
-    if (!date.isValid())
-        return std::nullopt;
-    return date;
-}
-
 QVariant numberValue(const FieldDef &field, QStringView text)
 {
-    if (const auto number = plainNumber(text))
-        return *number;
-    const auto number = regional::parseFloat(text.toString());
+    // The parser reads the characters in place; `text` outlives the call.
+    const auto number = regional::parseFloat(QString::fromRawData(text.data(), text.size()));
     if (!number)
         throw AppError(QStringLiteral("'%1' não é um valor de ponto flutuante válido para o campo '%2'")
                            .arg(text, field.name));
@@ -181,9 +104,7 @@ QString isoDate(const QDate &date)
 
 QVariant dateValue(QStringView text, const QDate &today)
 {
-    std::optional<QDate> date = plainDate(text);
-    if (!date)
-        date = regional::parseDate(text.toString(), today);
+    const std::optional<QDate> date = regional::parseDate(QString::fromRawData(text.data(), text.size()), today);
     if (!date)
         throw AppError(QStringLiteral("'%1' não é uma data válida").arg(text));
     return isoDate(*date);
