@@ -3,7 +3,7 @@ add_library(tarumo_common INTERFACE)
 target_compile_features(tarumo_common INTERFACE cxx_std_20)
 target_compile_options(tarumo_common INTERFACE -Wall -Wextra)
 target_compile_definitions(tarumo_common INTERFACE
-  QT_NO_CAST_FROM_ASCII_DEPRECATED QT_DISABLE_DEPRECATED_BEFORE=0x060000)
+  QT_DISABLE_DEPRECATED_BEFORE=0x060000)
 if(TARUMO_SANITIZE)
   target_compile_options(tarumo_common INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                                                  -fno-sanitize-recover=undefined)

@@ -2,7 +2,7 @@
 
 #include "app/TelaPrincipal.h"
 #include "data/DadosTabelas.h"
-#include "platform/gui/TarumoApplication.h"
+#include "gui/TarumoApplication.h"
 
 Startup::Startup(const InstallationSettings &installation)
     : m_installation(installation)

@@ -1,9 +1,9 @@
 #include "app/TelaAcesso.h"
 
 #include "app/PasswordEdit.h"
-#include "platform/gui/ScreenLayout.h"
-#include "platform/gui/Buttons.h"
-#include "platform/gui/Dialogs.h"
+#include "gui/ScreenLayout.h"
+#include "gui/Buttons.h"
+#include "platform/Dialogs.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,13 +1,13 @@
 #include "app/TelaParametros.h"
 
 #include "app/PasswordEdit.h"
-#include "platform/gui/ScreenLayout.h"
+#include "gui/ScreenLayout.h"
 #include "data/DadosTabelas.h"
 #include "platform/AppError.h"
-#include "platform/gui/Buttons.h"
-#include "platform/gui/DBEdit.h"
-#include "platform/gui/Dialogs.h"
-#include "platform/gui/KeyNavigation.h"
+#include "gui/Buttons.h"
+#include "gui/DBEdit.h"
+#include "platform/Dialogs.h"
+#include "gui/KeyNavigation.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

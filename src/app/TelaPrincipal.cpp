@@ -1,16 +1,16 @@
 #include "app/TelaPrincipal.h"
 
 #include "app/AccessCheck.h"
-#include "platform/gui/ScreenLayout.h"
+#include "gui/ScreenLayout.h"
 #include "app/TelaAcesso.h"
 #include "app/TelaParametros.h"
 #include "consultation/TelaClientes.h"
 #include "consultation/TelaProdutos.h"
 #include "data/DadosTabelas.h"
-#include "platform/gui/Buttons.h"
-#include "platform/gui/DBText.h"
-#include "platform/gui/Dialogs.h"
-#include "platform/gui/TarumoApplication.h"
+#include "gui/Buttons.h"
+#include "gui/DBText.h"
+#include "platform/Dialogs.h"
+#include "gui/TarumoApplication.h"
 #include "update/TelaAtualiza.h"
 
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "app/InstallationSettings.h"
 #include "app/Startup.h"
-#include "platform/gui/TarumoApplication.h"
+#include "gui/TarumoApplication.h"
 
 int main(int argc, char **argv)
 {

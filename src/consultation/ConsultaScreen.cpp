@@ -1,10 +1,10 @@
 #include "consultation/ConsultaScreen.h"
-#include "platform/gui/ScreenLayout.h"
+#include "gui/ScreenLayout.h"
 
 #include "consultation/ConsultaList.h"
 #include "data/DataSource.h"
 #include "data/Table.h"
-#include "platform/gui/DBGrid.h"
+#include "gui/DBGrid.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

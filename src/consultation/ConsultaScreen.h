@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/gui/Buttons.h"
-#include "platform/gui/TarumoApplication.h"
+#include "gui/Buttons.h"
+#include "gui/TarumoApplication.h"
 
 #include <QAbstractButton>
 #include <QDialog>

@@ -1,13 +1,13 @@
 #include "consultation/TelaClientes.h"
-#include "platform/gui/ScreenLayout.h"
+#include "gui/ScreenLayout.h"
 
 #include "data/DadosTabelas.h"
-#include "platform/gui/DBComboBox.h"
-#include "platform/gui/DBGrid.h"
-#include "platform/gui/DBLookupComboBox.h"
-#include "platform/gui/DBText.h"
-#include "platform/gui/Dialogs.h"
-#include "platform/gui/KeyNavigation.h"
+#include "gui/DBComboBox.h"
+#include "gui/DBGrid.h"
+#include "gui/DBLookupComboBox.h"
+#include "gui/DBText.h"
+#include "platform/Dialogs.h"
+#include "gui/KeyNavigation.h"
 
 #include <QFocusEvent>
 #include <QFrame>

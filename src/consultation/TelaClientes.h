@@ -2,7 +2,7 @@
 
 #include "consultation/ClientesLogic.h"
 #include "consultation/ConsultaScreen.h"
-#include "platform/gui/DBEdit.h"
+#include "gui/DBEdit.h"
 
 class DBComboBox;
 class DBGrid;

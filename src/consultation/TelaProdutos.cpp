@@ -1,11 +1,11 @@
 #include "consultation/TelaProdutos.h"
-#include "platform/gui/ScreenLayout.h"
+#include "gui/ScreenLayout.h"
 
 #include "consultation/ConsultaList.h"
 #include "consultation/ProdutosLogic.h"
 #include "data/DadosTabelas.h"
-#include "platform/gui/DBEdit.h"
-#include "platform/gui/DBGrid.h"
+#include "gui/DBEdit.h"
+#include "gui/DBGrid.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,10 +1,10 @@
 #include "update/TelaAtualiza.h"
-#include "platform/gui/ScreenLayout.h"
+#include "gui/ScreenLayout.h"
 
 #include "data/DadosTabelas.h"
-#include "platform/gui/Buttons.h"
-#include "platform/gui/Dialogs.h"
-#include "platform/gui/TarumoApplication.h"
+#include "gui/Buttons.h"
+#include "platform/Dialogs.h"
+#include "gui/TarumoApplication.h"
 
 #include <QApplication>
 #include <QCloseEvent>

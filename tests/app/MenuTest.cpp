@@ -10,8 +10,8 @@
 #include "consultation/TelaProdutos.h"
 #include "update/TelaAtualiza.h"
 #include "platform/Protecao.h"
-#include "platform/gui/DBEdit.h"
-#include "platform/gui/DBText.h"
+#include "gui/DBEdit.h"
+#include "gui/DBText.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -6,7 +6,7 @@
 #include "app/PasswordEdit.h"
 #include "app/TelaParametros.h"
 #include "platform/Protecao.h"
-#include "platform/gui/DBEdit.h"
+#include "gui/DBEdit.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -8,7 +8,7 @@
 #include "app/TelaParametros.h"
 #include "app/TelaPrincipal.h"
 #include "platform/Protecao.h"
-#include "platform/gui/DBEdit.h"
+#include "gui/DBEdit.h"
 
 #include <QDir>
 #include <QPushButton>

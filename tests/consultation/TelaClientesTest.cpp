@@ -2,9 +2,9 @@
 
 #include "consultation/TelaClientes.h"
 #include "platform/Regional.h"
-#include "platform/gui/DBComboBox.h"
-#include "platform/gui/DBGrid.h"
-#include "platform/gui/DBLookupComboBox.h"
+#include "gui/DBComboBox.h"
+#include "gui/DBGrid.h"
+#include "gui/DBLookupComboBox.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -2,8 +2,8 @@
 
 #include "consultation/TelaProdutos.h"
 #include "platform/Regional.h"
-#include "platform/gui/DBEdit.h"
-#include "platform/gui/DBGrid.h"
+#include "gui/DBEdit.h"
+#include "gui/DBGrid.h"
 
 #include <QCheckBox>
 #include <QPushButton>

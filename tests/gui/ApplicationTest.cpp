@@ -1,5 +1,5 @@
 #include "platform/AppError.h"
-#include "platform/gui/TarumoApplication.h"
+#include "gui/TarumoApplication.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QPushButton>

@@ -1,9 +1,9 @@
 #include "GuiFixture.h"
 
-#include "platform/gui/DBCheckBox.h"
-#include "platform/gui/DBComboBox.h"
-#include "platform/gui/DBLookupComboBox.h"
-#include "platform/gui/DBText.h"
+#include "gui/DBCheckBox.h"
+#include "gui/DBComboBox.h"
+#include "gui/DBLookupComboBox.h"
+#include "gui/DBText.h"
 
 #include <QSignalSpy>
 

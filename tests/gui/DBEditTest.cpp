@@ -1,7 +1,7 @@
 #include "GuiFixture.h"
 
 #include "platform/AppError.h"
-#include "platform/gui/DBEdit.h"
+#include "gui/DBEdit.h"
 
 #include <QClipboard>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 #include "GuiFixture.h"
 
-#include "platform/gui/DBEdit.h"
-#include "platform/gui/DBGrid.h"
+#include "gui/DBEdit.h"
+#include "gui/DBGrid.h"
 
 #include <QElapsedTimer>
 #include <QHeaderView>

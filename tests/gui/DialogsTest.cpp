@@ -1,6 +1,6 @@
 #include "platform/AppError.h"
-#include "platform/gui/Dialogs.h"
-#include "platform/gui/TarumoApplication.h"
+#include "gui/MessageBoxDialogs.h"
+#include "gui/TarumoApplication.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QAbstractButton>
@@ -117,7 +117,7 @@ void clickButton(QMessageBox *box, const QString &text)
 
 TEST(Dialogs, RealBoxesHaveTheProgramsCaptionsAndButtons)
 {
-    Dialogs &real = Dialogs::instance();
+    Dialogs &real = messageBoxDialogs();
     QString seen;
     whenDialogShows([&](QWidget *w) {
         auto *box = qobject_cast<QMessageBox *>(w);
@@ -153,7 +153,7 @@ TEST(Dialogs, RealBoxesHaveTheProgramsCaptionsAndButtons)
 
 TEST(Dialogs, RealInputBoxAndFileChooser)
 {
-    Dialogs &real = Dialogs::instance();
+    Dialogs &real = messageBoxDialogs();
     for (const bool accept : {true, false}) {
         whenDialogShows([&](QWidget *w) {
             auto *input = qobject_cast<QInputDialog *>(w);

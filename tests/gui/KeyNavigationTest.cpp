@@ -1,4 +1,4 @@
-#include "platform/gui/KeyNavigation.h"
+#include "gui/KeyNavigation.h"
 
 #include <QApplication>
 #include <QLineEdit>

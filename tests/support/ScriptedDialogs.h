@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/gui/Dialogs.h"
+#include "platform/Dialogs.h"
 
 #include <QList>
 #include <QQueue>

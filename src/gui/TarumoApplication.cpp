@@ -1,7 +1,7 @@
-#include "platform/gui/TarumoApplication.h"
+#include "gui/TarumoApplication.h"
 
+#include "gui/MessageBoxDialogs.h"
 #include "platform/AppError.h"
-#include "platform/gui/Dialogs.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -9,6 +9,7 @@
 
 TarumoApplication::TarumoApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
+    Dialogs::setDefaultInstance(&messageBoxDialogs());
     // Qt's own texts (context menus of edits, file chooser); message box buttons are set explicitly.
     auto *translator = new QTranslator(this);
     if (translator->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),

@@ -1,8 +1,8 @@
-#include "platform/gui/DBEdit.h"
+#include "gui/DBEdit.h"
 
 #include "data/DataSource.h"
 #include "platform/AppError.h"
-#include "platform/gui/Dialogs.h"
+#include "platform/Dialogs.h"
 
 #include <QApplication>
 #include <QFocusEvent>

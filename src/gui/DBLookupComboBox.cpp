@@ -1,4 +1,4 @@
-#include "platform/gui/DBLookupComboBox.h"
+#include "gui/DBLookupComboBox.h"
 
 #include "data/DataSource.h"
 #include "data/Table.h"

@@ -1,4 +1,4 @@
-#include "platform/gui/FieldDataLink.h"
+#include "gui/FieldDataLink.h"
 
 #include "data/DataSource.h"
 #include "data/Table.h"

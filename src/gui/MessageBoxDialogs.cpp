@@ -1,4 +1,4 @@
-#include "platform/gui/Dialogs.h"
+#include "gui/MessageBoxDialogs.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -11,7 +11,7 @@ namespace {
 const QString appTitle = QStringLiteral("Tarumo");
 
 // The real dialogs, over the active window so that they stay in front of the modal screen that asks.
-class MessageBoxDialogs : public Dialogs {
+class MessageBoxes : public Dialogs {
 public:
     void message(const QString &text) override { showBox(QMessageBox::NoIcon, displayedMessage(text)); }
 
@@ -56,32 +56,10 @@ private:
     }
 };
 
-Dialogs *installed = nullptr;
-
 } // namespace
 
-Dialogs &Dialogs::instance()
+Dialogs &messageBoxDialogs()
 {
-    static MessageBoxDialogs real;
-    return installed ? *installed : real;
-}
-
-void Dialogs::setInstance(Dialogs *dialogs)
-{
-    installed = dialogs;
-}
-
-QString errorReportText(const QString &text)
-{
-    if (text.isEmpty() || text.endsWith(QLatin1Char('.')))
-        return text;
-    return text + QLatin1Char('.');
-}
-
-QString displayedMessage(const QString &text)
-{
-    QString shown = text;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return shown;
+    static MessageBoxes real;
+    return real;
 }

@@ -1,9 +1,9 @@
-#include "platform/gui/DBGrid.h"
+#include "gui/DBGrid.h"
 
 #include "data/DataSource.h"
 #include "data/Table.h"
 #include "platform/AppError.h"
-#include "platform/gui/Dialogs.h"
+#include "platform/Dialogs.h"
 
 #include <QFont>
 #include <QHeaderView>

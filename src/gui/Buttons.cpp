@@ -1,4 +1,4 @@
-#include "platform/gui/Buttons.h"
+#include "gui/Buttons.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/Table.h"
-#include "platform/gui/FieldDataLink.h"
+#include "gui/FieldDataLink.h"
 
 #include <QLineEdit>
 #include <QPointer>

@@ -4,7 +4,8 @@
 
 #include <optional>
 
-// Everything a screen asks the user goes through this interface, so that a test can answer it.
+// Everything the program asks the user goes through this interface, so that a test can answer it;
+// headless procedures use it as well as the screens.
 // Texts are passed as the program writes them: a line break inside a message is a carriage
 // return ("\r"); the real dialogs turn it into a visible line break.
 class Dialogs {
@@ -23,10 +24,13 @@ public:
     // The general error report: caption "Tarumo", the text as errorReportText() gives it.
     virtual void error(const QString &text) = 0;
 
-    // The installed dialogs; the real, message-box based ones unless a test installed its own.
+    // The installed dialogs: a test's own when one is installed, otherwise the program's default
+    // (the message boxes of the widget toolkit, registered when the application object is made).
     static Dialogs &instance();
-    // Installs `dialogs` (not owned); nullptr restores the real ones.
+    // Installs `dialogs` (not owned); nullptr restores the default.
     static void setInstance(Dialogs *dialogs);
+    // Registers the program's default dialogs (not owned).
+    static void setDefaultInstance(Dialogs *dialogs);
 };
 
 // The text of the general error report: the error's text with a final "." added when it does not

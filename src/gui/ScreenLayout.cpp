@@ -1,4 +1,4 @@
-#include "platform/gui/ScreenLayout.h"
+#include "gui/ScreenLayout.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "platform/gui/DBComboBox.h"
+#include "gui/DBComboBox.h"
 
 #include "data/Field.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/gui/FieldDataLink.h"
+#include "gui/FieldDataLink.h"
 
 #include <QComboBox>
 

@@ -1,4 +1,4 @@
-#include "platform/gui/DBCheckBox.h"
+#include "gui/DBCheckBox.h"
 
 #include "data/Field.h"
 

@@ -2,7 +2,7 @@
 
 #include "data/DataSource.h"
 #include "data/Table.h"
-#include "platform/gui/FieldDataLink.h"
+#include "gui/FieldDataLink.h"
 
 #include <QComboBox>
 #include <QPointer>

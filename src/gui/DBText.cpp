@@ -1,4 +1,4 @@
-#include "platform/gui/DBText.h"
+#include "gui/DBText.h"
 
 #include "data/Field.h"
 
