@@ -7,23 +7,28 @@
 #include <cstdio>
 #include <sys/resource.h>
 
-
-namespace {
+namespace
+{
 
 // Processor time of this process so far, user and system, in seconds: on a shared machine it tells
 // the work done apart from the time spent waiting for a processor.
 double cpuSeconds()
 {
-    rusage usage{};
+    rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 // Runs the routines of an Atualizador in the order the screen runs them, timing each one.
-class TimedRoutines : public UpdateRoutines {
+class TimedRoutines : public UpdateRoutines
+{
 public:
-    TimedRoutines(Atualizador &atualizador, QElapsedTimer &clock) : m_atualizador(atualizador), m_clock(clock) {}
+    TimedRoutines(Atualizador &atualizador, QElapsedTimer &clock)
+        : m_atualizador(atualizador)
+        , m_clock(clock)
+    {
+    }
 
     void AtualizaCidades() override { timed("AtualizaCidades", &Atualizador::AtualizaCidades); }
     void AtualizaClientes() override { timed("AtualizaClientes", &Atualizador::AtualizaClientes); }
@@ -86,7 +91,8 @@ int updateCommand(const QString &databasePath, const QString &filePath)
     clock.start();
     atualizador.importa(filePath, timed);
     timed.mark("gravacao (commit)");
-    std::printf("%-24s %8.3f s  (cpu %6.3f s)\n", "total", double(clock.nsecsElapsed()) / 1e9, cpuSeconds() - cpuAtStart);
+    std::printf(
+        "%-24s %8.3f s  (cpu %6.3f s)\n", "total", double(clock.nsecsElapsed()) / 1e9, cpuSeconds() - cpuAtStart);
     for (const QString &aviso : atualizador.avisos())
         std::printf("aviso: %s\n", qPrintable(aviso));
     return 0;

@@ -12,22 +12,23 @@
 #include <cstdio>
 #include <functional>
 
-namespace {
+namespace
+{
 
 constexpr int itemCount = 1'000'000;
 constexpr int clientCount = 100'000;
 constexpr int appendCount = 100'000;
 
-const char *const firstNames[] = {"JOSE", "MARIA", "ANTONIO", "ANA", "FRANCISCO", "JOÃO", "LUCIA", "PEDRO",
-                                  "CONCEIÇÃO", "PAULO", "SEBASTIÃO", "RAIMUNDA"};
-const char *const lastNames[] = {"SILVA", "SANTOS", "OLIVEIRA", "SOUZA", "LIMA", "PEREIRA", "FERREIRA",
-                                 "COSTA", "RODRIGUES", "ALMEIDA", "NASCIMENTO", "ARAÚJO"};
+const char *const firstNames[] = { "JOSE", "MARIA", "ANTONIO", "ANA", "FRANCISCO", "JOÃO", "LUCIA", "PEDRO",
+    "CONCEIÇÃO", "PAULO", "SEBASTIÃO", "RAIMUNDA" };
+const char *const lastNames[] = { "SILVA", "SANTOS", "OLIVEIRA", "SOUZA", "LIMA", "PEREIRA", "FERREIRA", "COSTA",
+    "RODRIGUES", "ALMEIDA", "NASCIMENTO", "ARAÚJO" };
 
 QString randomName(QRandomGenerator &rng)
 {
     return QStringLiteral("%1 %2 %3 %4")
         .arg(QString::fromUtf8(firstNames[rng.bounded(12)]), QString::fromUtf8(lastNames[rng.bounded(12)]),
-             QString::fromUtf8(lastNames[rng.bounded(12)]))
+            QString::fromUtf8(lastNames[rng.bounded(12)]))
         .arg(rng.bounded(100000));
 }
 
@@ -39,8 +40,8 @@ void populate(TDados &dados)
     Transaction transaction(db);
     auto clients = db.prepare(QStringLiteral("INSERT INTO clientes (CODIGO, NOME, CIDADE, PRECO) VALUES (?,?,?,'N')"));
     for (int i = 0; i < clientCount; ++i) {
-        clients->bindAll({QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')), randomName(rng),
-                          QStringLiteral("CIDADE %1").arg(rng.bounded(500))});
+        clients->bindAll({ QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')), randomName(rng),
+            QStringLiteral("CIDADE %1").arg(rng.bounded(500)) });
         clients->run();
     }
     auto items = db.prepare(QStringLiteral(
@@ -50,10 +51,11 @@ void populate(TDados &dados)
     for (int i = 0; i < itemCount; ++i) {
         const double quantity = 1 + rng.bounded(20);
         const double price = rng.bounded(100000) / 100.0;
-        items->bindAll({double(i / 7), double(i % 7), QStringLiteral("%1").arg(rng.bounded(50000), 6, 10, QLatin1Char('0')),
-                        QStringLiteral("PRODUTO %1").arg(rng.bounded(50000)), quantity, price, quantity * price,
-                        start.addDays(rng.bounded(1500)).toString(Qt::ISODate),
-                        QStringLiteral("%1").arg(rng.bounded(clientCount), 6, 10, QLatin1Char('0'))});
+        items->bindAll(
+            { double(i / 7), double(i % 7), QStringLiteral("%1").arg(rng.bounded(50000), 6, 10, QLatin1Char('0')),
+                QStringLiteral("PRODUTO %1").arg(rng.bounded(50000)), quantity, price, quantity * price,
+                start.addDays(rng.bounded(1500)).toString(Qt::ISODate),
+                QStringLiteral("%1").arg(rng.bounded(clientCount), 6, 10, QLatin1Char('0')) });
         items->run();
     }
     transaction.commit();
@@ -111,21 +113,28 @@ int main(int argc, char **argv)
             }
         });
         std::printf("%-52s %10.3f us per record (%d records)\n", "  walk", walkMs * 1000 / vendas->recordCount(),
-                    vendas->recordCount());
+            vendas->recordCount());
 
         vendas->setFilter(QStringLiteral("DATA>='01/01/2013' AND DATA<='31/12/2013'"));
         measure("switch a date-range filter on (1M items)", [&] { vendas->setFiltered(true); });
         std::printf("%-52s %10d\n", "  visible after filter", vendas->recordCount());
         measure("switch the filter off", [&] { vendas->setFiltered(false); });
-        measure("change the order to PRODUTO;DATA (1M items)", [&] { vendas->setOrder(QStringLiteral("PRODUTO;DATA")); });
-        measure("change the order of Clientes to CODIGO (100k)", [&] { d.Clientes->setOrder(QStringLiteral("CODIGO")); });
+        measure(
+            "change the order to PRODUTO;DATA (1M items)", [&] { vendas->setOrder(QStringLiteral("PRODUTO;DATA")); });
+        measure(
+            "change the order of Clientes to CODIGO (100k)", [&] { d.Clientes->setOrder(QStringLiteral("CODIGO")); });
         d.Clientes->setOrder(QStringLiteral("NOME"));
 
         QRandomGenerator rng(7);
-        measure("FindNearest on Clientes.NOME", [&] { d.Clientes->findNearest(randomName(rng).left(8)); }, 1000);
-        measure("Locate Clientes.CODIGO", [&] {
-            d.Clientes->locate(QStringLiteral("CODIGO"), QStringLiteral("%1").arg(rng.bounded(clientCount), 6, 10, QLatin1Char('0')));
-        }, 200);
+        measure(
+            "FindNearest on Clientes.NOME", [&] { d.Clientes->findNearest(randomName(rng).left(8)); }, 1000);
+        measure(
+            "Locate Clientes.CODIGO",
+            [&] {
+                d.Clientes->locate(QStringLiteral("CODIGO"),
+                    QStringLiteral("%1").arg(rng.bounded(clientCount), 6, 10, QLatin1Char('0')));
+            },
+            200);
         measure("append and post 100k clients (ordered by NOME)", [&] {
             Transaction transaction(d.database());
             for (int i = 0; i < appendCount; ++i) {

@@ -18,65 +18,161 @@
 #include <cstdio>
 #include <random>
 
-namespace {
+namespace
+{
 
 const QStringList firstNames = {
-    u"JOSÉ"_qs, u"JOÃO"_qs, u"ANTÔNIO"_qs, u"FRANCISCO"_qs, u"MARIA"_qs, u"ANA"_qs, u"FÁBIO"_qs,
-    u"MÁRCIA"_qs, u"LUCIANA"_qs, u"SEBASTIÃO"_qs, u"CONCEIÇÃO"_qs, u"JOSUÉ"_qs, u"LÚCIA"_qs, u"RENÊ"_qs,
-    u"CLÁUDIO"_qs, u"DÉBORA"_qs, u"INÊS"_qs, u"VALÉRIA"_qs, u"PAULO"_qs, u"RAIMUNDO"_qs,
+    u"JOSÉ"_qs,
+    u"JOÃO"_qs,
+    u"ANTÔNIO"_qs,
+    u"FRANCISCO"_qs,
+    u"MARIA"_qs,
+    u"ANA"_qs,
+    u"FÁBIO"_qs,
+    u"MÁRCIA"_qs,
+    u"LUCIANA"_qs,
+    u"SEBASTIÃO"_qs,
+    u"CONCEIÇÃO"_qs,
+    u"JOSUÉ"_qs,
+    u"LÚCIA"_qs,
+    u"RENÊ"_qs,
+    u"CLÁUDIO"_qs,
+    u"DÉBORA"_qs,
+    u"INÊS"_qs,
+    u"VALÉRIA"_qs,
+    u"PAULO"_qs,
+    u"RAIMUNDO"_qs,
 };
 const QStringList surnames = {
-    u"DA SILVA"_qs, u"DOS SANTOS"_qs, u"PEREIRA"_qs, u"GONÇALVES"_qs, u"ARAÚJO"_qs, u"CONCEIÇÃO"_qs,
-    u"ASSUNÇÃO"_qs, u"FALCÃO"_qs, u"MAGALHÃES"_qs, u"BRAGANÇA"_qs, u"LEÃO"_qs, u"ROMÃO"_qs,
-    u"VIEIRA"_qs, u"MENDONÇA"_qs, u"GUIMARÃES"_qs, u"DE SOUZA"_qs,
+    u"DA SILVA"_qs,
+    u"DOS SANTOS"_qs,
+    u"PEREIRA"_qs,
+    u"GONÇALVES"_qs,
+    u"ARAÚJO"_qs,
+    u"CONCEIÇÃO"_qs,
+    u"ASSUNÇÃO"_qs,
+    u"FALCÃO"_qs,
+    u"MAGALHÃES"_qs,
+    u"BRAGANÇA"_qs,
+    u"LEÃO"_qs,
+    u"ROMÃO"_qs,
+    u"VIEIRA"_qs,
+    u"MENDONÇA"_qs,
+    u"GUIMARÃES"_qs,
+    u"DE SOUZA"_qs,
 };
 const QStringList companyWords = {
-    u"COMERCIAL"_qs, u"DISTRIBUIDORA"_qs, u"MERCEARIA"_qs, u"SUPERMERCADO"_qs, u"PANIFICADORA"_qs,
-    u"MATERIAIS DE CONSTRUÇÃO"_qs, u"AÇOUGUE"_qs, u"FARMÁCIA"_qs, u"LOJA"_qs, u"EMPÓRIO"_qs,
+    u"COMERCIAL"_qs,
+    u"DISTRIBUIDORA"_qs,
+    u"MERCEARIA"_qs,
+    u"SUPERMERCADO"_qs,
+    u"PANIFICADORA"_qs,
+    u"MATERIAIS DE CONSTRUÇÃO"_qs,
+    u"AÇOUGUE"_qs,
+    u"FARMÁCIA"_qs,
+    u"LOJA"_qs,
+    u"EMPÓRIO"_qs,
 };
 const QStringList companyNames = {
-    u"SÃO JOÃO"_qs, u"BOA ESPERANÇA"_qs, u"PARAÍSO"_qs, u"IRMÃOS ARAÚJO"_qs, u"NOSSA SENHORA APARECIDA"_qs,
-    u"BELÉM"_qs, u"CORAÇÃO DE JESUS"_qs, u"ITAÚNA"_qs, u"PIRAMBÓIA"_qs, u"UNIÃO"_qs,
+    u"SÃO JOÃO"_qs,
+    u"BOA ESPERANÇA"_qs,
+    u"PARAÍSO"_qs,
+    u"IRMÃOS ARAÚJO"_qs,
+    u"NOSSA SENHORA APARECIDA"_qs,
+    u"BELÉM"_qs,
+    u"CORAÇÃO DE JESUS"_qs,
+    u"ITAÚNA"_qs,
+    u"PIRAMBÓIA"_qs,
+    u"UNIÃO"_qs,
 };
 const QList<QPair<QString, QString>> cities = {
-    {u"SÃO PAULO"_qs, u"SP"_qs},      {u"RIBEIRÃO PRETO"_qs, u"SP"_qs}, {u"SÃO JOSÉ DO RIO PRETO"_qs, u"SP"_qs},
-    {u"BELÉM"_qs, u"PA"_qs},          {u"MACEIÓ"_qs, u"AL"_qs},         {u"GOIÂNIA"_qs, u"GO"_qs},
-    {u"VITÓRIA"_qs, u"ES"_qs},        {u"CUIABÁ"_qs, u"MT"_qs},         {u"FLORIANÓPOLIS"_qs, u"SC"_qs},
-    {u"JUNDIAÍ"_qs, u"SP"_qs},        {u"UBERLÂNDIA"_qs, u"MG"_qs},     {u"MARÍLIA"_qs, u"SP"_qs},
-    {u"ARAÇATUBA"_qs, u"SP"_qs},      {u"CAXIAS DO SUL"_qs, u"RS"_qs},  {u"JOÃO PESSOA"_qs, u"PB"_qs},
-    {u"SÃO LUÍS"_qs, u"MA"_qs},
+    { u"SÃO PAULO"_qs, u"SP"_qs },
+    { u"RIBEIRÃO PRETO"_qs, u"SP"_qs },
+    { u"SÃO JOSÉ DO RIO PRETO"_qs, u"SP"_qs },
+    { u"BELÉM"_qs, u"PA"_qs },
+    { u"MACEIÓ"_qs, u"AL"_qs },
+    { u"GOIÂNIA"_qs, u"GO"_qs },
+    { u"VITÓRIA"_qs, u"ES"_qs },
+    { u"CUIABÁ"_qs, u"MT"_qs },
+    { u"FLORIANÓPOLIS"_qs, u"SC"_qs },
+    { u"JUNDIAÍ"_qs, u"SP"_qs },
+    { u"UBERLÂNDIA"_qs, u"MG"_qs },
+    { u"MARÍLIA"_qs, u"SP"_qs },
+    { u"ARAÇATUBA"_qs, u"SP"_qs },
+    { u"CAXIAS DO SUL"_qs, u"RS"_qs },
+    { u"JOÃO PESSOA"_qs, u"PB"_qs },
+    { u"SÃO LUÍS"_qs, u"MA"_qs },
 };
 const QStringList streets = {
-    u"RUA DAS ACÁCIAS"_qs, u"AVENIDA BRASÍLIA"_qs, u"RUA SÃO BENEDITO"_qs, u"RUA DOM PEDRO II"_qs,
-    u"AVENIDA GETÚLIO VARGAS"_qs, u"TRAVESSA DA CONCEIÇÃO"_qs, u"RUA MARECHAL DEODORO"_qs,
+    u"RUA DAS ACÁCIAS"_qs,
+    u"AVENIDA BRASÍLIA"_qs,
+    u"RUA SÃO BENEDITO"_qs,
+    u"RUA DOM PEDRO II"_qs,
+    u"AVENIDA GETÚLIO VARGAS"_qs,
+    u"TRAVESSA DA CONCEIÇÃO"_qs,
+    u"RUA MARECHAL DEODORO"_qs,
 };
 const QStringList districts = {
-    u"CENTRO"_qs, u"JARDIM AMÉRICA"_qs, u"VILA SÃO JOSÉ"_qs, u"BELA VISTA"_qs, u"CONSOLAÇÃO"_qs, u"IPÊ"_qs,
+    u"CENTRO"_qs,
+    u"JARDIM AMÉRICA"_qs,
+    u"VILA SÃO JOSÉ"_qs,
+    u"BELA VISTA"_qs,
+    u"CONSOLAÇÃO"_qs,
+    u"IPÊ"_qs,
 };
 const QStringList activities = {
-    u"VAREJO DE ALIMENTOS"_qs, u"CONSTRUÇÃO CIVIL"_qs, u"FARMÁCIA E DROGARIA"_qs, u"PANIFICAÇÃO"_qs,
+    u"VAREJO DE ALIMENTOS"_qs,
+    u"CONSTRUÇÃO CIVIL"_qs,
+    u"FARMÁCIA E DROGARIA"_qs,
+    u"PANIFICAÇÃO"_qs,
     u"MATERIAL ELÉTRICO"_qs,
 };
 const QStringList productWords = {
-    u"AÇÚCAR CRISTAL"_qs, u"FEIJÃO CARIOCA"_qs, u"CAFÉ TORRADO"_qs, u"SABÃO EM PÓ"_qs, u"ÓLEO DE SOJA"_qs,
-    u"MACARRÃO ESPAGUETE"_qs, u"PARAFUSO SEXTAVADO"_qs, u"CIMENTO"_qs, u"ARGAMASSA"_qs, u"LÂMPADA LED"_qs,
-    u"FARINHA DE MANDIOCA"_qs, u"DETERGENTE LÍQUIDO"_qs,
+    u"AÇÚCAR CRISTAL"_qs,
+    u"FEIJÃO CARIOCA"_qs,
+    u"CAFÉ TORRADO"_qs,
+    u"SABÃO EM PÓ"_qs,
+    u"ÓLEO DE SOJA"_qs,
+    u"MACARRÃO ESPAGUETE"_qs,
+    u"PARAFUSO SEXTAVADO"_qs,
+    u"CIMENTO"_qs,
+    u"ARGAMASSA"_qs,
+    u"LÂMPADA LED"_qs,
+    u"FARINHA DE MANDIOCA"_qs,
+    u"DETERGENTE LÍQUIDO"_qs,
 };
 const QStringList groups = {
-    u"ALIMENTAÇÃO"_qs, u"LIMPEZA"_qs, u"CONSTRUÇÃO"_qs, u"ELÉTRICA"_qs, u"HIGIENE PESSOAL"_qs, u"BEBIDAS"_qs,
+    u"ALIMENTAÇÃO"_qs,
+    u"LIMPEZA"_qs,
+    u"CONSTRUÇÃO"_qs,
+    u"ELÉTRICA"_qs,
+    u"HIGIENE PESSOAL"_qs,
+    u"BEBIDAS"_qs,
 };
 const QStringList suppliers = {
-    u"INDÚSTRIA REUNIDA SÃO JORGE"_qs, u"ATACADÃO DO NORTE LTDA"_qs, u"COOPERATIVA AGRÍCOLA"_qs,
+    u"INDÚSTRIA REUNIDA SÃO JORGE"_qs,
+    u"ATACADÃO DO NORTE LTDA"_qs,
+    u"COOPERATIVA AGRÍCOLA"_qs,
     u"FÁBRICA PARANÁ S/A"_qs,
 };
 const QStringList paymentTermNames = {
-    u"À VISTA"_qs, u"7 DIAS"_qs, u"14 DIAS"_qs, u"28 DIAS"_qs, u"30/60 DIAS"_qs, u"30/60/90 DIAS"_qs,
-    u"ENTRADA + 30 DIAS"_qs, u"CHEQUE PRÉ-DATADO"_qs,
+    u"À VISTA"_qs,
+    u"7 DIAS"_qs,
+    u"14 DIAS"_qs,
+    u"28 DIAS"_qs,
+    u"30/60 DIAS"_qs,
+    u"30/60/90 DIAS"_qs,
+    u"ENTRADA + 30 DIAS"_qs,
+    u"CHEQUE PRÉ-DATADO"_qs,
 };
 const QStringList paymentTypeNames = {
-    u"DINHEIRO"_qs, u"CHEQUE"_qs, u"BOLETO BANCÁRIO"_qs, u"CARTÃO DE CRÉDITO"_qs, u"DEPÓSITO EM CONTA"_qs,
+    u"DINHEIRO"_qs,
+    u"CHEQUE"_qs,
+    u"BOLETO BANCÁRIO"_qs,
+    u"CARTÃO DE CRÉDITO"_qs,
+    u"DEPÓSITO EM CONTA"_qs,
 };
-const QStringList priceTableNames = {u"TABELA VAREJO"_qs, u"TABELA ATACADO"_qs, u"PROMOÇÃO DO MÊS"_qs};
+const QStringList priceTableNames = { u"TABELA VAREJO"_qs, u"TABELA ATACADO"_qs, u"PROMOÇÃO DO MÊS"_qs };
 
 // How many lines of each type a file of `lines` lines holds.
 struct Counts {
@@ -90,8 +186,7 @@ struct Counts {
         paymentTypes = int(paymentTypeNames.size());
         priceTables = int(priceTableNames.size());
         priceTableItems = std::clamp(lines / 100, 3, 10000);
-        const int rest =
-            std::max(0, lines - 1 - cities - paymentTerms - paymentTypes - priceTables - priceTableItems);
+        const int rest = std::max(0, lines - 1 - cities - paymentTerms - paymentTypes - priceTables - priceTableItems);
         clients = std::max(1, rest / 50);
         products = std::max(1, rest / 20);
         receivables = rest / 10;
@@ -100,27 +195,33 @@ struct Counts {
     }
 };
 
-class Generator {
+class Generator
+{
 public:
     Generator(int lines, unsigned seed, QSaveFile &file)
-        : m_limit(lines), m_counts(lines), m_seed(seed), m_random(seed), m_file(file)
+        : m_limit(lines)
+        , m_counts(lines)
+        , m_seed(seed)
+        , m_random(seed)
+        , m_file(file)
     {
     }
 
     void run()
     {
-        line(u"PAR"_qs, {text(u"000123"_qs, 6), text(u"JOÃO BATISTA DE ARAÚJO"_qs, 40), text(u"000457"_qs, 6)});
+        line(u"PAR"_qs, { text(u"000123"_qs, 6), text(u"JOÃO BATISTA DE ARAÚJO"_qs, 40), text(u"000457"_qs, 6) });
         for (int i = 0; i < m_counts.cities; ++i)
-            line(u"CID"_qs, {cityName(i)});
+            line(u"CID"_qs, { cityName(i) });
         for (int i = 0; i < m_counts.paymentTerms; ++i)
-            line(u"FOR"_qs, {code(i + 1, 6), text(paymentTermNames[i], 40)});
+            line(u"FOR"_qs, { code(i + 1, 6), text(paymentTermNames[i], 40) });
         for (const QString &name : paymentTypeNames)
-            line(u"TIP"_qs, {text(name, 40)});
+            line(u"TIP"_qs, { text(name, 40) });
         for (int i = 0; i < m_counts.priceTables; ++i)
-            line(u"TBL"_qs, {code(i + 1, 2), text(priceTableNames[i], 40)});
+            line(u"TBL"_qs, { code(i + 1, 2), text(priceTableNames[i], 40) });
         for (int i = 0; i < m_counts.priceTableItems; ++i)
-            line(u"TBI"_qs, {code(i % m_counts.priceTables + 1, 2), productCode(i / m_counts.priceTables),
-                             number(price(), 10, 2)});
+            line(u"TBI"_qs,
+                { code(i % m_counts.priceTables + 1, 2), productCode(i / m_counts.priceTables),
+                    number(price(), 10, 2) });
         for (int i = 0; i < m_counts.clients; ++i)
             client(i);
         for (int i = 0; i < m_counts.products; ++i)
@@ -165,7 +266,9 @@ private:
     }
     QString phone(bool mobile)
     {
-        return QStringLiteral("(%1) %2-%3").arg(pick(80) + 11).arg((mobile ? u"9"_qs : QString()) + digits(4), digits(4));
+        return QStringLiteral("(%1) %2-%3")
+            .arg(pick(80) + 11)
+            .arg((mobile ? u"9"_qs : QString()) + digits(4), digits(4));
     }
     QString cnpj()
     {
@@ -182,17 +285,19 @@ private:
     void client(int index)
     {
         const bool company = pick(3) > 0;
-        const QString name = company ? any(companyWords) + u' ' + any(companyNames) + QStringLiteral(" LTDA") : personName();
+        const QString name
+            = company ? any(companyWords) + u' ' + any(companyNames) + QStringLiteral(" LTDA") : personName();
         const auto &[city, uf] = cities[pick(int(cities.size()))];
         line(u"CLI"_qs,
-             {clientCode(index), text(name, 50),
-              text(QStringLiteral("%1, %2").arg(any(streets)).arg(pick(2000) + 1), 50), text(any(districts), 30),
-              text(city, 40), text(digits(5) + u'-' + digits(3), 10), text(uf, 2), text(phone(false), 20),
-              text(phone(false), 20), text(phone(true), 20),
-              text(QStringLiteral("contato%1@exemplo.com.br").arg(index + 1), 40), text(company ? cnpj() : cpf(), 20),
-              text(digits(12), 20), text(personName(), 40), text(QString(), 20), text(city, 40),
-              text(any(activities), 40), text(any(companyNames), 40), text(u"BANCO DO BRASIL AG. "_qs + digits(4), 40),
-              text(pick(4) == 0 ? u"CLIENTE PONTUAL, ENTREGA SÓ PELA MANHÃ"_qs : QString(), 60)});
+            { clientCode(index), text(name, 50),
+                text(QStringLiteral("%1, %2").arg(any(streets)).arg(pick(2000) + 1), 50), text(any(districts), 30),
+                text(city, 40), text(digits(5) + u'-' + digits(3), 10), text(uf, 2), text(phone(false), 20),
+                text(phone(false), 20), text(phone(true), 20),
+                text(QStringLiteral("contato%1@exemplo.com.br").arg(index + 1), 40), text(company ? cnpj() : cpf(), 20),
+                text(digits(12), 20), text(personName(), 40), text(QString(), 20), text(city, 40),
+                text(any(activities), 40), text(any(companyNames), 40),
+                text(u"BANCO DO BRASIL AG. "_qs + digits(4), 40),
+                text(pick(4) == 0 ? u"CLIENTE PONTUAL, ENTREGA SÓ PELA MANHÃ"_qs : QString(), 60) });
     }
 
     void product(int index)
@@ -200,10 +305,11 @@ private:
         const double price1 = price();
         // One product in ten has no maximum discount: the head office leaves the slot blank.
         const QString discount = pick(10) == 0 ? QString(10, u' ') : number(pick(16), 10, 2);
-        line(u"PRO"_qs, {productCode(index), text(any(productWords) + QStringLiteral(" %1").arg(index + 1), 60),
-                         text(u"REF-"_qs + digits(6), 40), text(any(groups), 40), text(any(suppliers), 40), discount,
-                         number(price1, 10, 2), number(price1 * 0.95, 10, 2), number(price1 * 0.9, 10, 2),
-                         number(pick(5000) / 10.0, 10, 3), number(pick(20000) / 10.0, 10, 3)});
+        line(u"PRO"_qs,
+            { productCode(index), text(any(productWords) + QStringLiteral(" %1").arg(index + 1), 60),
+                text(u"REF-"_qs + digits(6), 40), text(any(groups), 40), text(any(suppliers), 40), discount,
+                number(price1, 10, 2), number(price1 * 0.95, 10, 2), number(price1 * 0.9, 10, 2),
+                number(pick(5000) / 10.0, 10, 3), number(pick(20000) / 10.0, 10, 3) });
     }
 
     void receivable(int index)
@@ -211,10 +317,11 @@ private:
         const QDate sale = pastDate();
         const double value = price() * 3;
         const double paid = pick(3) == 0 ? value / 2 : 0;
-        line(u"CTA"_qs, {QString::number(index + 1).rightJustified(10, u' '), code(pick(999999) + 1, 6),
-                         clientCode(pick(m_counts.clients)), text(QStringLiteral("%1/%2").arg(digits(6)).arg(pick(3) + 1), 10),
-                         date(sale), date(sale.addDays(30)), number(value, 10, 2), number(paid, 10, 2),
-                         number(value - paid, 10, 2)});
+        line(u"CTA"_qs,
+            { QString::number(index + 1).rightJustified(10, u' '), code(pick(999999) + 1, 6),
+                clientCode(pick(m_counts.clients)), text(QStringLiteral("%1/%2").arg(digits(6)).arg(pick(3) + 1), 10),
+                date(sale), date(sale.addDays(30)), number(value, 10, 2), number(paid, 10, 2),
+                number(value - paid, 10, 2) });
     }
 
     struct Sale {
@@ -239,13 +346,13 @@ private:
             const double quantity = pick(50) + 1;
             const double unit = price();
             total += quantity * unit;
-            result.items.append({controle, QString::number(seq).rightJustified(6, u' '), productCode(pick(m_counts.products)),
-                                 text(any(productWords), 40), number(quantity, 10, 3), number(unit, 10, 2),
-                                 number(quantity * unit, 10, 2), number(0, 10, 2), number(0, 10, 2), date(day), client,
-                                 text(any(groups), 40)});
+            result.items.append({ controle, QString::number(seq).rightJustified(6, u' '),
+                productCode(pick(m_counts.products)), text(any(productWords), 40), number(quantity, 10, 3),
+                number(unit, 10, 2), number(quantity * unit, 10, 2), number(0, 10, 2), number(0, 10, 2), date(day),
+                client, text(any(groups), 40) });
         }
-        result.header = {controle, client, code(index + 1, 6), date(day), text(any(paymentTermNames), 40), number(0, 10, 2),
-                         number(total, 10, 2)};
+        result.header = { controle, client, code(index + 1, 6), date(day), text(any(paymentTermNames), 40),
+            number(0, 10, 2), number(total, 10, 2) };
         return result;
     }
 
@@ -272,7 +379,8 @@ private:
     void flush()
     {
         if (m_file.write(m_buffer) != m_buffer.size())
-            throw AppError(QStringLiteral("Não foi possível gravar o arquivo '%1': %2.").arg(m_file.fileName(), m_file.errorString()));
+            throw AppError(QStringLiteral("Não foi possível gravar o arquivo '%1': %2.")
+                               .arg(m_file.fileName(), m_file.errorString()));
         m_buffer.clear();
     }
 
@@ -301,10 +409,12 @@ int main(int argc, char **argv)
     try {
         QSaveFile file(args[2]);
         if (!file.open(QIODevice::WriteOnly))
-            throw AppError(QStringLiteral("Não foi possível gravar o arquivo '%1': %2.").arg(args[2], file.errorString()));
+            throw AppError(
+                QStringLiteral("Não foi possível gravar o arquivo '%1': %2.").arg(args[2], file.errorString()));
         Generator(lines, seed, file).run();
         if (!file.commit())
-            throw AppError(QStringLiteral("Não foi possível gravar o arquivo '%1': %2.").arg(args[2], file.errorString()));
+            throw AppError(
+                QStringLiteral("Não foi possível gravar o arquivo '%1': %2.").arg(args[2], file.errorString()));
     } catch (const AppError &error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

@@ -1,8 +1,8 @@
 #include "app/TelaAcesso.h"
 
 #include "app/PasswordEdit.h"
-#include "gui/ScreenLayout.h"
 #include "gui/Buttons.h"
+#include "gui/ScreenLayout.h"
 #include "platform/Dialogs.h"
 
 #include <QHBoxLayout>

@@ -1,13 +1,13 @@
 #include "app/TelaParametros.h"
 
 #include "app/PasswordEdit.h"
-#include "gui/ScreenLayout.h"
 #include "data/DadosTabelas.h"
-#include "platform/AppError.h"
 #include "gui/Buttons.h"
 #include "gui/DBEdit.h"
-#include "platform/Dialogs.h"
 #include "gui/KeyNavigation.h"
+#include "gui/ScreenLayout.h"
+#include "platform/AppError.h"
+#include "platform/Dialogs.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,7 +1,6 @@
 #include "app/TelaPrincipal.h"
 
 #include "app/AccessCheck.h"
-#include "gui/ScreenLayout.h"
 #include "app/TelaAcesso.h"
 #include "app/TelaParametros.h"
 #include "consultation/TelaClientes.h"
@@ -9,8 +8,9 @@
 #include "data/DadosTabelas.h"
 #include "gui/Buttons.h"
 #include "gui/DBText.h"
-#include "platform/Dialogs.h"
+#include "gui/ScreenLayout.h"
 #include "gui/TarumoApplication.h"
+#include "platform/Dialogs.h"
 #include "update/TelaAtualiza.h"
 
 #include <QHBoxLayout>

@@ -6,8 +6,8 @@
 #include "gui/DBGrid.h"
 #include "gui/DBLookupComboBox.h"
 #include "gui/DBText.h"
-#include "platform/Dialogs.h"
 #include "gui/KeyNavigation.h"
+#include "platform/Dialogs.h"
 
 #include <QFocusEvent>
 #include <QFrame>

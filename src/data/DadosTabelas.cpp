@@ -7,24 +7,25 @@
 
 TDados *Dados = nullptr;
 
-namespace {
+namespace
+{
 
 // Orders the screens switch to at run time and the keys of lookups: each gets an index so that
 // ordering, linking and looking up stay fast on large tables.
 const QList<QPair<QString, QString>> extraIndexes = {
-    {QStringLiteral("Pedidos"), QStringLiteral("CODIGO")},
-    {QStringLiteral("Pedidos"), QStringLiteral("DATA")},
-    {QStringLiteral("Pedidos"), QStringLiteral("NOME_CLIENTE")},
-    {QStringLiteral("Pedidos"), QStringLiteral("ORDEM;CODIGO")},
-    {QStringLiteral("Pedidos"), QStringLiteral("TRANSMITIDO")},
-    {QStringLiteral("Clientes"), QStringLiteral("CODIGO")},
-    {QStringLiteral("Clientes"), QStringLiteral("PRECO")},
-    {QStringLiteral("Produtos"), QStringLiteral("CODIGO")},
-    {QStringLiteral("Formas"), QStringLiteral("CODIGO")},
-    {QStringLiteral("Formas"), QStringLiteral("DESCRICAO")},
-    {QStringLiteral("ABC"), QStringLiteral("VALOR")},
-    {QStringLiteral("ABC"), QStringLiteral("ORDEM")},
-    {QStringLiteral("ABCDetalhes"), QStringLiteral("DESCRICAO;ORDEM")},
+    { QStringLiteral("Pedidos"), QStringLiteral("CODIGO") },
+    { QStringLiteral("Pedidos"), QStringLiteral("DATA") },
+    { QStringLiteral("Pedidos"), QStringLiteral("NOME_CLIENTE") },
+    { QStringLiteral("Pedidos"), QStringLiteral("ORDEM;CODIGO") },
+    { QStringLiteral("Pedidos"), QStringLiteral("TRANSMITIDO") },
+    { QStringLiteral("Clientes"), QStringLiteral("CODIGO") },
+    { QStringLiteral("Clientes"), QStringLiteral("PRECO") },
+    { QStringLiteral("Produtos"), QStringLiteral("CODIGO") },
+    { QStringLiteral("Formas"), QStringLiteral("CODIGO") },
+    { QStringLiteral("Formas"), QStringLiteral("DESCRICAO") },
+    { QStringLiteral("ABC"), QStringLiteral("VALOR") },
+    { QStringLiteral("ABC"), QStringLiteral("ORDEM") },
+    { QStringLiteral("ABCDetalhes"), QStringLiteral("DESCRICAO;ORDEM") },
 };
 
 FieldDef field(const char *name, FieldType type, int size = 0, const char *format = "", const char *mask = "")
@@ -38,8 +39,8 @@ FieldDef field(const char *name, FieldType type, int size = 0, const char *forma
     return def;
 }
 
-FieldDef lookupField(const char *name, int size, const char *key, const char *table, const char *tableKey,
-                     const char *result)
+FieldDef lookupField(
+    const char *name, int size, const char *key, const char *table, const char *tableKey, const char *result)
 {
     FieldDef def = field(name, FieldType::Lookup, size);
     def.keyField = QString::fromLatin1(key);
@@ -52,16 +53,16 @@ FieldDef lookupField(const char *name, int size, const char *key, const char *ta
 QList<TableDef> buildDeclarations()
 {
     QList<TableDef> defs;
-#define TABLE(T, file, order, masterTable, masterField, openAtStart, ds)                                             \
-    defs.append(TableDef{QStringLiteral(#T), QStringLiteral(file), {}, QStringLiteral(order),                        \
-                         QStringLiteral(masterTable), QStringLiteral(masterField), openAtStart});
+#define TABLE(T, file, order, masterTable, masterField, openAtStart, ds)                                               \
+    defs.append(TableDef { QStringLiteral(#T), QStringLiteral(file), {}, QStringLiteral(order),                        \
+        QStringLiteral(masterTable), QStringLiteral(masterField), openAtStart });
 #define TEXT(T, F, size) defs.last().fields.append(field(#F, FieldType::Text, size));
 #define MASKED(T, F, size, mask) defs.last().fields.append(field(#F, FieldType::Text, size, "", mask));
 #define NUMBER(T, F, format) defs.last().fields.append(field(#F, FieldType::Number, 0, format));
 #define INTEGER(T, F) defs.last().fields.append(field(#F, FieldType::Integer));
 #define DATE(T, F) defs.last().fields.append(field(#F, FieldType::Date));
 #define MEMO(T, F) defs.last().fields.append(field(#F, FieldType::Memo));
-#define LOOKUP(T, F, size, key, table, tableKey, result)                                                           \
+#define LOOKUP(T, F, size, key, table, tableKey, result)                                                               \
     defs.last().fields.append(lookupField(#F, size, #key, #table, #tableKey, #result));
 #define END_TABLE(T)
 #include "data/DadosTabelas.def"
@@ -93,7 +94,8 @@ const TableDef *TDados::declaration(const QString &tableName)
     return nullptr;
 }
 
-TDados::TDados(const QString &databasePath, QObject *parent) : QObject(parent)
+TDados::TDados(const QString &databasePath, QObject *parent)
+    : QObject(parent)
 {
     const bool fresh = !QFileInfo::exists(databasePath);
     m_db = std::make_unique<Database>(databasePath);
@@ -140,7 +142,9 @@ Table *TDados::tableNamed(const QString &name) const
 
 void TDados::bindMembers()
 {
-#define TABLE(T, file, order, masterTable, masterField, openAtStart, ds) T = tableNamed(QStringLiteral(#T)); ds(T)
+#define TABLE(T, file, order, masterTable, masterField, openAtStart, ds)                                               \
+    T = tableNamed(QStringLiteral(#T));                                                                                \
+    ds(T)
 #define DS_AUTO(T) DS##T = new DataSource(T, true, this);
 #define DS_MANUAL(T) DS##T = new DataSource(T, false, this);
 #define DS_NONE(T)
@@ -179,9 +183,8 @@ void TDados::createSchema()
             order << stored;
         QList<FieldDef> &list = columns[stored];
         for (const FieldDef &f : def.fields) {
-            const bool known = std::any_of(list.begin(), list.end(), [&](const FieldDef &g) {
-                return g.name.compare(f.name, Qt::CaseInsensitive) == 0;
-            });
+            const bool known = std::any_of(list.begin(), list.end(),
+                [&](const FieldDef &g) { return g.name.compare(f.name, Qt::CaseInsensitive) == 0; });
             if (f.isStored() && !known)
                 list << f;
         }

@@ -13,7 +13,8 @@
 // The data module: owns the database, every shared table object with its named field objects, the
 // data sources, and the SQL command object. There is one, `Dados`, for the whole run; screens reach
 // tables and fields only through it (`Dados->Clientes`, `Dados->ClientesPRECO`, `Dados->DSPedidos`).
-class TDados : public QObject {
+class TDados : public QObject
+{
     Q_OBJECT
 public:
     // Opens (or, when the file does not exist yet, creates) the database at `databasePath` and opens
@@ -31,7 +32,9 @@ public:
 
     std::unique_ptr<SqlCommand> SQLManut;
 
-#define TABLE(T, file, order, masterTable, masterField, openAtStart, ds) Table *T = nullptr; ds(T)
+#define TABLE(T, file, order, masterTable, masterField, openAtStart, ds)                                               \
+    Table *T = nullptr;                                                                                                \
+    ds(T)
 #define DS_AUTO(T) DataSource *DS##T = nullptr;
 #define DS_MANUAL(T) DataSource *DS##T = nullptr;
 #define DS_NONE(T)

@@ -5,7 +5,8 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 
-namespace {
+namespace
+{
 
 QString sqliteMessage(sqlite3 *db)
 {
@@ -14,7 +15,8 @@ QString sqliteMessage(sqlite3 *db)
 
 } // namespace
 
-Statement::Statement(sqlite3 *db, const QString &sql) : m_db(db)
+Statement::Statement(sqlite3 *db, const QString &sql)
+    : m_db(db)
 {
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK)
@@ -108,7 +110,8 @@ void Statement::run()
     reset();
 }
 
-Database::Database(const QString &path) : m_path(path)
+Database::Database(const QString &path)
+    : m_path(path)
 {
     const QByteArray file = QFileInfo(path).absoluteFilePath().toUtf8();
     const int rc = sqlite3_open_v2(file.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -236,7 +239,8 @@ qint64 Database::lastInsertRowid() const
     return sqlite3_last_insert_rowid(m_db);
 }
 
-Transaction::Transaction(Database &db) : m_db(db)
+Transaction::Transaction(Database &db)
+    : m_db(db)
 {
     m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
 }

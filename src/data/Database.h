@@ -14,20 +14,21 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 // A prepared SQLite statement with values bound by position; finalised when destroyed.
-class Statement {
+class Statement
+{
 public:
     Statement(sqlite3 *db, const QString &sql);
     ~Statement();
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
 
-    void bind(int index, const QVariant &value);  // 1-based, as SQLite counts
+    void bind(int index, const QVariant &value); // 1-based, as SQLite counts
     void bindAll(const QVariantList &values);
-    bool step();                                  // true while a row is available
+    bool step(); // true while a row is available
     void reset();
-    QVariant column(int index) const;             // 0-based; NULL reads as an invalid QVariant
+    QVariant column(int index) const; // 0-based; NULL reads as an invalid QVariant
     qint64 columnInt64(int index) const;
-    void run();                                   // step once, expecting no row
+    void run(); // step once, expecting no row
 
 private:
     void check(int rc) const;
@@ -36,7 +37,8 @@ private:
 };
 
 // Told when a stored table was written by someone else (another cursor, a bulk load, a rollback).
-class WriteListener {
+class WriteListener
+{
 public:
     virtual ~WriteListener() = default;
     virtual void storedTableWritten() = 0;
@@ -44,7 +46,8 @@ public:
 
 // The one SQLite database file behind every table. It also counts the writes to each stored table so
 // that every cursor on that table can tell when its list of visible records is out of date.
-class Database {
+class Database
+{
 public:
     explicit Database(const QString &path);
     ~Database();
@@ -60,7 +63,7 @@ public:
     // Creates the index of `fields` on a stored table unless it is there already.
     void ensureIndex(const QString &storedName, const QStringList &fields);
     bool tableExists(const QString &storedName) const;
-    QStringList columns(const QString &storedName) const;  // lower-case names
+    QStringList columns(const QString &storedName) const; // lower-case names
 
     // Write counters: a cursor keeps the value it last read and re-reads when it differs.
     // `writer`, when given, is the listener that made the change and is not told about it.
@@ -91,7 +94,8 @@ private:
 
 // Groups writes into one transaction; rolls back unless commit() is called. Cursors forget what they
 // read inside a rolled-back transaction.
-class Transaction {
+class Transaction
+{
 public:
     explicit Transaction(Database &db);
     ~Transaction();

@@ -4,7 +4,12 @@
 #include "platform/AppError.h"
 #include "platform/Regional.h"
 
-Field::Field(Table &table, const FieldDef &def, int index) : m_table(table), m_def(def), m_index(index) {}
+Field::Field(Table &table, const FieldDef &def, int index)
+    : m_table(table)
+    , m_def(def)
+    , m_index(index)
+{
+}
 
 QVariant Field::value() const
 {

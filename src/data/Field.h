@@ -12,7 +12,8 @@ class Table;
 // Values are kept in their stored form: text as QString (empty text is NULL), numbers as double,
 // integers as qint64, dates as ISO "yyyy-MM-dd" text. An empty field reads as "", 0 or a null date
 // (which compares before every real date).
-class Field {
+class Field
+{
 public:
     Field(Table &table, const FieldDef &def, int index);
 
@@ -27,19 +28,19 @@ public:
     bool isReadOnly() const { return m_def.type == FieldType::Lookup; }
 
     bool isNull() const;
-    QVariant value() const;               // stored form
-    QString asString() const;             // plain text: "1234,5", "05/03/2014"
+    QVariant value() const; // stored form
+    QString asString() const; // plain text: "1234,5", "05/03/2014"
     double asFloat() const;
     qint32 asInteger() const;
     QDate asDate() const;
-    QString displayText() const;          // with the field's format ("1.234,50")
-    QString editText() const;             // as displayText, without thousands separators
+    QString displayText() const; // with the field's format ("1.234,50")
+    QString editText() const; // as displayText, without thousands separators
     // The same conversions for a stored value of this field read elsewhere (a grid's row).
     QString textOf(const QVariant &stored) const;
     QString displayTextOf(const QVariant &stored) const;
 
-    void setValue(const QVariant &stored);  // stored form; text is cut to the field's size
-    void setAsString(const QString &text);  // converts with the regional settings; "" clears
+    void setValue(const QVariant &stored); // stored form; text is cut to the field's size
+    void setAsString(const QString &text); // converts with the regional settings; "" clears
     void setAsFloat(double value);
     void setAsInteger(qint32 value);
     void setAsDate(const QDate &date);

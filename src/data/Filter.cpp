@@ -5,11 +5,17 @@
 
 #include <QDate>
 
-namespace {
+namespace
+{
 
-class FilterParser {
+class FilterParser
+{
 public:
-    FilterParser(const QString &text, const TableDef &table) : m_text(text), m_table(table) {}
+    FilterParser(const QString &text, const TableDef &table)
+        : m_text(text)
+        , m_table(table)
+    {
+    }
 
     CompiledFilter parse()
     {
@@ -21,10 +27,7 @@ public:
     }
 
 private:
-    [[noreturn]] void fail() const
-    {
-        throw AppError(QStringLiteral("Expressão de filtro inválida: %1").arg(m_text));
-    }
+    [[noreturn]] void fail() const { throw AppError(QStringLiteral("Expressão de filtro inválida: %1").arg(m_text)); }
 
     void skipBlanks()
     {
@@ -106,8 +109,8 @@ private:
     QString parseOperator()
     {
         skipBlanks();
-        static const QString operators[] = {QStringLiteral("<>"), QStringLiteral("<="), QStringLiteral(">="),
-                                            QStringLiteral("="), QStringLiteral("<"), QStringLiteral(">")};
+        static const QString operators[] = { QStringLiteral("<>"), QStringLiteral("<="), QStringLiteral(">="),
+            QStringLiteral("="), QStringLiteral("<"), QStringLiteral(">") };
         for (const QString &op : operators) {
             if (m_text.mid(m_pos, op.size()) == op) {
                 m_pos += int(op.size());

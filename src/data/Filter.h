@@ -10,8 +10,8 @@
 // values are 'text' (an apostrophe inside doubled), numbers (sign, digits, "." or "," decimals) or, on
 // date fields, 'dd/mm/yyyy'. Field names are matched without regard to case.
 struct CompiledFilter {
-    QString sql;            // condition over quoted column names with "?" for every value
-    QVariantList values;    // in the order of the "?"
+    QString sql; // condition over quoted column names with "?" for every value
+    QVariantList values; // in the order of the "?"
 };
 
 // Throws AppError with a Portuguese message when the text is not a valid filter for `table`.

@@ -6,11 +6,15 @@
 
 // A SQL command object that carries one statement at a time, for the few statements the program runs
 // outside the table cursors (schema upgrades). The statement text is the program's own, never user input.
-class SqlCommand {
+class SqlCommand
+{
 public:
-    explicit SqlCommand(Database &db) : m_db(db) {}
+    explicit SqlCommand(Database &db)
+        : m_db(db)
+    {
+    }
 
-    void close() {}
+    void close() { }
     void clear() { m_sql.clear(); }
     void add(const QString &line) { m_sql << line; }
     QString sql() const { return m_sql.join(QLatin1Char('\n')); }

@@ -5,7 +5,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 const QString emptyMessage = QStringLiteral("Não é possível realizar esta operação em um arquivo vazio");
 const QString notEditingMessage = QStringLiteral("Arquivo não está em modo de edição ou inserção");
@@ -75,10 +76,14 @@ QStringList splitFields(const QString &list)
 
 } // namespace
 
-Table::Table(Database &db, const TableDef &def, std::function<const TableDef *(const QString &)> lookupSource,
-             QObject *parent)
-    : QObject(parent), m_db(db), m_def(def), m_stored(storedTableName(def.file)),
-      m_lookupSource(std::move(lookupSource)), m_order(def.order)
+Table::Table(
+    Database &db, const TableDef &def, std::function<const TableDef *(const QString &)> lookupSource, QObject *parent)
+    : QObject(parent)
+    , m_db(db)
+    , m_def(def)
+    , m_stored(storedTableName(def.file))
+    , m_lookupSource(std::move(lookupSource))
+    , m_order(def.order)
 {
     setObjectName(def.name);
     for (int i = 0; i < def.fields.size(); ++i) {
@@ -131,8 +136,8 @@ void Table::open()
             throw AppError(QStringLiteral("Campo '%1' não encontrado na tabela %2").arg(name, m_def.file));
         selected << quotedColumn(name);
     }
-    m_readRow = m_db.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?")
-                                 .arg(selected.join(QLatin1Char(',')), m_stored));
+    m_readRow = m_db.prepare(
+        QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?").arg(selected.join(QLatin1Char(',')), m_stored));
     prepareWrites();
     m_lookups.clear();
     m_lookups.resize(m_fields.size());
@@ -219,8 +224,7 @@ QString Table::orderClause() const
 
 bool Table::rowsStale() const
 {
-    return !m_rowsValid || m_rowsGeneration != *m_generation
-        || (m_master && !sameStored(masterValue(), m_linkValue));
+    return !m_rowsValid || m_rowsGeneration != *m_generation || (m_master && !sameStored(masterValue(), m_linkValue));
 }
 
 void Table::rebuildRows(qint64 keepRowid)
@@ -229,9 +233,9 @@ void Table::rebuildRows(qint64 keepRowid)
     m_linkValue = masterValue();
     QVariantList values;
     const QString where = whereClause(values);
-    Statement st(m_db.handle(), QStringLiteral("SELECT rowid FROM %1%2 ORDER BY %3")
-                                    .arg(m_stored, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where,
-                                         orderClause()));
+    Statement st(m_db.handle(),
+        QStringLiteral("SELECT rowid FROM %1%2 ORDER BY %3")
+            .arg(m_stored, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where, orderClause()));
     st.bindAll(values);
     m_rows.clear();
     while (st.step())
@@ -434,14 +438,14 @@ bool Table::readStreamed(qint64 rowid)
 
 void Table::openStream(int position)
 {
-    QStringList columns{QStringLiteral("rowid")};
+    QStringList columns { QStringLiteral("rowid") };
     for (int index : m_storedIndexes)
         columns << quotedColumn(m_fields[index]->name());
     QVariantList values;
     const QString where = whereClause(values);
     m_stream = m_db.prepare(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT -1 OFFSET ?")
                                 .arg(columns.join(QLatin1Char(',')), m_stored,
-                                     where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where, orderClause()));
+                                    where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where, orderClause()));
     m_stream->bindAll(values);
     m_stream->bind(int(values.size()) + 1, qint64(position));
     m_db.registerStream(m_stream.get());
@@ -529,8 +533,8 @@ void Table::addPendingEditor(PendingEditor *editor)
 
 void Table::removePendingEditor(PendingEditor *editor)
 {
-    m_pendingEditors.erase(std::remove(m_pendingEditors.begin(), m_pendingEditors.end(), editor),
-                           m_pendingEditors.end());
+    m_pendingEditors.erase(
+        std::remove(m_pendingEditors.begin(), m_pendingEditors.end(), editor), m_pendingEditors.end());
 }
 
 void Table::writePendingEditors()
@@ -686,8 +690,8 @@ void Table::prepareWrites()
     }
     m_insert = m_db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                 .arg(m_stored, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
-    m_update = m_db.prepare(QStringLiteral("UPDATE %1 SET %2=? WHERE rowid=?")
-                                .arg(m_stored, columns.join(QStringLiteral("=?,"))));
+    m_update = m_db.prepare(
+        QStringLiteral("UPDATE %1 SET %2=? WHERE rowid=?").arg(m_stored, columns.join(QStringLiteral("=?,"))));
 }
 
 // Puts a just-written record at its place in the order, or leaves it out when the filter or the
@@ -767,9 +771,10 @@ void Table::setOrder(const QString &fieldList)
     QStringList keyColumns;
     for (int index : indexes)
         keyColumns << quotedColumn(m_fields[index]->name());
-    m_readKey = indexes.isEmpty() ? nullptr
-                                  : m_db.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?")
-                                                     .arg(keyColumns.join(QLatin1Char(',')), m_stored));
+    m_readKey = indexes.isEmpty()
+        ? nullptr
+        : m_db.prepare(
+            QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?").arg(keyColumns.join(QLatin1Char(',')), m_stored));
     if (m_rowsValid) {
         rebuildRows(current);
         emit dataSetChanged();
@@ -788,9 +793,8 @@ void Table::findNearest(const QString &text)
     const Field &keyField = *m_fields[m_orderIndexes.first()];
     const QVariant key = keyField.parse(text);
     const int first = m_orderIndexes.first();
-    const auto it = std::lower_bound(m_rows.begin(), m_rows.end(), 0, [&](qint64 stored, int) {
-        return compareStored(readRow(stored, m_orderIndexes)[first], key) < 0;
-    });
+    const auto it = std::lower_bound(m_rows.begin(), m_rows.end(), 0,
+        [&](qint64 stored, int) { return compareStored(readRow(stored, m_orderIndexes)[first], key) < 0; });
     setPosition(it == m_rows.end() ? int(m_rows.size()) - 1 : int(it - m_rows.begin()));
     m_eof = m_bof = false;
     afterMove();
@@ -806,10 +810,11 @@ bool Table::locate(const QString &fieldName, const QVariant &value)
     const QVariant stored = value.typeId() == QMetaType::QString ? field.parse(value.toString()) : value;
     QVariantList values;
     QString where = whereClause(values);
-    where += (where.isEmpty() ? QString() : QStringLiteral(" AND ")) + quotedColumn(field.name()) + QStringLiteral(" IS ?");
+    where += (where.isEmpty() ? QString() : QStringLiteral(" AND ")) + quotedColumn(field.name())
+        + QStringLiteral(" IS ?");
     values << stored;
-    Statement st(m_db.handle(), QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3 LIMIT 1")
-                                    .arg(m_stored, where, orderClause()));
+    Statement st(m_db.handle(),
+        QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3 LIMIT 1").arg(m_stored, where, orderClause()));
     st.bindAll(values);
     if (!st.step())
         return false;

@@ -12,10 +12,10 @@
 #include <memory>
 #include <vector>
 
-
 // A control holding typed text not yet written into the record; the table asks it to write that text
 // before any post or implicit save.
-class PendingEditor {
+class PendingEditor
+{
 public:
     virtual ~PendingEditor() = default;
     virtual void writePending() = 0;
@@ -25,21 +25,22 @@ public:
 // current record, and the browse / edit / insert state. The list of visible records is a vector of
 // rowids built only when needed and rebuilt only when the filter, order, link value or stored data
 // change, so moving and counting stay cheap at any size. Every failure raises AppError.
-class Table : public QObject, private WriteListener {
+class Table : public QObject, private WriteListener
+{
     Q_OBJECT
 public:
     enum class State { Inactive, Browse, Edit, Insert };
 
     // `lookupSource` resolves a lookup field's table object name to its declaration.
     Table(Database &db, const TableDef &def, std::function<const TableDef *(const QString &)> lookupSource = {},
-          QObject *parent = nullptr);
+        QObject *parent = nullptr);
     ~Table() override;
 
     const QString &name() const { return m_def.name; }
     const TableDef &definition() const { return m_def; }
     const QString &storedName() const { return m_stored; }
 
-    void open();   // checks the stored table has every declared field
+    void open(); // checks the stored table has every declared field
     void close();
     bool isOpen() const { return m_state != State::Inactive; }
 
@@ -52,8 +53,8 @@ public:
     bool bof();
     int recordCount();
     bool isEmpty() { return recordCount() == 0; }
-    int recNo();                  // position of the current record, 0-based; -1 when none
-    void moveTo(int position);    // clamps to the visible records
+    int recNo(); // position of the current record, 0-based; -1 when none
+    void moveTo(int position); // clamps to the visible records
 
     // Editing.
     void append();
@@ -61,7 +62,7 @@ public:
     void post();
     void cancel();
     void deleteRecord();
-    void checkBrowseMode();       // the implicit save: post when changed, else drop the edit
+    void checkBrowseMode(); // the implicit save: post when changed, else drop the edit
     State state() const { return m_state; }
     bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
     bool isModified() const { return m_modified; }
@@ -84,7 +85,7 @@ public:
     // Fields.
     const std::vector<std::unique_ptr<Field>> &fields() const { return m_fields; }
     Field *findField(const QString &fieldName) const;
-    Field *fieldByName(const QString &fieldName) const;  // throws when missing
+    Field *fieldByName(const QString &fieldName) const; // throws when missing
 
     // Reading any visible record without moving, for grids: every field's stored value (lookups
     // included), or one of them.
@@ -99,8 +100,8 @@ public:
     void setCurrentValue(int fieldIndex, const QVariant &stored);
 
 signals:
-    void dataSetChanged();   // the visible records changed: reread everything
-    void recordChanged();    // the current record moved, or its values changed
+    void dataSetChanged(); // the visible records changed: reread everything
+    void recordChanged(); // the current record moved, or its values changed
     void stateChanged();
 
 private:
@@ -138,8 +139,8 @@ private:
     QString m_stored;
     std::function<const TableDef *(const QString &)> m_lookupSource;
     std::vector<std::unique_ptr<Field>> m_fields;
-    QList<int> m_storedIndexes;         // stored fields, in declared order
-    QList<int> m_orderIndexes;          // fields of the current order
+    QList<int> m_storedIndexes; // stored fields, in declared order
+    QList<int> m_orderIndexes; // fields of the current order
 
     State m_state = State::Inactive;
     bool m_modified = false;
@@ -148,7 +149,7 @@ private:
     bool m_filtered = false;
     CompiledFilter m_compiledFilter;
     Table *m_master = nullptr;
-    int m_masterFieldIndex = -1;        // the master's field the link follows
+    int m_masterFieldIndex = -1; // the master's field the link follows
 
     std::vector<qint64> m_rows;
     bool m_rowsValid = false;
@@ -160,7 +161,7 @@ private:
     bool m_bof = true;
     int m_posBeforeEdit = -1;
 
-    QVariantList m_buffer;              // values of the current record, one per declared field
+    QVariantList m_buffer; // values of the current record, one per declared field
     qint64 m_bufferRowid = -1;
     bool m_bufferValid = false;
     quint64 m_bufferGeneration = 0;
@@ -169,16 +170,16 @@ private:
     std::unique_ptr<Statement> m_readKey;
     std::unique_ptr<Statement> m_insert;
     std::unique_ptr<Statement> m_update;
-    std::unique_ptr<Statement> m_visible;   // is a written record among the visible ones
+    std::unique_ptr<Statement> m_visible; // is a written record among the visible ones
     QString m_visibleWhere;
     // A walk through the records reads them from one running query instead of one seek each.
     std::unique_ptr<Statement> m_stream;
-    int m_streamNext = -1;              // the position the stream's next row belongs to
+    int m_streamNext = -1; // the position the stream's next row belongs to
     quint64 m_streamGeneration = 0;
     quint64 m_streamEpoch = 0;
     int m_lastLoaded = -1;
 
     std::vector<PendingEditor *> m_pendingEditors;
-    std::vector<std::unique_ptr<Statement>> m_lookups;  // one per lookup field, by field index
-    std::vector<int> m_lookupKeys;                      // index of each lookup field's key field
+    std::vector<std::unique_ptr<Statement>> m_lookups; // one per lookup field, by field index
+    std::vector<int> m_lookupKeys; // index of each lookup field's key field
 };

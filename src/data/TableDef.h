@@ -11,9 +11,9 @@ enum class FieldType { Text, Number, Integer, Date, Memo, Lookup };
 struct FieldDef {
     QString name;
     FieldType type = FieldType::Text;
-    int size = 0;          // characters, for text fields
-    QString format;        // display and edit pattern of numbers ("###,##0.00")
-    QString mask;          // input mask of bound edits ("99999-999")
+    int size = 0; // characters, for text fields
+    QString format; // display and edit pattern of numbers ("###,##0.00")
+    QString mask; // input mask of bound edits ("99999-999")
     // Lookup fields only: the value of `lookupResult` in the record of `lookupTable` (a table object
     // name) whose `lookupKey` equals this record's `keyField`.
     QString keyField;
@@ -25,12 +25,12 @@ struct FieldDef {
 };
 
 struct TableDef {
-    QString name;           // table object name ("Clientes")
-    QString file;           // stored file name as declared ("Clientes.DB")
+    QString name; // table object name ("Clientes")
+    QString file; // stored file name as declared ("Clientes.DB")
     QList<FieldDef> fields;
-    QString order;          // ";"-separated order fields; empty for the stored order
-    QString masterTable;    // master table object name, empty when unlinked
-    QString masterField;    // field of the master matched by the first order field
+    QString order; // ";"-separated order fields; empty for the stored order
+    QString masterTable; // master table object name, empty when unlinked
+    QString masterField; // field of the master matched by the first order field
     bool openAtStart = true;
 
     const FieldDef *field(const QString &fieldName) const

@@ -4,7 +4,8 @@
 #include <QPainterPath>
 #include <QPixmap>
 
-namespace {
+namespace
+{
 
 constexpr int iconSize = 32;
 
@@ -20,7 +21,8 @@ void drawPage(QPainter &p)
 
 void drawArrow(QPainter &p, bool up, const QColor &color)
 {
-    QPolygonF head = up ? QPolygonF({{16, 3}, {27, 15}, {5, 15}}) : QPolygonF({{16, 29}, {27, 17}, {5, 17}});
+    QPolygonF head
+        = up ? QPolygonF({ { 16, 3 }, { 27, 15 }, { 5, 15 } }) : QPolygonF({ { 16, 29 }, { 27, 17 }, { 5, 17 } });
     p.setPen(Qt::NoPen);
     p.setBrush(color);
     p.drawPolygon(head);
@@ -32,7 +34,8 @@ void drawStep(QPainter &p, bool forward, bool toEnd)
 {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(40, 90, 170));
-    p.drawPolygon(forward ? QPolygonF({{10, 6}, {24, 16}, {10, 26}}) : QPolygonF({{22, 6}, {8, 16}, {22, 26}}));
+    p.drawPolygon(
+        forward ? QPolygonF({ { 10, 6 }, { 24, 16 }, { 10, 26 } }) : QPolygonF({ { 22, 6 }, { 8, 16 }, { 22, 26 } }));
     if (toEnd)
         p.drawRect(forward ? QRectF(24, 6, 3, 20) : QRectF(5, 6, 3, 20));
 }
@@ -87,7 +90,7 @@ void draw(QPainter &p, IconKind kind)
         break;
     case IconKind::Ok:
         p.setPen(QPen(QColor(30, 150, 50), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPolyline(QPolygonF({{6, 17}, {13, 24}, {26, 8}}));
+        p.drawPolyline(QPolygonF({ { 6, 17 }, { 13, 24 }, { 26, 8 } }));
         break;
     case IconKind::Cancel:
     case IconKind::Delete:
@@ -123,7 +126,7 @@ void draw(QPainter &p, IconKind kind)
     case IconKind::Filter:
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(40, 90, 170));
-        p.drawPolygon(QPolygonF({{4, 5}, {28, 5}, {18, 17}, {18, 28}, {14, 25}, {14, 17}}));
+        p.drawPolygon(QPolygonF({ { 4, 5 }, { 28, 5 }, { 18, 17 }, { 18, 28 }, { 14, 25 }, { 14, 17 } }));
         break;
     case IconKind::Print:
         p.setPen(QPen(Qt::darkGray, 1.5));
@@ -138,7 +141,7 @@ void draw(QPainter &p, IconKind kind)
         p.setPen(QPen(QColor(60, 60, 60), 1.5));
         p.setBrush(QColor(250, 240, 200));
         p.drawRect(4, 8, 24, 17);
-        p.drawPolyline(QPolygonF({{4, 8}, {16, 18}, {28, 8}}));
+        p.drawPolyline(QPolygonF({ { 4, 8 }, { 16, 18 }, { 28, 8 } }));
         break;
     case IconKind::First:
         drawStep(p, false, true);

@@ -5,9 +5,27 @@
 
 // Pictures for the buttons of the screens, drawn in code.
 enum class IconKind {
-    Orders, Transmit, Update, Clients, Products, Statistics, Exit,
-    Ok, Cancel, New, Edit, Save, Delete, Search, Filter, Print, Mail,
-    First, Prior, Next, Last,
+    Orders,
+    Transmit,
+    Update,
+    Clients,
+    Products,
+    Statistics,
+    Exit,
+    Ok,
+    Cancel,
+    New,
+    Edit,
+    Save,
+    Delete,
+    Search,
+    Filter,
+    Print,
+    Mail,
+    First,
+    Prior,
+    Next,
+    Last,
 };
 
 QIcon makeIcon(IconKind kind);

@@ -4,9 +4,13 @@
 
 #include <QApplication>
 
-DBCheckBox::DBCheckBox(QWidget *parent) : DBCheckBox(QString(), parent) {}
+DBCheckBox::DBCheckBox(QWidget *parent)
+    : DBCheckBox(QString(), parent)
+{
+}
 
-DBCheckBox::DBCheckBox(const QString &text, QWidget *parent) : QCheckBox(text, parent)
+DBCheckBox::DBCheckBox(const QString &text, QWidget *parent)
+    : QCheckBox(text, parent)
 {
     connect(&m_link, &FieldDataLink::dataChanged, this, &DBCheckBox::showField);
     connect(this, &QCheckBox::clicked, this, &DBCheckBox::onClicked);

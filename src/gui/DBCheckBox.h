@@ -7,7 +7,8 @@
 // A check box bound to a text field: checked when the field holds the checked value (without regard
 // to case), and writing the checked or unchecked value when the user clicks it (opening the record
 // for change as a bound edit does, or refusing the click when that is not allowed).
-class DBCheckBox : public QCheckBox {
+class DBCheckBox : public QCheckBox
+{
     Q_OBJECT
 public:
     explicit DBCheckBox(QWidget *parent = nullptr);
@@ -18,8 +19,16 @@ public:
     void setDataField(const QString &fieldName);
     const QString &dataField() const { return m_link.fieldName(); }
 
-    void setValueChecked(const QString &value) { m_checkedValue = value; showField(); }
-    void setValueUnchecked(const QString &value) { m_uncheckedValue = value; showField(); }
+    void setValueChecked(const QString &value)
+    {
+        m_checkedValue = value;
+        showField();
+    }
+    void setValueUnchecked(const QString &value)
+    {
+        m_uncheckedValue = value;
+        showField();
+    }
 
 private:
     void showField();

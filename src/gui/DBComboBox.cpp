@@ -4,7 +4,8 @@
 
 #include <QApplication>
 
-DBComboBox::DBComboBox(QWidget *parent) : QComboBox(parent)
+DBComboBox::DBComboBox(QWidget *parent)
+    : QComboBox(parent)
 {
     setEditable(false);
     connect(&m_link, &FieldDataLink::dataChanged, this, &DBComboBox::showField);

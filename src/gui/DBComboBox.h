@@ -8,7 +8,8 @@
 // text is the field's value. No typing. Choosing an item opens the record for change (when autoEdit
 // allows it, else the choice is refused) and writes the value at once. A value that is not among the
 // items shows as no choice.
-class DBComboBox : public QComboBox {
+class DBComboBox : public QComboBox
+{
     Q_OBJECT
 public:
     explicit DBComboBox(QWidget *parent = nullptr);

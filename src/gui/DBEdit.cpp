@@ -9,7 +9,8 @@
 #include <QKeyEvent>
 #include <QTimer>
 
-namespace {
+namespace
+{
 
 const QString maskMetaCharacters = QStringLiteral("AaNnXx90DdHhBb#><![]{}\\;");
 
@@ -40,7 +41,8 @@ QString toInputMask(const QString &mask)
 
 // Eats the mouse press being delivered now (the click that tried to take the focus away from an edit
 // whose text was refused), so that the clicked button does not act on it.
-class PressSwallower : public QObject {
+class PressSwallower : public QObject
+{
 public:
     static void swallowCurrentPress()
     {
@@ -61,7 +63,8 @@ protected:
 
 } // namespace
 
-DBEdit::DBEdit(QWidget *parent) : QLineEdit(parent)
+DBEdit::DBEdit(QWidget *parent)
+    : QLineEdit(parent)
 {
     connect(&m_link, &FieldDataLink::dataChanged, this, &DBEdit::onDataChanged);
     connect(this, &QLineEdit::textEdited, this, &DBEdit::onTextEdited);
@@ -241,8 +244,8 @@ void DBEdit::keyPressEvent(QKeyEvent *event)
         QLineEdit::keyPressEvent(event);
         return;
     }
-    QKeyEvent convertedEvent(event->type(), event->key(), event->modifiers(), converted, event->isAutoRepeat(),
-                             ushort(event->count()));
+    QKeyEvent convertedEvent(
+        event->type(), event->key(), event->modifiers(), converted, event->isAutoRepeat(), ushort(event->count()));
     QLineEdit::keyPressEvent(&convertedEvent);
     event->setAccepted(convertedEvent.isAccepted());
 }

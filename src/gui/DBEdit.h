@@ -18,7 +18,8 @@ class Field;
 // to the caller instead. Escape drops the typed text and shows the field again.
 //
 // QLineEdit::setReadOnly() keeps its meaning: a read-only edit only shows the field.
-class DBEdit : public QLineEdit, public PendingEditor {
+class DBEdit : public QLineEdit, public PendingEditor
+{
     Q_OBJECT
 public:
     enum class CharCase { Normal, Upper, Lower };
@@ -72,5 +73,5 @@ private:
     CharCase m_charCase = CharCase::Normal;
     QString m_editMask;
     bool m_modified = false;
-    QVariant m_valueWhenTyped;   // the field's value when typing began, to notice changes made by code
+    QVariant m_valueWhenTyped; // the field's value when typing began, to notice changes made by code
 };

@@ -13,7 +13,10 @@
 
 // ---- DBGridModel --------------------------------------------------------------------------------
 
-DBGridModel::DBGridModel(QObject *parent) : QAbstractTableModel(parent) {}
+DBGridModel::DBGridModel(QObject *parent)
+    : QAbstractTableModel(parent)
+{
+}
 
 Table *DBGridModel::table() const
 {
@@ -45,7 +48,7 @@ void DBGridModel::addColumn(const QString &fieldName, const QString &title, int 
 {
     const int position = int(m_columns.size());
     beginInsertColumns({}, position, position);
-    m_columns.push_back({fieldName, title, width, m_table ? m_table->fieldByName(fieldName) : nullptr});
+    m_columns.push_back({ fieldName, title, width, m_table ? m_table->fieldByName(fieldName) : nullptr });
     endInsertColumns();
 }
 
@@ -174,7 +177,9 @@ QVariant DBGridModel::headerData(int section, Qt::Orientation orientation, int r
 
 // ---- DBGrid -------------------------------------------------------------------------------------
 
-DBGrid::DBGrid(QWidget *parent) : QTableView(parent), m_model(new DBGridModel(this))
+DBGrid::DBGrid(QWidget *parent)
+    : QTableView(parent)
+    , m_model(new DBGridModel(this))
 {
     setModel(m_model);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -212,8 +217,8 @@ void DBGrid::followTable()
         return;
     const int row = m_table && m_table->isOpen() ? m_table->recNo() : -1;
     const QModelIndex target = row >= 0 && row < m_model->rowCount() && m_model->columnCount() > 0
-                                   ? m_model->index(row, std::max(currentIndex().column(), 0))
-                                   : QModelIndex();
+        ? m_model->index(row, std::max(currentIndex().column(), 0))
+        : QModelIndex();
     m_following = true;
     if (target != currentIndex())
         setCurrentIndex(target);

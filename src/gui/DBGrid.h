@@ -20,7 +20,8 @@
 // table's order. Rows are read lazily, a row at a time, and kept in a small cache, so a grid over a
 // very large table opens at once and scrolls without reading the records it never shows. The model
 // resets when the table's visible records change and refreshes the current row when it changes.
-class DBGridModel : public QAbstractTableModel {
+class DBGridModel : public QAbstractTableModel
+{
     Q_OBJECT
 public:
     // Background and text colour of one row, or nullopt for the grid's own colours.
@@ -29,7 +30,7 @@ public:
     struct Column {
         QString fieldName;
         QString title;
-        int width = -1;          // pixels; -1 leaves the grid's default
+        int width = -1; // pixels; -1 leaves the grid's default
         const Field *field = nullptr;
     };
 
@@ -76,7 +77,7 @@ private:
     RowColors m_rowColors;
     int m_rowCount = 0;
     mutable std::unordered_map<int, QVariantList> m_cache;
-    mutable std::deque<int> m_cacheOrder;   // rows in the order they were read, oldest first
+    mutable std::deque<int> m_cacheOrder; // rows in the order they were read, oldest first
     mutable quint64 m_rowsRead = 0;
 };
 
@@ -84,7 +85,8 @@ private:
 // the table's current record move together: clicking or the arrow keys move the table; moving the
 // table moves the grid. A move the table refuses goes to the general error report and the grid
 // returns to the table's record.
-class DBGrid : public QTableView {
+class DBGrid : public QTableView
+{
     Q_OBJECT
 public:
     explicit DBGrid(QWidget *parent = nullptr);

@@ -5,7 +5,8 @@
 
 #include <QApplication>
 
-DBLookupComboBox::DBLookupComboBox(QWidget *parent) : QComboBox(parent)
+DBLookupComboBox::DBLookupComboBox(QWidget *parent)
+    : QComboBox(parent)
 {
     setEditable(false);
     connect(&m_link, &FieldDataLink::dataChanged, this, &DBLookupComboBox::showField);

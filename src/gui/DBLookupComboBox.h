@@ -13,7 +13,8 @@
 // list table; when the control is also bound to a field (setDataSource/setDataField), the chosen key
 // is written into that field (opening the record for change as a bound edit does). Unbound, it shows
 // the last chosen entry.
-class DBLookupComboBox : public QComboBox {
+class DBLookupComboBox : public QComboBox
+{
     Q_OBJECT
 public:
     explicit DBLookupComboBox(QWidget *parent = nullptr);
@@ -45,5 +46,5 @@ private:
     QPointer<DataSource> m_listSource;
     QString m_listField;
     QString m_keyField;
-    QVariantList m_keys;   // stored key value of each entry
+    QVariantList m_keys; // stored key value of each entry
 };

@@ -2,7 +2,8 @@
 
 #include "data/Field.h"
 
-DBText::DBText(QWidget *parent) : QLabel(parent)
+DBText::DBText(QWidget *parent)
+    : QLabel(parent)
 {
     connect(&m_link, &FieldDataLink::dataChanged, this, &DBText::showField);
 }

@@ -5,7 +5,8 @@
 #include <QLabel>
 
 // A label bound to one field: shows the field's display text and follows every change of the record.
-class DBText : public QLabel {
+class DBText : public QLabel
+{
     Q_OBJECT
 public:
     explicit DBText(QWidget *parent = nullptr);

@@ -3,7 +3,10 @@
 #include "data/DataSource.h"
 #include "data/Table.h"
 
-FieldDataLink::FieldDataLink(QObject *parent) : QObject(parent) {}
+FieldDataLink::FieldDataLink(QObject *parent)
+    : QObject(parent)
+{
+}
 
 void FieldDataLink::setDataSource(DataSource *source)
 {

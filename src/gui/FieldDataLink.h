@@ -10,7 +10,8 @@
 // The binding of one control to one field of a data source: it follows the table's signals and
 // tells the control when to show the field again, and it opens the record for change when the user
 // starts typing (only when the data source's autoEdit allows it).
-class FieldDataLink : public QObject {
+class FieldDataLink : public QObject
+{
     Q_OBJECT
 public:
     explicit FieldDataLink(QObject *parent = nullptr);
@@ -32,8 +33,8 @@ public:
     bool startEdit();
 
 signals:
-    void dataChanged();    // show the field again: moved, reread, values changed, opened or closed
-    void stateChanged();   // the editing state changed
+    void dataChanged(); // show the field again: moved, reread, values changed, opened or closed
+    void stateChanged(); // the editing state changed
 
 private:
     QPointer<DataSource> m_source;

@@ -3,7 +3,8 @@
 #include <QKeyEvent>
 
 EnterNavigation::EnterNavigation(const QList<QWidget *> &order, QWidget *after, QObject *parent)
-    : QObject(parent), m_after(after)
+    : QObject(parent)
+    , m_after(after)
 {
     for (QWidget *widget : order) {
         m_order << widget;

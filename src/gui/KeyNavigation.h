@@ -9,7 +9,8 @@
 // down arrow moves the focus to the next control of the list that can take it (from the last one to
 // `after`, such as an OK button, when given), and the up arrow to the previous one. Other keys are
 // left to the control.
-class EnterNavigation : public QObject {
+class EnterNavigation : public QObject
+{
     Q_OBJECT
 public:
     EnterNavigation(const QList<QWidget *> &order, QWidget *after, QObject *parent = nullptr);

@@ -6,19 +6,21 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-namespace {
+namespace
+{
 
 const QString appTitle = QStringLiteral("Tarumo");
 
 // The real dialogs, over the active window so that they stay in front of the modal screen that asks.
-class MessageBoxes : public Dialogs {
+class MessageBoxes : public Dialogs
+{
 public:
     void message(const QString &text) override { showBox(QMessageBox::NoIcon, displayedMessage(text)); }
 
     bool question(const QString &text) override
     {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Aviso"), displayedMessage(text), QMessageBox::NoButton,
-                        QApplication::activeWindow());
+            QApplication::activeWindow());
         QPushButton *yes = box.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
         QPushButton *no = box.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
         box.setDefaultButton(yes);
@@ -45,7 +47,10 @@ public:
         return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, folder, filter);
     }
 
-    void error(const QString &text) override { showBox(QMessageBox::Critical, displayedMessage(errorReportText(text))); }
+    void error(const QString &text) override
+    {
+        showBox(QMessageBox::Critical, displayedMessage(errorReportText(text)));
+    }
 
 private:
     static void showBox(QMessageBox::Icon icon, const QString &text)

@@ -7,13 +7,14 @@
 #include <QLocale>
 #include <QTranslator>
 
-TarumoApplication::TarumoApplication(int &argc, char **argv) : QApplication(argc, argv)
+TarumoApplication::TarumoApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
 {
     Dialogs::setDefaultInstance(&messageBoxDialogs());
     // Qt's own texts (context menus of edits, file chooser); message box buttons are set explicitly.
     auto *translator = new QTranslator(this);
-    if (translator->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),
-                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (translator->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(translator);
 }
 

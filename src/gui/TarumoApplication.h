@@ -7,7 +7,8 @@
 // The application object. Any error escaping an event handler ends only the user's current action:
 // it is shown through the general error report (Dialogs::error) and the program keeps waiting for
 // the user. Qt's own texts are installed in Brazilian Portuguese when the translation is available.
-class TarumoApplication : public QApplication {
+class TarumoApplication : public QApplication
+{
     Q_OBJECT
 public:
     TarumoApplication(int &argc, char **argv);

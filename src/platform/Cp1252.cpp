@@ -7,9 +7,11 @@
 #include <array>
 #include <optional>
 
-namespace cp1252 {
+namespace cp1252
+{
 
-namespace {
+namespace
+{
 
 // Characters of bytes 0x80-0x9F; all other bytes equal their Unicode code point.
 constexpr std::array<char16_t, 32> highControlRange = {

@@ -6,7 +6,8 @@
 
 // Windows-1252 text files with CR LF line ends, read and written byte-exact: the program exchanges
 // these files with other systems, so every byte must survive a read/write round trip.
-namespace cp1252 {
+namespace cp1252
+{
 
 // Every byte maps to one character; 0x80-0x9F follow Windows-1252, and the five bytes it leaves
 // unassigned (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 controls of the same value.

@@ -4,7 +4,8 @@
 
 #include <QLatin1Char>
 
-namespace {
+namespace
+{
 
 Dialogs *installed = nullptr;
 Dialogs *defaultDialogs = nullptr;

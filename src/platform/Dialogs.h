@@ -8,7 +8,8 @@
 // headless procedures use it as well as the screens.
 // Texts are passed as the program writes them: a line break inside a message is a carriage
 // return ("\r"); the real dialogs turn it into a visible line break.
-class Dialogs {
+class Dialogs
+{
 public:
     virtual ~Dialogs() = default;
 
@@ -17,8 +18,7 @@ public:
     // Warning box captioned "Aviso" with the buttons "&Sim" and "&Não"; true when "&Sim" is chosen.
     virtual bool question(const QString &text) = 0;
     // One-line input with the buttons "OK" and "Cancela"; nullopt when cancelled.
-    virtual std::optional<QString> inputBox(const QString &caption, const QString &prompt,
-                                            const QString &initial) = 0;
+    virtual std::optional<QString> inputBox(const QString &caption, const QString &prompt, const QString &initial) = 0;
     // File chooser; `filter` in Qt's form ("Texto (*.txt);;Todos (*)"). Empty when cancelled.
     virtual QString openFile(const QString &caption, const QString &folder, const QString &filter) = 0;
     // The general error report: caption "Tarumo", the text as errorReportText() gives it.

@@ -8,7 +8,8 @@
 #include <QUrl>
 #include <curl/curl.h>
 
-namespace {
+namespace
+{
 
 void initCurlOnce()
 {
@@ -50,7 +51,10 @@ struct FtpClient::Handle {
 };
 
 FtpClient::FtpClient(const QString &host, int port, const QString &user, const QString &password)
-    : m_host(host), m_port(port), m_user(user), m_password(password)
+    : m_host(host)
+    , m_port(port)
+    , m_user(user)
+    , m_password(password)
 {
 }
 
@@ -134,7 +138,8 @@ void FtpClient::download(const QString &remoteName, const QString &localPath)
         perform(url(remoteName), remoteName, false);
     } catch (const AppError &) {
         if (file.error() != QFileDevice::NoError)
-            throw AppError(QStringLiteral("Não foi possível gravar o arquivo '%1': %2").arg(localPath, file.errorString()));
+            throw AppError(
+                QStringLiteral("Não foi possível gravar o arquivo '%1': %2").arg(localPath, file.errorString()));
         throw;
     }
     if (!file.commit())
@@ -143,7 +148,7 @@ void FtpClient::download(const QString &remoteName, const QString &localPath)
 
 void FtpClient::disconnect()
 {
-    m_handle.reset();  // closing the handle sends QUIT and closes the connection
+    m_handle.reset(); // closing the handle sends QUIT and closes the connection
     m_connected = false;
     m_folder.clear();
 }

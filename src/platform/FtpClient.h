@@ -12,7 +12,8 @@
 // The password is handed to the FTP layer as a login option, never written into a URL, a message or
 // a log. Folder and file names are sent exactly as given (one CWD with the whole folder); control
 // characters in them are refused, so a name cannot smuggle a command onto the connection.
-class FtpClient {
+class FtpClient
+{
 public:
     FtpClient(const QString &host, int port, const QString &user, const QString &password);
     ~FtpClient();

@@ -5,7 +5,8 @@
 #include <QString>
 #include <cmath>
 
-namespace {
+namespace
+{
 
 // Four decimals: one unit is 0.0001.
 constexpr qint64 unitsPerOne = 10000;

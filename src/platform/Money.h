@@ -5,7 +5,8 @@
 
 // Fixed-point amount with four decimals for running totals. Adding doubles drifts (0.1 added ten
 // thousand times is not 1000); adding whole units of 0.0001 does not.
-class Money {
+class Money
+{
 public:
     Money() = default;
 

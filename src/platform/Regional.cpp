@@ -8,9 +8,11 @@
 #include <string>
 #include <system_error>
 
-namespace regional {
+namespace regional
+{
 
-namespace {
+namespace
+{
 
 // Delphi works with 15 significant digits of a double; formatting from those digits (instead of the
 // exact binary value) is what makes 1.005 print as "1,01" the way users expect.
@@ -27,8 +29,8 @@ DecimalDigits toDecimalDigits(double value)
 {
     // std::to_chars ignores the C locale, unlike printf, which would print ',' under pt_BR.
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                      std::chars_format::scientific, significantDigits - 1);
+    const auto result = std::to_chars(
+        buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, significantDigits - 1);
     const QByteArray text(buffer, int(result.ptr - buffer)); // "d.ddddddddddddddde[+-]xx"
 
     DecimalDigits decimal;
@@ -119,7 +121,7 @@ FixedDigits toFixedDigits(const DecimalDigits &decimal, int decimals)
     QByteArray kept = all.left(keptLength);
     if (all[keptLength] >= '5')
         incrementDigits(kept);
-    return {kept.left(kept.size() - decimals), kept.right(decimals)};
+    return { kept.left(kept.size() - decimals), kept.right(decimals) };
 }
 
 QString groupThousands(const QString &digits)
@@ -176,8 +178,8 @@ QByteArray withoutTrailingZeros(QByteArray digits)
 
 QString exponentForm(const DecimalDigits &decimal, const QByteArray &digits)
 {
-    QString text = joinNumber(decimal.negative, QString::fromLatin1(digits.left(1)),
-                              QString::fromLatin1(digits.mid(1)));
+    QString text
+        = joinNumber(decimal.negative, QString::fromLatin1(digits.left(1)), QString::fromLatin1(digits.mid(1)));
     text += u'E';
     text += QString::number(decimal.exponent);
     return text;
@@ -248,7 +250,7 @@ DatePart parseDatePart(QStringView part, qsizetype maxDigits)
         return {};
     int value = 0;
     std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    return {value, qsizetype(digits.size())};
+    return { value, qsizetype(digits.size()) };
 }
 
 // The common form dd/mm/yyyy read in place, without splitting; nullopt when the text has another
@@ -295,8 +297,7 @@ QString formatFloat(const QString &pattern, double value)
     const DecimalDigits decimal = toDecimalDigits(value);
     const FixedDigits fixed = toFixedDigits(decimal, parsed.decimals);
     const bool negative = decimal.negative && !isAllZeros(fixed.integer + fixed.fraction);
-    return joinNumber(negative, formatIntegerPart(fixed.integer, parsed),
-                      formatFractionPart(fixed.fraction, parsed));
+    return joinNumber(negative, formatIntegerPart(fixed.integer, parsed), formatFractionPart(fixed.fraction, parsed));
 }
 
 QString floatToStr(double value)
@@ -362,8 +363,8 @@ std::optional<double> parseFloat(const QString &text)
         return std::nullopt;
 
     // Rebuilt in the C form std::from_chars reads, which never depends on the locale.
-    std::string ascii = (integer.empty() ? std::string("0") : integer) + '.'
-        + (fraction.empty() ? std::string("0") : fraction);
+    std::string ascii
+        = (integer.empty() ? std::string("0") : integer) + '.' + (fraction.empty() ? std::string("0") : fraction);
     if (!exponent.empty())
         ascii += 'e' + exponent;
     const std::optional<double> magnitude = toDouble(ascii);
@@ -382,8 +383,8 @@ std::optional<qint32> parseInt(const QString &text)
         return std::nullopt;
 
     // Accumulated in 64 bits and checked per digit, so any number of leading zeros is fine.
-    const qint64 limit = negative ? -qint64(std::numeric_limits<qint32>::min())
-                                  : qint64(std::numeric_limits<qint32>::max());
+    const qint64 limit
+        = negative ? -qint64(std::numeric_limits<qint32>::min()) : qint64(std::numeric_limits<qint32>::max());
     qint64 magnitude = 0;
     for (; position < text.size(); ++position) {
         if (!isAsciiDigit(text[position]))
@@ -413,8 +414,7 @@ std::optional<QDate> parseDate(const QString &text, const QDate &today)
         const DatePart written = parseDatePart(parts[2], 4);
         if (written.value < 0)
             return std::nullopt;
-        year = written.digitCount <= 2 ? expandTwoDigitYear(written.value, today.year())
-                                       : written.value;
+        year = written.digitCount <= 2 ? expandTwoDigitYear(written.value, today.year()) : written.value;
     }
 
     const QDate date(year, month.value, day.value);

@@ -8,7 +8,8 @@
 
 // Brazilian regional settings, fixed in code. The program's files and screens always use these
 // conventions, so the result must never depend on the machine's locale (LC_ALL, QLocale default).
-namespace regional {
+namespace regional
+{
 
 inline constexpr char16_t decimalSeparator = u',';
 inline constexpr char16_t thousandsSeparator = u'.';

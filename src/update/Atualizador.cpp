@@ -12,7 +12,8 @@
 #include <QScopeGuard>
 #include <QSet>
 
-namespace {
+namespace
+{
 
 // How often a long step reports its progress; each report may repaint the screen.
 constexpr qint64 progressIntervalMs = 40;
@@ -38,7 +39,7 @@ QString masterKeys(const TableDef &detail, const QString &masterCondition)
 {
     return QStringLiteral("SELECT %1 FROM %2 WHERE %1 IS NOT NULL%3")
         .arg(quotedColumn(detail.masterField), storedName(detail.masterTable),
-             masterCondition.isEmpty() ? QString() : QStringLiteral(" AND ") + masterCondition);
+            masterCondition.isEmpty() ? QString() : QStringLiteral(" AND ") + masterCondition);
 }
 
 QString quotedName(const QString &name)
@@ -50,7 +51,8 @@ QString quotedName(const QString &name)
 // or name another drive is not taken.
 bool usableInFileName(const QString &code)
 {
-    return !code.contains(u'\\') && !code.contains(u'/') && !code.contains(u':') && !code.contains(QStringLiteral(".."));
+    return !code.contains(u'\\') && !code.contains(u'/') && !code.contains(u':')
+        && !code.contains(QStringLiteral(".."));
 }
 
 // The lines of one record type in the staging table: how many, and the span of rows they lie in.
@@ -68,19 +70,25 @@ struct StoredIndex {
 } // namespace
 
 struct Atualizador::Session {
-    explicit Session(Database &db) : transaction(db) {}
+    explicit Session(Database &db)
+        : transaction(db)
+    {
+    }
 
     Transaction transaction;
     QHash<QString, TypeSpan> spans;
-    QSet<QString> bulkTables;          // stored tables whose indexes are dropped
+    QSet<QString> bulkTables; // stored tables whose indexes are dropped
     QList<StoredIndex> indexes;
     QDate today = QDate::currentDate();
 };
 
-class Atualizador::Progress {
+class Atualizador::Progress
+{
 public:
     Progress(const UpdateListener &listener, UpdateStep step, int total)
-        : m_listener(listener), m_step(step), m_total(total)
+        : m_listener(listener)
+        , m_step(step)
+        , m_total(total)
     {
         report();
         m_timer.start();
@@ -116,7 +124,11 @@ private:
     QElapsedTimer m_timer;
 };
 
-Atualizador::Atualizador(TDados &dados, UpdateListener listener) : m_dados(dados), m_listener(std::move(listener)) {}
+Atualizador::Atualizador(TDados &dados, UpdateListener listener)
+    : m_dados(dados)
+    , m_listener(std::move(listener))
+{
+}
 
 Atualizador::~Atualizador() = default;
 
@@ -142,8 +154,8 @@ void Atualizador::status(const QString &text)
 QList<Table *> Atualizador::sharedCursors() const
 {
     const TDados &d = m_dados;
-    return {d.Clientes, d.Cidades,       d.Importa, d.Produtos, d.Financeiro, d.Historico, d.HistoricoItens,
-            d.Vendas,   d.HistoricoCli, d.Formas,  d.Tabelas,  d.TabelasItens, d.Tipos,   d.Parametros};
+    return { d.Clientes, d.Cidades, d.Importa, d.Produtos, d.Financeiro, d.Historico, d.HistoricoItens, d.Vendas,
+        d.HistoricoCli, d.Formas, d.Tabelas, d.TabelasItens, d.Tipos, d.Parametros };
 }
 
 void Atualizador::importa(const QString &path)
@@ -180,9 +192,10 @@ void Atualizador::stage(const QString &path)
 {
     UpdateFileReader reader(path);
     status(QStringLiteral("Lendo Arquivo..."));
-    const auto insert = db().prepare(QStringLiteral("INSERT INTO %1 (rowid,%2,%3,%4) VALUES (?,?,?,?)")
-                                         .arg(storedName(QStringLiteral("Importa")), quotedColumn(QStringLiteral("LINHA")),
-                                              quotedColumn(QStringLiteral("TIPO")), quotedColumn(QStringLiteral("TEXTO"))));
+    const auto insert
+        = db().prepare(QStringLiteral("INSERT INTO %1 (rowid,%2,%3,%4) VALUES (?,?,?,?)")
+                           .arg(storedName(QStringLiteral("Importa")), quotedColumn(QStringLiteral("LINHA")),
+                               quotedColumn(QStringLiteral("TIPO")), quotedColumn(QStringLiteral("TEXTO"))));
     Progress progress(m_listener, UpdateStep::Leitura, 0);
     QString line;
     for (qint64 index = 0; reader.readLine(line); ++index) {
@@ -218,7 +231,7 @@ void Atualizador::bulkWrite(const QString &tableName)
     list->bind(1, stored);
     QList<StoredIndex> indexes;
     while (list->step())
-        indexes.append({list->column(0).toString(), list->column(1).toString()});
+        indexes.append({ list->column(0).toString(), list->column(1).toString() });
     for (const StoredIndex &index : indexes)
         db().exec(QStringLiteral("DROP INDEX %1").arg(quotedName(index.name)));
     current.indexes.append(indexes);
@@ -242,7 +255,7 @@ void Atualizador::refreshCursors()
         db().touch(table->storedName());
     // The import clears the staging table's filter, and the client routine switches off any filter a
     // screen left on the clients so that the table shows exactly the file's clients.
-    for (Table *table : {m_dados.Importa, m_dados.Clientes})
+    for (Table *table : { m_dados.Importa, m_dados.Clientes })
         if (table->isOpen())
             table->setFiltered(false);
     for (Table *table : cursors)
@@ -272,7 +285,8 @@ void Atualizador::removeLinked(const QString &detailName, const QString &masterC
     const QString stored = storedName(detailName);
     const QString link = linkField(detail);
     const QString masters = masterKeys(detail, masterCondition);
-    const bool keepSome = exists(QStringLiteral("SELECT 1 FROM %1 WHERE %2 IS NULL OR %2 NOT IN (%3)").arg(stored, link, masters));
+    const bool keepSome
+        = exists(QStringLiteral("SELECT 1 FROM %1 WHERE %2 IS NULL OR %2 NOT IN (%3)").arg(stored, link, masters));
     bulkWrite(detailName);
     if (keepSome)
         db().exec(QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3)").arg(stored, link, masters));
@@ -281,16 +295,16 @@ void Atualizador::removeLinked(const QString &detailName, const QString &masterC
 }
 
 // Visits the bodies of the staged lines of `type` in LINHA order (only the first when `firstOnly`).
-void Atualizador::forEachStaged(const QString &type, const std::function<void(const QString &body)> &visit,
-                                bool firstOnly)
+void Atualizador::forEachStaged(
+    const QString &type, const std::function<void(const QString &body)> &visit, bool firstOnly)
 {
     const TypeSpan span = session().spans.value(type);
     if (span.count == 0)
         return;
-    const auto select = db().prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid BETWEEN ? AND ? AND %3=? ORDER BY rowid%4")
-                                         .arg(quotedColumn(QStringLiteral("TEXTO")), storedName(QStringLiteral("Importa")),
-                                              quotedColumn(QStringLiteral("TIPO")),
-                                              firstOnly ? QStringLiteral(" LIMIT 1") : QString()));
+    const auto select = db().prepare(
+        QStringLiteral("SELECT %1 FROM %2 WHERE rowid BETWEEN ? AND ? AND %3=? ORDER BY rowid%4")
+            .arg(quotedColumn(QStringLiteral("TEXTO")), storedName(QStringLiteral("Importa")),
+                quotedColumn(QStringLiteral("TIPO")), firstOnly ? QStringLiteral(" LIMIT 1") : QString()));
     select->bind(1, span.firstRow);
     select->bind(2, span.lastRow);
     select->bind(3, type);
@@ -346,7 +360,8 @@ void Atualizador::AtualizaCidades()
 void Atualizador::AtualizaClientes()
 {
     const TableDef &historico = declared(QStringLiteral("Historico"));
-    const QString saleOfAClient = QStringLiteral("%1 IN (%2)").arg(linkField(historico), masterKeys(historico, QString()));
+    const QString saleOfAClient
+        = QStringLiteral("%1 IN (%2)").arg(linkField(historico), masterKeys(historico, QString()));
     removeLinked(QStringLiteral("Financeiro"), QString());
     removeLinked(QStringLiteral("HistoricoItens"), saleOfAClient);
     removeLinked(historico.name, QString());
@@ -400,7 +415,8 @@ void Atualizador::AtualizaTabelas()
 QString Atualizador::firstBody(const QString &type)
 {
     QString first;
-    forEachStaged(type, [&](const QString &body) { first = body; }, true);
+    forEachStaged(
+        type, [&](const QString &body) { first = body; }, true);
     return first;
 }
 
@@ -442,11 +458,13 @@ void Atualizador::storeParametros(const QString &body)
     const QVariant row = first->column(0);
     std::unique_ptr<Statement> write;
     if (row.isValid()) {
-        write = db().prepare(QStringLiteral("UPDATE %1 SET %2=? WHERE rowid=?").arg(stored, columns.join(QStringLiteral("=?,"))));
+        write = db().prepare(
+            QStringLiteral("UPDATE %1 SET %2=? WHERE rowid=?").arg(stored, columns.join(QStringLiteral("=?,"))));
         values << row;
     } else {
-        write = db().prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                 .arg(stored, columns.join(u','), QStringList(columns.size(), QStringLiteral("?")).join(u',')));
+        write = db().prepare(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(stored, columns.join(u','), QStringList(columns.size(), QStringLiteral("?")).join(u',')));
     }
     write->bindAll(values);
     write->run();

@@ -14,7 +14,7 @@ class Table;
 
 // The steps of an import, as reported to the progress callback.
 enum class UpdateStep {
-    Leitura,         // staging the lines of the file
+    Leitura, // staging the lines of the file
     Cidades,
     Clientes,
     Produtos,
@@ -23,10 +23,10 @@ enum class UpdateStep {
     HistoricoItens,
     Formas,
     Tipos,
-    Tabelas,         // the price-table headers ("TBL")
-    TabelasItens,    // the price-table items ("TBI")
+    Tabelas, // the price-table headers ("TBL")
+    TabelasItens, // the price-table items ("TBI")
     Parametros,
-    Indices,         // rebuilding the indexes of the rewritten tables
+    Indices, // rebuilding the indexes of the rewritten tables
 };
 
 // What an import tells the screen. `progress` is called with done = 0 when a step starts (total is
@@ -47,7 +47,8 @@ struct UpdateListener {
 // prepared statements on the data module's database instead, with the indexes of the rewritten tables
 // dropped during the load and rebuilt before the commit; then every shared cursor on those tables
 // re-reads and goes back to its first record.
-class Atualizador : public UpdateRoutines {
+class Atualizador : public UpdateRoutines
+{
 public:
     explicit Atualizador(TDados &dados, UpdateListener listener = {});
     ~Atualizador() override;
@@ -88,8 +89,8 @@ private:
     bool exists(const QString &select);
     void removeAll(const QString &tableName);
     void removeLinked(const QString &detailName, const QString &masterCondition);
-    void load(UpdateStep step, const QString &type, const QString &constantField = {},
-              const QString &constantValue = {});
+    void load(
+        UpdateStep step, const QString &type, const QString &constantField = {}, const QString &constantValue = {});
     QString firstBody(const QString &type);
     void forEachStaged(const QString &type, const std::function<void(const QString &body)> &visit, bool firstOnly);
     void storeParametros(const QString &body);

@@ -3,8 +3,8 @@
 
 #include "data/DadosTabelas.h"
 #include "gui/Buttons.h"
-#include "platform/Dialogs.h"
 #include "gui/TarumoApplication.h"
+#include "platform/Dialogs.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -16,10 +16,11 @@
 #include <QVBoxLayout>
 
 TFAtualiza::TFAtualiza(QWidget *parent, int ftpPort)
-    : QDialog(parent),
-      m_atualizador(*Dados, UpdateListener{[this](const QString &text) { status(text); },
-                                           [this](UpdateStep step, int done, int total) { showProgress(step, done, total); }}),
-      m_ftpPort(ftpPort)
+    : QDialog(parent)
+    , m_atualizador(*Dados,
+          UpdateListener { [this](const QString &text) { status(text); },
+              [this](UpdateStep step, int done, int total) { showProgress(step, done, total); } })
+    , m_ftpPort(ftpPort)
 {
     setObjectName(QStringLiteral("FAtualiza"));
     setWindowTitle(QStringLiteral("Tarumo"));
@@ -54,7 +55,7 @@ void TFAtualiza::buildScreen()
     BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
     BitBtn7 = makeButton(IconKind::Exit, QStringLiteral("&Voltar"), this);
     BitBtn7->setObjectName(QStringLiteral("BitBtn7"));
-    for (QPushButton *button : {BitBtn3, BitBtn7}) {
+    for (QPushButton *button : { BitBtn3, BitBtn7 }) {
         button->setAutoDefault(false);
         button->setMinimumHeight(36);
         buttons->addWidget(button);
@@ -66,7 +67,7 @@ void TFAtualiza::buildScreen()
 }
 
 void TFAtualiza::addBar(QGridLayout *layout, QLabel *&label, const char *labelName, const QString &caption,
-                        QProgressBar *&bar, const char *barName)
+    QProgressBar *&bar, const char *barName)
 {
     const int row = layout->rowCount();
     label = new QLabel(caption, this);
@@ -123,8 +124,8 @@ void TFAtualiza::BitBtn3Click()
     BitBtn7->setEnabled(false);
     bool applied = false;
     guarded([&] {
-        UpdateProcedure procedure(*Dados, *this, [this](const QString &path) { m_atualizador.importa(path, *this); },
-                                  m_ftpPort);
+        UpdateProcedure procedure(
+            *Dados, *this, [this](const QString &path) { m_atualizador.importa(path, *this); }, m_ftpPort);
         applied = procedure.run();
     });
     m_running = false;

@@ -15,20 +15,21 @@ class QPushButton;
 // server or from a file on the computer), stages it and runs the ten update routines, showing a
 // progress bar per table and the current step in the status line; it closes by itself once the
 // update is applied. While an update runs, both buttons are disabled and the window cannot be closed.
-class TFAtualiza : public QDialog, public UpdateRoutines, private UpdateUi {
+class TFAtualiza : public QDialog, public UpdateRoutines, private UpdateUi
+{
     Q_OBJECT
 public:
     // `ftpPort` is the head office's FTP port; tests pass the port of their own server.
     explicit TFAtualiza(QWidget *parent = nullptr, int ftpPort = 21);
     ~TFAtualiza() override;
 
-    QLabel *Label2 = nullptr;             // "Clientes"
-    QLabel *Label3 = nullptr;             // "Produtos"
-    QLabel *Label4 = nullptr;             // "Cidades"
-    QLabel *Label5 = nullptr;             // "Financeiro"
-    QLabel *Label6 = nullptr;             // "Histórico Vendas"
-    QLabel *Label7 = nullptr;             // "Histórico Itens"
-    QLabel *Label8 = nullptr;             // "Tabelas Preço"
+    QLabel *Label2 = nullptr; // "Clientes"
+    QLabel *Label3 = nullptr; // "Produtos"
+    QLabel *Label4 = nullptr; // "Cidades"
+    QLabel *Label5 = nullptr; // "Financeiro"
+    QLabel *Label6 = nullptr; // "Histórico Vendas"
+    QLabel *Label7 = nullptr; // "Histórico Itens"
+    QLabel *Label8 = nullptr; // "Tabelas Preço"
     QProgressBar *ProgressBar1 = nullptr; // "CLI" records
     QProgressBar *ProgressBar2 = nullptr; // "PRO"
     QProgressBar *ProgressBar3 = nullptr; // "CID"
@@ -36,9 +37,9 @@ public:
     QProgressBar *ProgressBar5 = nullptr; // "VEN"
     QProgressBar *ProgressBar6 = nullptr; // "ITE"
     QProgressBar *ProgressBar7 = nullptr; // "TBI"
-    QLabel *Panel3 = nullptr;             // status line
-    QPushButton *BitBtn3 = nullptr;       // "Atualização de Dados"
-    QPushButton *BitBtn7 = nullptr;       // "&Voltar"
+    QLabel *Panel3 = nullptr; // status line
+    QPushButton *BitBtn3 = nullptr; // "Atualização de Dados"
+    QPushButton *BitBtn7 = nullptr; // "&Voltar"
 
     // The routines, in the order the update runs them.
     void AtualizaCidades() override;
@@ -60,8 +61,8 @@ protected:
 
 private:
     void buildScreen();
-    void addBar(QGridLayout *layout, QLabel *&label, const char *labelName, const QString &caption,
-                QProgressBar *&bar, const char *barName);
+    void addBar(QGridLayout *layout, QLabel *&label, const char *labelName, const QString &caption, QProgressBar *&bar,
+        const char *barName);
     QProgressBar *barOf(UpdateStep step) const;
     void showProgress(UpdateStep step, int done, int total);
 

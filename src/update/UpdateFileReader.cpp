@@ -3,7 +3,8 @@
 #include "platform/AppError.h"
 #include "platform/Cp1252.h"
 
-namespace {
+namespace
+{
 
 constexpr qint64 blockSize = 1 << 20;
 
@@ -21,12 +22,14 @@ QString decodeLine(const char *data, qsizetype size)
 
 [[noreturn]] void throwReadError(const QFile &file)
 {
-    throw AppError(QStringLiteral("Não foi possível abrir o arquivo '%1': %2.").arg(file.fileName(), file.errorString()));
+    throw AppError(
+        QStringLiteral("Não foi possível abrir o arquivo '%1': %2.").arg(file.fileName(), file.errorString()));
 }
 
 } // namespace
 
-UpdateFileReader::UpdateFileReader(const QString &path) : m_file(path)
+UpdateFileReader::UpdateFileReader(const QString &path)
+    : m_file(path)
 {
     if (!m_file.open(QIODevice::ReadOnly))
         throwReadError(m_file);

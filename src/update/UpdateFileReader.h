@@ -11,7 +11,8 @@
 // writes CR LF; accepting the other two keeps a file that passed through a Unix tool or an old Mac
 // editor readable instead of turning it into one endless line. The last line needs no line end, and
 // a final line end adds no empty line.
-class UpdateFileReader {
+class UpdateFileReader
+{
 public:
     // Throws AppError when the file cannot be opened.
     explicit UpdateFileReader(const QString &path);
@@ -26,5 +27,5 @@ private:
     QByteArray m_buffer;
     qsizetype m_pos = 0;
     bool m_atEnd = false;
-    bool m_skipLf = false;  // the previous line ended with a CR at the end of a block
+    bool m_skipLf = false; // the previous line ended with a CR at the end of a block
 };

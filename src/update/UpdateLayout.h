@@ -11,7 +11,8 @@
 // The record layouts of the head office's update file. A line is the record type in columns 1-3 and
 // the body in columns 4-1003; every field of a type lies at a fixed place of the body. The writer of
 // the file is another system, so every column and width here is part of the interface with it.
-namespace updatefile {
+namespace updatefile
+{
 
 inline constexpr int typeLength = 3;
 inline constexpr int maxBodyLength = 1000;
@@ -21,12 +22,12 @@ struct Slot {
     int first = 1;
     int width = 0;
     QString field;
-    bool blankIsEmpty = false;  // a slot of blanks leaves the field empty instead of being invalid
+    bool blankIsEmpty = false; // a slot of blanks leaves the field empty instead of being invalid
 };
 
 struct Layout {
-    QString type;          // "CLI"
-    QString table;         // table object the records go to ("Clientes")
+    QString type; // "CLI"
+    QString table; // table object the records go to ("Clientes")
     QList<Slot> fieldSlots;
 };
 

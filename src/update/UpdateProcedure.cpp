@@ -33,7 +33,10 @@ QString UpdateSettings::fileName() const
 }
 
 UpdateProcedure::UpdateProcedure(TDados &dados, UpdateUi &ui, Apply apply, int port)
-    : m_dados(dados), m_ui(ui), m_apply(std::move(apply)), m_port(port)
+    : m_dados(dados)
+    , m_ui(ui)
+    , m_apply(std::move(apply))
+    , m_port(port)
 {
 }
 

@@ -7,15 +7,16 @@
 class TDados;
 
 // What the update procedure needs from the screen.
-class UpdateUi {
+class UpdateUi
+{
 public:
     virtual ~UpdateUi() = default;
 
-    virtual bool question(const QString &text) = 0;   // Yes / No
-    virtual QString openFile() = 0;                   // the chosen path; empty when cancelled
-    virtual void message(const QString &text) = 0;    // plain box
-    virtual void status(const QString &text) = 0;     // the status line; the screen repaints it
-    virtual void printLine(const QString &line);      // one line on standard output
+    virtual bool question(const QString &text) = 0; // Yes / No
+    virtual QString openFile() = 0; // the chosen path; empty when cancelled
+    virtual void message(const QString &text) = 0; // plain box
+    virtual void status(const QString &text) = 0; // the status line; the screen repaints it
+    virtual void printLine(const QString &line); // one line on standard output
 };
 
 // The settings the procedure reads from the settings record, with the FTP password in the clear.
@@ -23,8 +24,8 @@ struct UpdateSettings {
     QString host;
     QString user;
     QString password;
-    QString diretorio;      // local folder, ending with its separator
-    QString diretorioFtp;   // server folder; empty for the login folder
+    QString diretorio; // local folder, ending with its separator
+    QString diretorioFtp; // server folder; empty for the login folder
     QString vendedor;
 
     // Reads the settings record; the stored password is unprotected here.
@@ -38,7 +39,8 @@ struct UpdateSettings {
 // chooses between downloading it from the head office's FTP server and picking a file on the
 // computer. Errors the procedure does not handle itself (a refused server folder, a bad value in the
 // file) propagate as AppError for the general error report.
-class UpdateProcedure {
+class UpdateProcedure
+{
 public:
     using Apply = std::function<void(const QString &path)>;
 

@@ -4,7 +4,8 @@
 // (two for the price tables). They run once each, in the order of runUpdateRoutines: the client
 // routine removes the old receivables and sales history that the three routines after the products
 // then refill.
-class UpdateRoutines {
+class UpdateRoutines
+{
 public:
     virtual ~UpdateRoutines() = default;
 

@@ -8,10 +8,10 @@
 #include "app/TelaPrincipal.h"
 #include "consultation/TelaClientes.h"
 #include "consultation/TelaProdutos.h"
-#include "update/TelaAtualiza.h"
-#include "platform/Protecao.h"
 #include "gui/DBEdit.h"
 #include "gui/DBText.h"
+#include "platform/Protecao.h"
+#include "update/TelaAtualiza.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -5,8 +5,8 @@
 #include "app/AccessCheck.h"
 #include "app/PasswordEdit.h"
 #include "app/TelaParametros.h"
-#include "platform/Protecao.h"
 #include "gui/DBEdit.h"
+#include "platform/Protecao.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -7,8 +7,8 @@
 #include "app/TelaAcesso.h"
 #include "app/TelaParametros.h"
 #include "app/TelaPrincipal.h"
-#include "platform/Protecao.h"
 #include "gui/DBEdit.h"
+#include "platform/Protecao.h"
 
 #include <QDir>
 #include <QPushButton>

@@ -1,10 +1,10 @@
 #include "ScreenFixture.h"
 
 #include "consultation/TelaClientes.h"
-#include "platform/Regional.h"
 #include "gui/DBComboBox.h"
 #include "gui/DBGrid.h"
 #include "gui/DBLookupComboBox.h"
+#include "platform/Regional.h"
 
 #include <QFrame>
 #include <QLabel>

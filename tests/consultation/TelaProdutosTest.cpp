@@ -1,9 +1,9 @@
 #include "ScreenFixture.h"
 
 #include "consultation/TelaProdutos.h"
-#include "platform/Regional.h"
 #include "gui/DBEdit.h"
 #include "gui/DBGrid.h"
+#include "platform/Regional.h"
 
 #include <QCheckBox>
 #include <QPushButton>

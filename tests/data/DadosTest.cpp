@@ -4,7 +4,8 @@
 
 #include <QFile>
 
-namespace {
+namespace
+{
 
 // Rebuilds the stored order table keeping only the columns not listed in `dropped`.
 void dropOrderColumns(const QString &path, const QStringList &dropped)
@@ -26,20 +27,22 @@ QString startError(const QString &path)
 
 } // namespace
 
-class UpgradeTest : public DataFixture, public ::testing::WithParamInterface<QStringList> {};
+class UpgradeTest : public DataFixture, public ::testing::WithParamInterface<QStringList>
+{
+};
 
 TEST_P(UpgradeTest, AddsTheMissingRemarkColumnsAndKeepsOrders)
 {
-    add(d().Pedidos, {{"CODIGO", "000001"}, {"OBS1", "primeiro"}});
-    add(d().Pedidos, {{"CODIGO", "000002"}, {"obs4", "quarta"}});
+    add(d().Pedidos, { { "CODIGO", "000001" }, { "OBS1", "primeiro" } });
+    add(d().Pedidos, { { "CODIGO", "000002" }, { "obs4", "quarta" } });
     m_dados.reset();
     dropOrderColumns(dbPath(), GetParam());
 
     reopen();
     EXPECT_TRUE(d().Pedidos->isOpen());
-    EXPECT_EQ(column(d().Pedidos, "OBS1"), (QStringList{"primeiro", ""}));
+    EXPECT_EQ(column(d().Pedidos, "OBS1"), (QStringList { "primeiro", "" }));
     const bool kept = !GetParam().contains(QStringLiteral("obs4"));
-    EXPECT_EQ(column(d().Pedidos, "obs4"), (QStringList{"", kept ? "quarta" : ""}));
+    EXPECT_EQ(column(d().Pedidos, "obs4"), (QStringList { "", kept ? "quarta" : "" }));
     d().Pedidos->first();
     d().Pedidos->edit();
     d().Pedidosobs7->setAsString("sétima");
@@ -48,8 +51,7 @@ TEST_P(UpgradeTest, AddsTheMissingRemarkColumnsAndKeepsOrders)
 }
 
 INSTANTIATE_TEST_SUITE_P(OrderFiles, UpgradeTest,
-                         ::testing::Values(QStringList{}, QStringList{"obs4", "obs5", "obs6", "obs7"},
-                                           QStringList{"obs6", "obs7"}));
+    ::testing::Values(QStringList {}, QStringList { "obs4", "obs5", "obs6", "obs7" }, QStringList { "obs6", "obs7" }));
 
 using StartTest = DataFixture;
 
@@ -85,19 +87,19 @@ TEST_F(StartTest, MissingTableOrFieldStopsTheStart)
 
 TEST_F(StartTest, SecondCursorOnTheOrderFile)
 {
-    add(d().Pedidos, {{"CODIGO", "000002"}});
-    add(d().Pedidos, {{"CODIGO", "000001"}});
+    add(d().Pedidos, { { "CODIGO", "000002" } });
+    add(d().Pedidos, { { "CODIGO", "000001" } });
     TableDef def = *TDados::declaration(QStringLiteral("Pedidos"));
     def.order = QStringLiteral("CODIGO");
     auto own = d().createTable(def);
     own->open();
-    EXPECT_EQ(column(own.get(), "CODIGO"), (QStringList{"000001", "000002"}));
+    EXPECT_EQ(column(own.get(), "CODIGO"), (QStringList { "000001", "000002" }));
     ASSERT_TRUE(own->locate("CODIGO", "000002"));
     EXPECT_EQ(own->fieldByName("TOTAL")->asString(), "");
-    d().Pedidos->first();  // the stored order: 000002 first
+    d().Pedidos->first(); // the stored order: 000002 first
     d().Pedidos->edit();
     d().PedidosTOTAL->setAsString("10");
     d().Pedidos->post();
-    EXPECT_EQ(own->fieldByName("TOTAL")->asString(), "10");  // the own cursor re-reads what the other wrote
+    EXPECT_EQ(own->fieldByName("TOTAL")->asString(), "10"); // the own cursor re-reads what the other wrote
     EXPECT_EQ(own->fieldByName("CODIGO")->asString(), "000002");
 }

@@ -10,7 +10,8 @@
 #include <utility>
 
 // A fresh data module on a database of its own for each test.
-class DataFixture : public ::testing::Test {
+class DataFixture : public ::testing::Test
+{
 protected:
     void SetUp() override
     {

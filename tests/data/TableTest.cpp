@@ -6,14 +6,15 @@
 
 using TableTest = DataFixture;
 
-namespace {
+namespace
+{
 
 void addClients(TDados &d, QStringList names)
 {
     int code = 1;
     for (const QString &name : names)
-        DataFixture::add(d.Clientes, {{"CODIGO", QStringLiteral("%1").arg(code++, 6, 10, QLatin1Char('0'))},
-                                      {"NOME", name}});
+        DataFixture::add(
+            d.Clientes, { { "CODIGO", QStringLiteral("%1").arg(code++, 6, 10, QLatin1Char('0')) }, { "NOME", name } });
 }
 
 QString errorOf(const std::function<void()> &action)
@@ -39,16 +40,16 @@ TEST_F(TableTest, NavigationFlagsOnEmptyAndFilledSets)
     EXPECT_TRUE(t->eof() && t->bof());
     EXPECT_EQ(t->recNo(), -1);
 
-    for (const char *city : {"ARAXA", "BAURU", "CAMPINAS"})
-        add(t, {{"CIDADE", QString::fromLatin1(city)}});
-    EXPECT_EQ(column(t, "CIDADE"), (QStringList{"ARAXA", "BAURU", "CAMPINAS"}));
+    for (const char *city : { "ARAXA", "BAURU", "CAMPINAS" })
+        add(t, { { "CIDADE", QString::fromLatin1(city) } });
+    EXPECT_EQ(column(t, "CIDADE"), (QStringList { "ARAXA", "BAURU", "CAMPINAS" }));
     EXPECT_TRUE(t->eof());
-    EXPECT_EQ(t->fieldByName("CIDADE")->asString(), "CAMPINAS");  // Next at the end stays on the last record
+    EXPECT_EQ(t->fieldByName("CIDADE")->asString(), "CAMPINAS"); // Next at the end stays on the last record
 
     QStringList backwards;
     for (t->last(); !t->bof(); t->prior())
         backwards << t->fieldByName("CIDADE")->asString();
-    EXPECT_EQ(backwards, (QStringList{"CAMPINAS", "BAURU", "ARAXA"}));
+    EXPECT_EQ(backwards, (QStringList { "CAMPINAS", "BAURU", "ARAXA" }));
 
     t->first();
     EXPECT_TRUE(t->bof());
@@ -60,20 +61,20 @@ TEST_F(TableTest, NavigationFlagsOnEmptyAndFilledSets)
 TEST_F(TableTest, DeleteMakesNextCurrentAndEmptiesTheSet)
 {
     Table *t = d().Cidades;
-    for (const char *city : {"A", "B", "C", "D"})
-        add(t, {{"CIDADE", QString::fromLatin1(city)}});
+    for (const char *city : { "A", "B", "C", "D" })
+        add(t, { { "CIDADE", QString::fromLatin1(city) } });
     t->first();
     t->next();
     t->deleteRecord();
     EXPECT_EQ(d().CidadesCIDADE->asString(), "C");
     t->last();
     t->deleteRecord();
-    EXPECT_EQ(d().CidadesCIDADE->asString(), "C");  // the previous one after deleting the last
+    EXPECT_EQ(d().CidadesCIDADE->asString(), "C"); // the previous one after deleting the last
     for (t->first(); !t->eof();)
         t->deleteRecord();
     EXPECT_EQ(t->recordCount(), 0);
     EXPECT_EQ(errorOf([&] { t->deleteRecord(); }), "Não é possível realizar esta operação em um arquivo vazio");
-    t->edit();  // on an empty set: a new record
+    t->edit(); // on an empty set: a new record
     EXPECT_EQ(t->state(), Table::State::Insert);
     t->cancel();
 }
@@ -82,9 +83,9 @@ TEST_F(TableTest, EditPostCancelAndTheEditingState)
 {
     Table *t = d().Cidades;
     EXPECT_EQ(errorOf([&] { d().CidadesCIDADE->setAsString("X"); }), "Arquivo não está em modo de edição ou inserção");
-    add(t, {{"CIDADE", "BAURU"}});
-    add(t, {{"CIDADE", "ARAXA"}});
-    EXPECT_EQ(d().CidadesCIDADE->asString(), "ARAXA");  // Post keeps the new record current
+    add(t, { { "CIDADE", "BAURU" } });
+    add(t, { { "CIDADE", "ARAXA" } });
+    EXPECT_EQ(d().CidadesCIDADE->asString(), "ARAXA"); // Post keeps the new record current
 
     t->edit();
     EXPECT_EQ(t->state(), Table::State::Edit);
@@ -95,25 +96,34 @@ TEST_F(TableTest, EditPostCancelAndTheEditingState)
 
     t->append();
     d().CidadesCIDADE->setAsString("NOVA");
-    t->cancel();  // an unposted new record disappears
+    t->cancel(); // an unposted new record disappears
     EXPECT_EQ(t->recordCount(), 2);
     EXPECT_EQ(d().CidadesCIDADE->asString(), "ARAXA");
 }
 
 TEST_F(TableTest, ImplicitSaveOnMoveSearchFilterAndOrder)
 {
-    addClients(d(), {"ANA", "BETO", "CARLA"});
+    addClients(d(), { "ANA", "BETO", "CARLA" });
     Table *c = d().Clientes;
     struct Case {
         const char *name;
         std::function<void()> action;
     };
     const Case moves[] = {
-        {"next", [&] { c->next(); }},
-        {"findNearest", [&] { c->findNearest("C"); }},
-        {"filter", [&] { c->setFilter("PRECO='+'"); c->setFiltered(true); c->setFiltered(false); }},
-        {"order", [&] { c->setOrder("CODIGO"); c->setOrder("NOME"); }},
-        {"locate", [&] { c->locate("NOME", "CARLA"); }},
+        { "next", [&] { c->next(); } },
+        { "findNearest", [&] { c->findNearest("C"); } },
+        { "filter",
+            [&] {
+                c->setFilter("PRECO='+'");
+                c->setFiltered(true);
+                c->setFiltered(false);
+            } },
+        { "order",
+            [&] {
+                c->setOrder("CODIGO");
+                c->setOrder("NOME");
+            } },
+        { "locate", [&] { c->locate("NOME", "CARLA"); } },
     };
     int n = 0;
     for (const Case &move : moves) {
@@ -140,38 +150,38 @@ TEST_F(TableTest, ImplicitSaveOnMoveSearchFilterAndOrder)
 
 TEST_F(TableTest, OrderChangeKeepsTheCurrentRecord)
 {
-    addClients(d(), {"CARLA", "ANA", "BETO"});
+    addClients(d(), { "CARLA", "ANA", "BETO" });
     Table *c = d().Clientes;
-    EXPECT_EQ(column(c, "NOME"), (QStringList{"ANA", "BETO", "CARLA"}));
+    EXPECT_EQ(column(c, "NOME"), (QStringList { "ANA", "BETO", "CARLA" }));
     ASSERT_TRUE(c->locate("NOME", "BETO"));
     c->setOrder("CODIGO");
     EXPECT_EQ(d().ClientesNOME->asString(), "BETO");
-    EXPECT_EQ(column(c, "NOME"), (QStringList{"CARLA", "ANA", "BETO"}));
+    EXPECT_EQ(column(c, "NOME"), (QStringList { "CARLA", "ANA", "BETO" }));
     c->setOrder("CIDADE;NOME");
-    EXPECT_EQ(column(c, "NOME"), (QStringList{"ANA", "BETO", "CARLA"}));  // empty cities, then by name
+    EXPECT_EQ(column(c, "NOME"), (QStringList { "ANA", "BETO", "CARLA" })); // empty cities, then by name
 }
 
 TEST_F(TableTest, PostPlacesRecordsInOrderAndFollowsChangedKeys)
 {
-    addClients(d(), {"MARIA", "ANA", "ZECA", "JOAO"});
+    addClients(d(), { "MARIA", "ANA", "ZECA", "JOAO" });
     Table *c = d().Clientes;
-    EXPECT_EQ(column(c, "NOME"), (QStringList{"ANA", "JOAO", "MARIA", "ZECA"}));
+    EXPECT_EQ(column(c, "NOME"), (QStringList { "ANA", "JOAO", "MARIA", "ZECA" }));
     ASSERT_TRUE(c->locate("NOME", "ANA"));
     c->edit();
     d().ClientesNOME->setAsString("PEDRO");
     c->post();
     EXPECT_EQ(d().ClientesNOME->asString(), "PEDRO");
     EXPECT_EQ(c->recNo(), 2);
-    EXPECT_EQ(column(c, "NOME"), (QStringList{"JOAO", "MARIA", "PEDRO", "ZECA"}));
+    EXPECT_EQ(column(c, "NOME"), (QStringList { "JOAO", "MARIA", "PEDRO", "ZECA" }));
 }
 
 TEST_F(TableTest, FindNearestOnTheFirstOrderField)
 {
-    addClients(d(), {"ANA", "BETO", "CARLA", "silva"});
+    addClients(d(), { "ANA", "BETO", "CARLA", "silva" });
     Table *c = d().Clientes;
     const std::pair<const char *, const char *> cases[] = {
-        {"B", "BETO"}, {"BETO", "BETO"}, {"BF", "CARLA"}, {"", "ANA"}, {"S", "silva"}, {"ZZZ", "silva"},
-        {"t", "silva"},  // past the end: the last record
+        { "B", "BETO" }, { "BETO", "BETO" }, { "BF", "CARLA" }, { "", "ANA" }, { "S", "silva" }, { "ZZZ", "silva" },
+        { "t", "silva" }, // past the end: the last record
     };
     for (const auto &[text, expected] : cases) {
         c->findNearest(QString::fromUtf8(text));
@@ -183,14 +193,14 @@ TEST_F(TableTest, FindNearestOnTheFirstOrderField)
 
 TEST_F(TableTest, LocateIsExactAndCaseSensitive)
 {
-    addClients(d(), {"ANA", "Ana", "BETO"});
+    addClients(d(), { "ANA", "Ana", "BETO" });
     Table *c = d().Clientes;
     c->last();
     EXPECT_TRUE(c->locate("NOME", "Ana"));
     EXPECT_EQ(d().ClientesCODIGO->asString(), "000002");
     EXPECT_FALSE(c->locate("NOME", "ana"));
     EXPECT_FALSE(c->locate("NOME", "AN"));
-    EXPECT_EQ(d().ClientesCODIGO->asString(), "000002");  // a miss leaves the cursor where it was
+    EXPECT_EQ(d().ClientesCODIGO->asString(), "000002"); // a miss leaves the cursor where it was
     EXPECT_TRUE(c->locate("CODIGO", "000003"));
     EXPECT_EQ(d().ClientesNOME->asString(), "BETO");
 }
@@ -199,23 +209,26 @@ TEST_F(TableTest, FiltersWithTextsAndDateRanges)
 {
     Table *p = d().Pedidos;
     const char *rows[][4] = {
-        {"000001", "31/12/2013", "N", "D'AVILA"}, {"000002", "01/01/2014", "S", "O'BRIEN"},
-        {"000003", "15/06/2014", "N", "SILVA"},   {"000004", "31/12/2014", "N", "SOUZA"},
-        {"000005", "01/01/2015", "S", "ZÉ"},
+        { "000001", "31/12/2013", "N", "D'AVILA" },
+        { "000002", "01/01/2014", "S", "O'BRIEN" },
+        { "000003", "15/06/2014", "N", "SILVA" },
+        { "000004", "31/12/2014", "N", "SOUZA" },
+        { "000005", "01/01/2015", "S", "ZÉ" },
     };
     for (const auto &r : rows)
-        add(p, {{"CODIGO", QString::fromLatin1(r[0])}, {"DATA", QString::fromLatin1(r[1])},
-                {"TRANSMITIDO", QString::fromLatin1(r[2])}, {"NOME_CLIENTE", QString::fromUtf8(r[3])}});
+        add(p,
+            { { "CODIGO", QString::fromLatin1(r[0]) }, { "DATA", QString::fromLatin1(r[1]) },
+                { "TRANSMITIDO", QString::fromLatin1(r[2]) }, { "NOME_CLIENTE", QString::fromUtf8(r[3]) } });
     p->setOrder("CODIGO");
     const std::pair<const char *, QStringList> cases[] = {
-        {"TRANSMITIDO='N'", {"000001", "000003", "000004"}},
-        {"DATA>='01/01/2014' AND DATA<='31/12/2014'", {"000002", "000003", "000004"}},
-        {"NOME_CLIENTE='O''BRIEN' OR NOME_CLIENTE='D''AVILA'", {"000001", "000002"}},
-        {"nome_cliente = 'ZÉ'", {"000005"}},
-        {"TRANSMITIDO<>'N' AND DATA>'31/12/2014'", {"000005"}},
-        {"(TRANSMITIDO='S' OR DATA<'01/01/2014') AND CODIGO<>'000005'", {"000001", "000002"}},
-        {"TOTAL>0", {}},
-        {"OBS1=''", {"000001", "000002", "000003", "000004", "000005"}},
+        { "TRANSMITIDO='N'", { "000001", "000003", "000004" } },
+        { "DATA>='01/01/2014' AND DATA<='31/12/2014'", { "000002", "000003", "000004" } },
+        { "NOME_CLIENTE='O''BRIEN' OR NOME_CLIENTE='D''AVILA'", { "000001", "000002" } },
+        { "nome_cliente = 'ZÉ'", { "000005" } },
+        { "TRANSMITIDO<>'N' AND DATA>'31/12/2014'", { "000005" } },
+        { "(TRANSMITIDO='S' OR DATA<'01/01/2014') AND CODIGO<>'000005'", { "000001", "000002" } },
+        { "TOTAL>0", {} },
+        { "OBS1=''", { "000001", "000002", "000003", "000004", "000005" } },
     };
     for (const auto &[filter, expected] : cases) {
         p->setFilter(QString::fromUtf8(filter));
@@ -228,18 +241,19 @@ TEST_F(TableTest, FiltersWithTextsAndDateRanges)
 
 TEST_F(TableTest, FilterSwitchMakesTheFirstRecordCurrentAndBadTextsAreRefused)
 {
-    addClients(d(), {"ANA", "BETO", "CARLA"});
+    addClients(d(), { "ANA", "BETO", "CARLA" });
     Table *c = d().Clientes;
     c->last();
     c->setFilter("NOME>='B'");
-    EXPECT_EQ(d().ClientesNOME->asString(), "CARLA");  // off: nothing moves
+    EXPECT_EQ(d().ClientesNOME->asString(), "CARLA"); // off: nothing moves
     c->setFiltered(true);
     EXPECT_EQ(d().ClientesNOME->asString(), "BETO");
     c->next();
     c->setFilter("NOME<>'BETO'");
     EXPECT_EQ(d().ClientesNOME->asString(), "ANA");
 
-    const char *bad[] = {"NOME=", "NOME='ANA", "XYZ='1'", "NOME LIKE 'A%'", "NOME='A' AND", "NOME='A'; DROP TABLE clientes"};
+    const char *bad[]
+        = { "NOME=", "NOME='ANA", "XYZ='1'", "NOME LIKE 'A%'", "NOME='A' AND", "NOME='A'; DROP TABLE clientes" };
     for (const char *text : bad)
         EXPECT_NE(errorOf([&] { c->setFilter(QString::fromLatin1(text)); }), "<no error>") << text;
     EXPECT_EQ(c->filter(), "NOME<>'BETO'");
@@ -249,15 +263,18 @@ TEST_F(TableTest, FilterSwitchMakesTheFirstRecordCurrentAndBadTextsAreRefused)
 
 TEST_F(TableTest, DetailsFollowEveryMoveOfTheirMaster)
 {
-    addClients(d(), {"ANA", "BETO"});
-    const std::pair<const char *, const char *> receivables[] = {{"000001", "10"}, {"000001", "20"}, {"000002", "30"}};
+    addClients(d(), { "ANA", "BETO" });
+    const std::pair<const char *, const char *> receivables[]
+        = { { "000001", "10" }, { "000001", "20" }, { "000002", "30" } };
     for (const auto &[client, value] : receivables)
-        add(d().Financeiro, {{"CLIENTE", QString::fromLatin1(client)}, {"VALOR", QString::fromLatin1(value)},
-                             {"VENCTO", "01/02/2014"}});
-    add(d().Historico, {{"CONTROLE", "7"}, {"CLIENTE", "000002"}, {"DATA", "01/01/2014"}});
-    add(d().Historico, {{"CONTROLE", "8"}, {"CLIENTE", "000002"}, {"DATA", "02/01/2014"}});
-    for (const auto &[controle, name] : {std::pair{"7", "PARAFUSO"}, {"7", "PORCA"}, {"8", "ARRUELA"}})
-        add(d().HistoricoItens, {{"CONTROLE", QString::fromLatin1(controle)}, {"NOME", QString::fromLatin1(name)}});
+        add(d().Financeiro,
+            { { "CLIENTE", QString::fromLatin1(client) }, { "VALOR", QString::fromLatin1(value) },
+                { "VENCTO", "01/02/2014" } });
+    add(d().Historico, { { "CONTROLE", "7" }, { "CLIENTE", "000002" }, { "DATA", "01/01/2014" } });
+    add(d().Historico, { { "CONTROLE", "8" }, { "CLIENTE", "000002" }, { "DATA", "02/01/2014" } });
+    for (const auto &[controle, name] : { std::pair { "7", "PARAFUSO" }, { "7", "PORCA" }, { "8", "ARRUELA" } })
+        add(d().HistoricoItens,
+            { { "CONTROLE", QString::fromLatin1(controle) }, { "NOME", QString::fromLatin1(name) } });
 
     Table *c = d().Clientes;
     c->first();
@@ -265,45 +282,46 @@ TEST_F(TableTest, DetailsFollowEveryMoveOfTheirMaster)
     EXPECT_EQ(d().Historico->recordCount(), 0);
     EXPECT_TRUE(d().HistoricoItens->eof());
     c->next();
-    EXPECT_EQ(column(d().Financeiro, "VALOR"), (QStringList{"30"}));
+    EXPECT_EQ(column(d().Financeiro, "VALOR"), (QStringList { "30" }));
     EXPECT_EQ(d().Historico->recordCount(), 2);
     d().Historico->first();
-    EXPECT_EQ(column(d().HistoricoItens, "NOME"), (QStringList{"PARAFUSO", "PORCA"}));
+    EXPECT_EQ(column(d().HistoricoItens, "NOME"), (QStringList { "PARAFUSO", "PORCA" }));
     d().Historico->next();
-    EXPECT_EQ(column(d().HistoricoItens, "NOME"), (QStringList{"ARRUELA"}));
+    EXPECT_EQ(column(d().HistoricoItens, "NOME"), (QStringList { "ARRUELA" }));
 
     // A new detail record takes the master's key.
-    add(d().Financeiro, {{"VALOR", "40"}});
+    add(d().Financeiro, { { "VALOR", "40" } });
     EXPECT_EQ(d().FinanceiroCLIENTE->asString(), "000002");
     EXPECT_EQ(d().Financeiro->recordCount(), 2);
 }
 
 TEST_F(TableTest, DetailSignalsFollowTheMaster)
 {
-    addClients(d(), {"ANA", "BETO"});
+    addClients(d(), { "ANA", "BETO" });
     d().Clientes->first();
     QSignalSpy spy(d().Financeiro, &Table::dataSetChanged);
     QSignalSpy items(d().HistoricoItens, &Table::dataSetChanged);
     d().Clientes->next();
-    EXPECT_GE(items.count(), 1);  // through Historico, a detail's detail follows too
+    EXPECT_GE(items.count(), 1); // through Historico, a detail's detail follows too
     EXPECT_GE(spy.count(), 1);
 }
 
 TEST_F(TableTest, CursorsOnOneStoredTableAreIndependent)
 {
     d().Vendas->open();
-    for (const auto &[produto, cliente] : {std::pair{"P1", "000001"}, {"P2", "000002"}, {"P1", "000002"}})
-        add(d().Vendas, {{"PRODUTO", QString::fromLatin1(produto)}, {"CLIENTE", QString::fromLatin1(cliente)},
-                         {"CONTROLE", "1"}, {"DATA", "01/01/2014"}});
-    add(d().Produtos, {{"CODIGO", "P1"}, {"NOME", "PORCA"}});
-    add(d().Clientes, {{"CODIGO", "000001"}});
-    add(d().Historico, {{"CONTROLE", "1"}, {"CLIENTE", "000001"}});
+    for (const auto &[produto, cliente] : { std::pair { "P1", "000001" }, { "P2", "000002" }, { "P1", "000002" } })
+        add(d().Vendas,
+            { { "PRODUTO", QString::fromLatin1(produto) }, { "CLIENTE", QString::fromLatin1(cliente) },
+                { "CONTROLE", "1" }, { "DATA", "01/01/2014" } });
+    add(d().Produtos, { { "CODIGO", "P1" }, { "NOME", "PORCA" } });
+    add(d().Clientes, { { "CODIGO", "000001" } });
+    add(d().Historico, { { "CONTROLE", "1" }, { "CLIENTE", "000001" } });
 
     d().Vendas->setFilter("CLIENTE='000002'");
     d().Vendas->setFiltered(true);
     EXPECT_EQ(d().Vendas->recordCount(), 2);
     EXPECT_EQ(d().HistoricoItens->recordCount(), 3);
-    EXPECT_EQ(d().HistoricoCli->recordCount(), 2);  // linked to product P1
+    EXPECT_EQ(d().HistoricoCli->recordCount(), 2); // linked to product P1
     d().HistoricoCli->setFilter("CLIENTE='000001'");
     d().HistoricoCli->setFiltered(true);
     EXPECT_EQ(d().HistoricoCli->recordCount(), 1);
@@ -311,7 +329,7 @@ TEST_F(TableTest, CursorsOnOneStoredTableAreIndependent)
 
     // A record written through one cursor is seen by the others, and they say so.
     QSignalSpy vendasChanged(d().Vendas, &Table::dataSetChanged);
-    add(d().HistoricoItens, {{"CONTROLE", "1"}, {"PRODUTO", "P1"}, {"CLIENTE", "000001"}});
+    add(d().HistoricoItens, { { "CONTROLE", "1" }, { "PRODUTO", "P1" }, { "CLIENTE", "000001" } });
     EXPECT_EQ(d().HistoricoCli->recordCount(), 2);
     EXPECT_EQ(d().Vendas->recordCount(), 2);
     EXPECT_GE(vendasChanged.count(), 1);
@@ -320,20 +338,20 @@ TEST_F(TableTest, CursorsOnOneStoredTableAreIndependent)
 
 TEST_F(TableTest, LookupFieldsAreReadOnlyAndEmptyWithoutMatch)
 {
-    add(d().Formas, {{"CODIGO", "030"}, {"DESCRICAO", "30 DIAS"}});
-    add(d().Pedidos, {{"CODIGO", "000001"}, {"FORMA", "030"}});
+    add(d().Formas, { { "CODIGO", "030" }, { "DESCRICAO", "30 DIAS" } });
+    add(d().Pedidos, { { "CODIGO", "000001" }, { "FORMA", "030" } });
     EXPECT_EQ(d().PedidosNewForma->asString(), "30 DIAS");
-    add(d().Pedidos, {{"CODIGO", "000002"}, {"FORMA", "999"}});
+    add(d().Pedidos, { { "CODIGO", "000002" }, { "FORMA", "999" } });
     EXPECT_EQ(d().PedidosNewForma->asString(), "");
-    add(d().Pedidos, {{"CODIGO", "000003"}});
+    add(d().Pedidos, { { "CODIGO", "000003" } });
     EXPECT_EQ(d().PedidosNewForma->asString(), "");
     d().Pedidos->edit();
     EXPECT_EQ(errorOf([&] { d().PedidosNewForma->setAsString("X"); }), "O campo 'NewForma' não pode ser modificado");
     d().Pedidos->cancel();
 
-    add(d().Clientes, {{"CODIGO", "000009"}, {"NOME", "JOSÉ"}});
+    add(d().Clientes, { { "CODIGO", "000009" }, { "NOME", "JOSÉ" } });
     d().Vendas->open();
-    add(d().Vendas, {{"CLIENTE", "000009"}});
+    add(d().Vendas, { { "CLIENTE", "000009" } });
     EXPECT_EQ(d().VendasNewCliente->asString(), "JOSÉ");
     EXPECT_EQ(d().Vendas->valueAt(0, *d().VendasNewCliente).toString(), "JOSÉ");
 }
@@ -348,10 +366,10 @@ TEST_F(TableTest, FieldConversionsAndMessages)
         const char *message;
     };
     const Bad bad[] = {
-        {d().ProdutosPRECO1, "abc", "'abc' não é um valor de ponto flutuante válido para o campo 'PRECO1'"},
-        {d().ProdutosPRECO1, "1.234,50", "'1.234,50' não é um valor de ponto flutuante válido para o campo 'PRECO1'"},
-        {d().FinanceiroCONTROLE, "12,5", "'12,5' não é um inteiro válido para o campo 'CONTROLE'"},
-        {d().PedidosDATA, "32/01/2014", "'32/01/2014' não é uma data válida"},
+        { d().ProdutosPRECO1, "abc", "'abc' não é um valor de ponto flutuante válido para o campo 'PRECO1'" },
+        { d().ProdutosPRECO1, "1.234,50", "'1.234,50' não é um valor de ponto flutuante válido para o campo 'PRECO1'" },
+        { d().FinanceiroCONTROLE, "12,5", "'12,5' não é um inteiro válido para o campo 'CONTROLE'" },
+        { d().PedidosDATA, "32/01/2014", "'32/01/2014' não é uma data válida" },
     };
     d().Financeiro->append();
     d().Pedidos->append();
@@ -367,8 +385,8 @@ TEST_F(TableTest, FieldConversionsAndMessages)
     EXPECT_EQ(d().ProdutosPRECO1->displayText(), "1.234,50");
     EXPECT_EQ(d().ProdutosPRECO1->editText(), "1234,50");
     EXPECT_EQ(d().ProdutosESTOQUE_LOJA->displayText(), "2,000");
-    EXPECT_EQ(d().ProdutosNOME->asString().size(), 60);  // cut to the field's size
-    EXPECT_EQ(d().ProdutosPRECO2->asFloat(), 0);          // empty reads as 0
+    EXPECT_EQ(d().ProdutosNOME->asString().size(), 60); // cut to the field's size
+    EXPECT_EQ(d().ProdutosPRECO2->asFloat(), 0); // empty reads as 0
     EXPECT_EQ(d().ProdutosPRECO2->displayText(), "");
 
     d().Pedidos->cancel();
@@ -378,25 +396,25 @@ TEST_F(TableTest, FieldConversionsAndMessages)
     EXPECT_EQ(d().PedidosDATA->asDate(), QDate(2014, 3, 5));
     d().PedidosDATA->clear();
     EXPECT_FALSE(d().PedidosDATA->asDate().isValid());
-    EXPECT_LT(d().PedidosDATA->asDate(), QDate(1, 1, 1));  // empty: before any real date
+    EXPECT_LT(d().PedidosDATA->asDate(), QDate(1, 1, 1)); // empty: before any real date
 }
 
 TEST_F(TableTest, RolledBackTransactionLeavesCursorsOnTheOldData)
 {
-    addClients(d(), {"ANA", "BETO"});
+    addClients(d(), { "ANA", "BETO" });
     {
         Transaction transaction(d().database());
         d().Clientes->first();
         d().Clientes->deleteRecord();
-        add(d().Clientes, {{"CODIGO", "000003"}, {"NOME", "CARLA"}});
-        EXPECT_EQ(column(d().Clientes, "NOME"), (QStringList{"BETO", "CARLA"}));
+        add(d().Clientes, { { "CODIGO", "000003" }, { "NOME", "CARLA" } });
+        EXPECT_EQ(column(d().Clientes, "NOME"), (QStringList { "BETO", "CARLA" }));
     }
-    EXPECT_EQ(column(d().Clientes, "NOME"), (QStringList{"ANA", "BETO"}));
+    EXPECT_EQ(column(d().Clientes, "NOME"), (QStringList { "ANA", "BETO" }));
 }
 
 TEST_F(TableTest, ValuesSurviveReopening)
 {
-    add(d().Parametros, {{"VENDEDOR", "000123"}, {"PROXIMA_NF", "17"}, {"NOME_VENDEDOR", "JOÃO D'ÁVILA"}});
+    add(d().Parametros, { { "VENDEDOR", "000123" }, { "PROXIMA_NF", "17" }, { "NOME_VENDEDOR", "JOÃO D'ÁVILA" } });
     reopen();
     EXPECT_EQ(d().Parametros->recordCount(), 1);
     EXPECT_EQ(d().ParametrosVENDEDOR->asString(), "000123");
@@ -408,7 +426,7 @@ TEST_F(TableTest, WalkStaysCorrectWhenTheDataChangesUnderIt)
 {
     Table *t = d().Cidades;
     for (int i = 0; i < 40; ++i)
-        add(t, {{"CIDADE", QStringLiteral("C%1").arg(i, 2, 10, QLatin1Char('0'))}});
+        add(t, { { "CIDADE", QStringLiteral("C%1").arg(i, 2, 10, QLatin1Char('0')) } });
     auto other = d().createTable(*TDados::declaration(QStringLiteral("Cidades")));
     other->open();
 
@@ -417,9 +435,9 @@ TEST_F(TableTest, WalkStaysCorrectWhenTheDataChangesUnderIt)
     for (t->first(); !t->eof(); t->next()) {
         seen << d().CidadesCIDADE->asString();
         if (seen.size() == 10)
-            add(other.get(), {{"CIDADE", "C40"}});            // written through another cursor
+            add(other.get(), { { "CIDADE", "C40" } }); // written through another cursor
         if (seen.size() == 20)
-            transaction = std::make_unique<Transaction>(d().database());  // SQL run mid-walk
+            transaction = std::make_unique<Transaction>(d().database()); // SQL run mid-walk
         if (seen.size() == 30)
             transaction->commit();
     }

@@ -1,5 +1,5 @@
-#include "platform/AppError.h"
 #include "gui/TarumoApplication.h"
+#include "platform/AppError.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QPushButton>
@@ -10,10 +10,12 @@
 
 #include <stdexcept>
 
-namespace {
+namespace
+{
 
 // An object whose handler fails, as a screen's handler does when the engine refuses an operation.
-class Failing : public QObject {
+class Failing : public QObject
+{
 public:
     static inline const QEvent::Type appErrorEvent = QEvent::Type(QEvent::User + 1);
     static inline const QEvent::Type stdErrorEvent = QEvent::Type(QEvent::User + 2);
@@ -42,8 +44,9 @@ TEST(TarumoApplication, AnErrorInAHandlerIsReportedAndTheProgramGoesOn)
     QTimer::singleShot(0, [&] { later = true; });
     QCoreApplication::processEvents();
     EXPECT_TRUE(later) << "events after the failing one are still delivered";
-    EXPECT_EQ(dialogs.errors(), (QStringList{QStringLiteral("Não é possível realizar esta operação em um arquivo vazio"),
-                                             QStringLiteral("sem memória")}));
+    EXPECT_EQ(dialogs.errors(),
+        (QStringList { QStringLiteral("Não é possível realizar esta operação em um arquivo vazio"),
+            QStringLiteral("sem memória") }));
 }
 
 TEST(TarumoApplication, AFailingButtonKeepsWorking)
@@ -61,7 +64,7 @@ TEST(TarumoApplication, AFailingButtonKeepsWorking)
     QTest::mouseClick(&button, Qt::LeftButton);
     EXPECT_EQ(clicks, 2);
     EXPECT_FALSE(button.isDown());
-    EXPECT_EQ(dialogs.errors(), QStringList{QStringLiteral("Arquivo não está em modo de edição ou inserção")});
+    EXPECT_EQ(dialogs.errors(), QStringList { QStringLiteral("Arquivo não está em modo de edição ou inserção") });
 }
 
 TEST(TarumoApplication, QtTextsAreInPortuguese)

@@ -7,7 +7,8 @@
 
 #include <QSignalSpy>
 
-namespace {
+namespace
+{
 
 using BoundControlsTest = GuiFixture;
 
@@ -53,7 +54,7 @@ TEST_F(BoundControlsTest, DBComboBoxWritesTheChosenItem)
 {
     addClient(QStringLiteral("000001"), QStringLiteral("ANA"));
     auto *kind = new DBComboBox(&window);
-    kind->addItems({QStringLiteral("F"), QStringLiteral("J")});
+    kind->addItems({ QStringLiteral("F"), QStringLiteral("J") });
     kind->setDataSource(Dados->DSClientes);
     kind->setDataField(QStringLiteral("CONCEITO"));
     showWindow();

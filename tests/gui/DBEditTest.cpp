@@ -1,15 +1,17 @@
 #include "GuiFixture.h"
 
-#include "platform/AppError.h"
 #include "gui/DBEdit.h"
+#include "platform/AppError.h"
 
 #include <QClipboard>
 #include <QPushButton>
 #include <QStyleOption>
 
-namespace {
+namespace
+{
 
-class DBEditTest : public GuiFixture {
+class DBEditTest : public GuiFixture
+{
 protected:
     DBEdit *makeEdit(DataSource *source, const QString &field, DBEdit::CharCase charCase = DBEdit::CharCase::Normal)
     {
@@ -66,7 +68,7 @@ TEST_F(DBEditTest, PendingTextIsWrittenBeforeAnImplicitSave)
     showWindow();
 
     retype(name, QStringLiteral("AARAO"));
-    Dados->Clientes->last();   // moving saves the record being edited
+    Dados->Clientes->last(); // moving saves the record being edited
     EXPECT_EQ(Dados->Clientes->state(), Table::State::Browse);
     EXPECT_EQ(name->text(), "BETO") << "the edit follows the cursor";
     ASSERT_TRUE(Dados->Clientes->locate(QStringLiteral("CODIGO"), QStringLiteral("000001")));
@@ -95,7 +97,7 @@ TEST_F(DBEditTest, LettersTurnToTheChosenCaseWhileTyped)
 TEST_F(DBEditTest, MaskLiteralsAreStoredWithTheText)
 {
     addClient(QStringLiteral("000001"), QStringLiteral("ANA"));
-    DBEdit *cep = makeEdit(Dados->DSClientes, QStringLiteral("CEP"));   // declared mask "99999-999"
+    DBEdit *cep = makeEdit(Dados->DSClientes, QStringLiteral("CEP")); // declared mask "99999-999"
     DBEdit *cnpj = makeEdit(Dados->DSClientes, QStringLiteral("CNPJ"));
     cnpj->setEditMask(QStringLiteral("99.999.999/9999-99"));
     showWindow();
@@ -151,14 +153,14 @@ TEST_F(DBEditTest, RefusedTextOnLeavingIsReportedAndTheFocusStays)
 
     retype(price, QStringLiteral("abc"));
     QTest::keyClick(price, Qt::Key_Tab);
-    EXPECT_EQ(dialogs.errors(), QStringList{message});
+    EXPECT_EQ(dialogs.errors(), QStringList { message });
     EXPECT_EQ(QApplication::focusWidget(), price);
     EXPECT_EQ(price->text(), "abc");
 
     // A click elsewhere is refused the same way, and the clicked button does not act.
     QTest::mouseClick(button, Qt::LeftButton);
     QApplication::processEvents();
-    EXPECT_EQ(dialogs.errors(), (QStringList{message, message}));
+    EXPECT_EQ(dialogs.errors(), (QStringList { message, message }));
     EXPECT_EQ(QApplication::focusWidget(), price);
     EXPECT_EQ(clicks, 0);
 

@@ -7,9 +7,11 @@
 #include <QHeaderView>
 #include <QSignalSpy>
 
-namespace {
+namespace
+{
 
-class DBGridTest : public GuiFixture {
+class DBGridTest : public GuiFixture
+{
 protected:
     DBGrid *makeProductGrid()
     {
@@ -45,7 +47,7 @@ protected:
         for (int i = 1; i <= count; ++i) {
             insert->reset();
             const QString number = QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
-            insert->bindAll({number, QStringLiteral("PRODUTO ") + number, double(i)});
+            insert->bindAll({ number, QStringLiteral("PRODUTO ") + number, double(i) });
             insert->run();
         }
         transaction.commit();
@@ -82,13 +84,13 @@ TEST_F(DBGridTest, StoredValuesShowAsTheFieldShowsThem)
         QVariant stored;
         const char *shown;
     } cases[] = {
-        {Dados->ProdutosPRECO1, 1234.5, "1.234,50"},
-        {Dados->ProdutosESTOQUE_LOJA, -0.5, "-0,500"},
-        {Dados->ProdutosDESCONTO, 2.25, "2,25"},              // no format: general form
-        {Dados->FinanceiroCONTROLE, qint64(42), "42"},
-        {Dados->FinanceiroVENCTO, QStringLiteral("2014-03-05"), "05/03/2014"},
-        {Dados->ClientesNOME, QStringLiteral("ANA"), "ANA"},
-        {Dados->ProdutosPRECO1, QVariant(), ""},
+        { Dados->ProdutosPRECO1, 1234.5, "1.234,50" },
+        { Dados->ProdutosESTOQUE_LOJA, -0.5, "-0,500" },
+        { Dados->ProdutosDESCONTO, 2.25, "2,25" }, // no format: general form
+        { Dados->FinanceiroCONTROLE, qint64(42), "42" },
+        { Dados->FinanceiroVENCTO, QStringLiteral("2014-03-05"), "05/03/2014" },
+        { Dados->ClientesNOME, QStringLiteral("ANA"), "ANA" },
+        { Dados->ProdutosPRECO1, QVariant(), "" },
     };
     for (const auto &c : cases)
         EXPECT_EQ(c.field->displayTextOf(c.stored), QString::fromUtf8(c.shown)) << c.field->name().toStdString();
@@ -115,7 +117,7 @@ TEST_F(DBGridTest, CurrentRowAndCurrentRecordMoveTogether)
     EXPECT_EQ(Dados->Produtos->recNo(), 0);
 
     QSignalSpy doubleClicks(grid, &DBGrid::gridDoubleClicked);
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, QPoint(300, 390));   // below the rows
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, QPoint(300, 390)); // below the rows
     EXPECT_EQ(doubleClicks.count(), 1);
 }
 
@@ -179,7 +181,7 @@ TEST_F(DBGridTest, RefusedMoveIsReportedAndTheGridStaysOnTheRecord)
     grid->setCurrentIndex(grid->model()->index(2, 0));
     QApplication::processEvents();
     EXPECT_EQ(dialogs.errors(),
-              QStringList{QStringLiteral("'abc' não é um valor de ponto flutuante válido para o campo 'PRECO1'")});
+        QStringList { QStringLiteral("'abc' não é um valor de ponto flutuante válido para o campo 'PRECO1'") });
     EXPECT_EQ(Dados->Produtos->recNo(), 0);
     EXPECT_EQ(grid->currentIndex().row(), 0);
     Dados->Produtos->cancel();
@@ -216,5 +218,5 @@ TEST_F(DBGridTest, LargeTableOpensWithoutReadingItsRows)
     QApplication::processEvents();
     EXPECT_LT(model->rowsRead(), 2000u);
     std::printf("[grid] %d rows: open %lld ms, to last %lld ms, rows read %llu\n", count, qint64(openMs),
-                qint64(lastMs), static_cast<unsigned long long>(model->rowsRead()));
+        qint64(lastMs), static_cast<unsigned long long>(model->rowsRead()));
 }

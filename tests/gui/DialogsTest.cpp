@@ -1,6 +1,6 @@
-#include "platform/AppError.h"
 #include "gui/MessageBoxDialogs.h"
 #include "gui/TarumoApplication.h"
+#include "platform/AppError.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QAbstractButton>
@@ -21,11 +21,11 @@ TEST(Dialogs, ErrorReportAddsTheFinalFullStop)
         const char *text;
         const char *shown;
     } cases[] = {
-        {"Senha Inválida", "Senha Inválida."},
-        {"Tabela não encontrada: Clientes.DB", "Tabela não encontrada: Clientes.DB."},
-        {"Arquivo vazio.", "Arquivo vazio."},
-        {"Exclusão Não Permitida!", "Exclusão Não Permitida!."},
-        {"", ""},
+        { "Senha Inválida", "Senha Inválida." },
+        { "Tabela não encontrada: Clientes.DB", "Tabela não encontrada: Clientes.DB." },
+        { "Arquivo vazio.", "Arquivo vazio." },
+        { "Exclusão Não Permitida!", "Exclusão Não Permitida!." },
+        { "", "" },
     };
     for (const auto &c : cases)
         EXPECT_EQ(errorReportText(QString::fromUtf8(c.text)), QString::fromUtf8(c.shown)) << c.text;
@@ -44,7 +44,8 @@ TEST(Dialogs, GuardedReportsErrorsAndSaysWhetherTheActionEnded)
     EXPECT_TRUE(guarded([] {}));
     EXPECT_FALSE(guarded([] { throw AppError(QStringLiteral("Registro bloqueado")); }));
     EXPECT_FALSE(guarded([] { throw std::runtime_error("falha de disco"); }));
-    EXPECT_EQ(dialogs.errors(), (QStringList{QStringLiteral("Registro bloqueado"), QStringLiteral("falha de disco")}));
+    EXPECT_EQ(
+        dialogs.errors(), (QStringList { QStringLiteral("Registro bloqueado"), QStringLiteral("falha de disco") }));
 }
 
 TEST(Dialogs, ScriptedDialogsAnswerInOrderAndFlagSurprises)
@@ -65,7 +66,7 @@ TEST(Dialogs, ScriptedDialogsAnswerInOrderAndFlagSurprises)
         ask.message(QStringLiteral("Senha Inválida!"));
         ASSERT_EQ(dialogs.calls().size(), 6);
         EXPECT_EQ(dialogs.calls()[2].caption, "Tarumo");
-        EXPECT_EQ(dialogs.messages(), QStringList{QStringLiteral("Senha Inválida!")});
+        EXPECT_EQ(dialogs.messages(), QStringList { QStringLiteral("Senha Inválida!") });
     }
     EXPECT_NONFATAL_FAILURE(
         {
@@ -81,7 +82,8 @@ TEST(Dialogs, ScriptedDialogsAnswerInOrderAndFlagSurprises)
         "answers left unused");
 }
 
-namespace {
+namespace
+{
 
 // Runs `act` on the modal dialog once it is up, as the user would answer it.
 void whenDialogShows(std::function<void(QWidget *)> act)
@@ -122,7 +124,8 @@ TEST(Dialogs, RealBoxesHaveTheProgramsCaptionsAndButtons)
     whenDialogShows([&](QWidget *w) {
         auto *box = qobject_cast<QMessageBox *>(w);
         ASSERT_NE(box, nullptr);
-        seen = box->windowTitle() + QLatin1Char('|') + box->text() + QLatin1Char('|') + buttonTexts(box).join(QLatin1Char(','));
+        seen = box->windowTitle() + QLatin1Char('|') + box->text() + QLatin1Char('|')
+            + buttonTexts(box).join(QLatin1Char(','));
         clickButton(box, QStringLiteral("OK"));
     });
     real.message(QStringLiteral("Cliente com débitos\rVencidos"));
@@ -138,7 +141,7 @@ TEST(Dialogs, RealBoxesHaveTheProgramsCaptionsAndButtons)
     real.error(QStringLiteral("Tabela não encontrada"));
     EXPECT_EQ(seen, "Tarumo|Tabela não encontrada.");
 
-    for (const bool yes : {true, false}) {
+    for (const bool yes : { true, false }) {
         whenDialogShows([&](QWidget *w) {
             auto *box = qobject_cast<QMessageBox *>(w);
             ASSERT_NE(box, nullptr);
@@ -154,7 +157,7 @@ TEST(Dialogs, RealBoxesHaveTheProgramsCaptionsAndButtons)
 TEST(Dialogs, RealInputBoxAndFileChooser)
 {
     Dialogs &real = messageBoxDialogs();
-    for (const bool accept : {true, false}) {
+    for (const bool accept : { true, false }) {
         whenDialogShows([&](QWidget *w) {
             auto *input = qobject_cast<QInputDialog *>(w);
             ASSERT_NE(input, nullptr);
@@ -166,12 +169,13 @@ TEST(Dialogs, RealInputBoxAndFileChooser)
             input->setTextValue(QStringLiteral("000042"));
             accept ? input->accept() : input->reject();
         });
-        const auto answer = real.inputBox(QStringLiteral("Pedido"), QStringLiteral("Número do pedido:"),
-                                          QStringLiteral("000001"));
+        const auto answer
+            = real.inputBox(QStringLiteral("Pedido"), QStringLiteral("Número do pedido:"), QStringLiteral("000001"));
         EXPECT_EQ(answer, accept ? std::optional<QString>(QStringLiteral("000042")) : std::nullopt);
     }
 
     whenDialogShows([](QWidget *w) { qobject_cast<QDialog *>(w)->reject(); });
-    EXPECT_EQ(real.openFile(QStringLiteral("Arquivo de Atualização"), QDir::tempPath(), QStringLiteral("Texto (*.txt)")),
-              QString());
+    EXPECT_EQ(
+        real.openFile(QStringLiteral("Arquivo de Atualização"), QDir::tempPath(), QStringLiteral("Texto (*.txt)")),
+        QString());
 }

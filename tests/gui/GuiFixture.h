@@ -25,7 +25,8 @@ inline void typeText(QWidget *widget, const QString &text)
 
 // A fresh data module on a temporary database, scripted dialogs, and a shown, active window to put
 // the controls on.
-class GuiFixture : public ::testing::Test {
+class GuiFixture : public ::testing::Test
+{
 protected:
     void SetUp() override
     {

@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
-class KeyNavigationTest : public ::testing::Test {
+class KeyNavigationTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -20,7 +22,7 @@ protected:
         }
         ok = new QPushButton(QStringLiteral("&OK"), &window);
         ok->move(10, 200);
-        installEnterNavigation({edits[0], edits[1], edits[2], edits[3]}, ok);
+        installEnterNavigation({ edits[0], edits[1], edits[2], edits[3] }, ok);
         window.show();
         QApplication::setActiveWindow(&window);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));

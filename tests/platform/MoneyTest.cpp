@@ -2,11 +2,12 @@
 
 #include "platform/AppError.h"
 
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
-namespace {
+namespace
+{
 
 TEST(Money, FromDoubleRoundsToTheNearestTenThousandth)
 {
@@ -14,14 +15,14 @@ TEST(Money, FromDoubleRoundsToTheNearestTenThousandth)
         double value;
         qint64 units;
     } cases[] = {
-        {0, 0},
-        {0.1, 1000},
-        {19.99, 199900},
-        {1.23456, 12346},
-        {-1.23456, -12346},
-        {1234.56789, 12345679},
-        {0.00004, 0},
-        {-0.00006, -1},
+        { 0, 0 },
+        { 0.1, 1000 },
+        { 19.99, 199900 },
+        { 1.23456, 12346 },
+        { -1.23456, -12346 },
+        { 1234.56789, 12345679 },
+        { 0.00004, 0 },
+        { -0.00006, -1 },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.value);
@@ -37,14 +38,14 @@ TEST(Money, FromDoubleBreaksExactTiesToEven)
         double value;
         qint64 units;
     } cases[] = {
-        {0.00005, 0},
-        {0.00025, 2},
-        {0.00035, 4},
-        {0.03125, 312}, // 1/32
-        {0.09375, 938}, // 3/32
-        {2.00005, 20000},
-        {-0.00025, -2},
-        {-0.00035, -4},
+        { 0.00005, 0 },
+        { 0.00025, 2 },
+        { 0.00035, 4 },
+        { 0.03125, 312 }, // 1/32
+        { 0.09375, 938 }, // 3/32
+        { 2.00005, 20000 },
+        { -0.00025, -2 },
+        { -0.00035, -4 },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.value);
@@ -99,8 +100,11 @@ TEST(Money, ArithmeticAndComparison)
 TEST(Money, RejectsValuesThatDoNotFit)
 {
     const double rejected[] = {
-        1e300, -1e300, 1e15, // 1e15 * 10000 is past the 64-bit range
-        std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+        1e300,
+        -1e300,
+        1e15, // 1e15 * 10000 is past the 64-bit range
+        std::numeric_limits<double>::quiet_NaN(),
+        std::numeric_limits<double>::infinity(),
     };
     for (double value : rejected) {
         SCOPED_TRACE(value);

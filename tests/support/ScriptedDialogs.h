@@ -16,15 +16,16 @@
 // queues the test fills beforehand. A question, input box or file chooser with no answer queued fails
 // the test and is answered "&Não" / cancelled; answers still queued when it goes away fail the test
 // too (a dialog the test expected was never shown).
-class ScriptedDialogs : public Dialogs {
+class ScriptedDialogs : public Dialogs
+{
 public:
     enum class Kind { Message, Question, InputBox, OpenFile, Error };
 
     struct Call {
         Kind kind;
-        QString text;      // message, question, error (as the program wrote it), prompt, file caption
-        QString caption;   // input box caption; empty for the others
-        QString detail;    // input box initial text; file chooser folder and filter joined by "|"
+        QString text; // message, question, error (as the program wrote it), prompt, file caption
+        QString caption; // input box caption; empty for the others
+        QString detail; // input box initial text; file chooser folder and filter joined by "|"
     };
 
     ScriptedDialogs() { Dialogs::setInstance(this); }
@@ -61,11 +62,11 @@ public:
     QStringList errors() const { return texts(Kind::Error); }
     void clear() { m_calls.clear(); }
 
-    void message(const QString &text) override { record({Kind::Message, text, {}, {}}); }
+    void message(const QString &text) override { record({ Kind::Message, text, {}, {} }); }
 
     bool question(const QString &text) override
     {
-        record({Kind::Question, text, {}, {}});
+        record({ Kind::Question, text, {}, {} });
         if (m_answers.isEmpty()) {
             ADD_FAILURE() << "ScriptedDialogs: unexpected question: " << text.toStdString();
             return false;
@@ -75,7 +76,7 @@ public:
 
     std::optional<QString> inputBox(const QString &caption, const QString &prompt, const QString &initial) override
     {
-        record({Kind::InputBox, prompt, caption, initial});
+        record({ Kind::InputBox, prompt, caption, initial });
         if (m_inputs.isEmpty()) {
             ADD_FAILURE() << "ScriptedDialogs: unexpected input box: " << caption.toStdString() << " / "
                           << prompt.toStdString();
@@ -86,7 +87,7 @@ public:
 
     QString openFile(const QString &caption, const QString &folder, const QString &filter) override
     {
-        record({Kind::OpenFile, caption, {}, folder + QLatin1Char('|') + filter});
+        record({ Kind::OpenFile, caption, {}, folder + QLatin1Char('|') + filter });
         if (m_files.isEmpty()) {
             ADD_FAILURE() << "ScriptedDialogs: unexpected file chooser: " << caption.toStdString();
             return {};
@@ -94,7 +95,7 @@ public:
         return m_files.dequeue();
     }
 
-    void error(const QString &text) override { record({Kind::Error, text, {}, {}}); }
+    void error(const QString &text) override { record({ Kind::Error, text, {}, {} }); }
 
 private:
     void record(const Call &call)

@@ -6,7 +6,8 @@
 
 #include <functional>
 
-namespace {
+namespace
+{
 
 QString sampleFile()
 {
@@ -15,8 +16,18 @@ QString sampleFile()
 
 // The stored tables an update rewrites, and the settings.
 const QStringList updatedTables = {
-    u"importa"_qs, u"cidades"_qs, u"clientes"_qs, u"produtos"_qs, u"financeiro"_qs, u"historico"_qs,
-    u"historicoitens"_qs, u"formas"_qs, u"tipos"_qs, u"tabela"_qs, u"tabelaitens"_qs, u"parametros"_qs,
+    u"importa"_qs,
+    u"cidades"_qs,
+    u"clientes"_qs,
+    u"produtos"_qs,
+    u"financeiro"_qs,
+    u"historico"_qs,
+    u"historicoitens"_qs,
+    u"formas"_qs,
+    u"tipos"_qs,
+    u"tabela"_qs,
+    u"tabelaitens"_qs,
+    u"parametros"_qs,
 };
 
 QString errorOf(const std::function<void()> &action)
@@ -31,7 +42,8 @@ QString errorOf(const std::function<void()> &action)
 
 } // namespace
 
-class AtualizadorTest : public UpdateFixture {
+class AtualizadorTest : public UpdateFixture
+{
 protected:
     void importa(const QString &file)
     {
@@ -46,7 +58,8 @@ protected:
         for (const QString &table : updatedTables)
             for (const QString &row : rows(table))
                 all << table + u':' + row;
-        const auto indexes = d().database().prepare(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='index' ORDER BY name"));
+        const auto indexes = d().database().prepare(
+            QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='index' ORDER BY name"));
         while (indexes->step())
             all << indexes->column(0).toString() + u':' + indexes->column(1).toString();
         return all;
@@ -58,8 +71,8 @@ protected:
         QStringList columns;
         for (const QString &column : d().database().columns(storedTable))
             columns << QStringLiteral("quote(\"%1\")").arg(column);
-        const auto select = d().database().prepare(
-            QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(columns.join(QStringLiteral("||'|'||")), storedTable));
+        const auto select = d().database().prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+                                                       .arg(columns.join(QStringLiteral("||'|'||")), storedTable));
         QStringList result;
         while (select->step())
             result << select->column(0).toString();
@@ -68,17 +81,20 @@ protected:
 
     void addSettings()
     {
-        add(d().Parametros, {{"VENDEDOR", u"000001"_qs}, {"NOME_VENDEDOR", u"ANTIGO"_qs}, {"MANIFESTO", u"000009"_qs},
-                             {"FTP", u"ftp.exemplo.com.br"_qs}, {"DIRETORIO", u"C:\\Tarumo\\"_qs}});
+        add(d().Parametros,
+            { { "VENDEDOR", u"000001"_qs }, { "NOME_VENDEDOR", u"ANTIGO"_qs }, { "MANIFESTO", u"000009"_qs },
+                { "FTP", u"ftp.exemplo.com.br"_qs }, { "DIRETORIO", u"C:\\Tarumo\\"_qs } });
     }
 
     // A client with a receivable and a sale of one item, as a former update left them.
     void addClientWithHistory(const QString &code, const QString &city, double controle)
     {
-        add(d().Clientes, {{"CODIGO", code}, {"NOME", u"CLIENTE "_qs + code}, {"CIDADE", city}, {"PRECO", u"N"_qs}});
-        add(d().Financeiro, {{"CONTROLE", QString::number(int(controle))}, {"CLIENTE", code}, {"VALOR", u"10"_qs}});
-        add(d().Historico, {{"CONTROLE", QString::number(controle)}, {"CLIENTE", code}, {"TOTAL", u"20"_qs}});
-        add(d().HistoricoItens, {{"CONTROLE", QString::number(controle)}, {"SEQ", u"1"_qs}, {"CLIENTE", code}});
+        add(d().Clientes,
+            { { "CODIGO", code }, { "NOME", u"CLIENTE "_qs + code }, { "CIDADE", city }, { "PRECO", u"N"_qs } });
+        add(d().Financeiro,
+            { { "CONTROLE", QString::number(int(controle)) }, { "CLIENTE", code }, { "VALOR", u"10"_qs } });
+        add(d().Historico, { { "CONTROLE", QString::number(controle) }, { "CLIENTE", code }, { "TOTAL", u"20"_qs } });
+        add(d().HistoricoItens, { { "CONTROLE", QString::number(controle) }, { "SEQ", u"1"_qs }, { "CLIENTE", code } });
     }
 };
 
@@ -89,8 +105,16 @@ TEST_F(AtualizadorTest, ImportsEveryTypeOfTheSampleFile)
 
     EXPECT_EQ(count(u"importa"_qs), 300);
     const QList<QPair<QString, int>> expected = {
-        {u"cidades"_qs, 5},  {u"clientes"_qs, 5}, {u"produtos"_qs, 13}, {u"financeiro"_qs, 27}, {u"historico"_qs, 27},
-        {u"historicoitens"_qs, 203}, {u"formas"_qs, 8}, {u"tipos"_qs, 5}, {u"tabela"_qs, 3}, {u"tabelaitens"_qs, 3},
+        { u"cidades"_qs, 5 },
+        { u"clientes"_qs, 5 },
+        { u"produtos"_qs, 13 },
+        { u"financeiro"_qs, 27 },
+        { u"historico"_qs, 27 },
+        { u"historicoitens"_qs, 203 },
+        { u"formas"_qs, 8 },
+        { u"tipos"_qs, 5 },
+        { u"tabela"_qs, 3 },
+        { u"tabelaitens"_qs, 3 },
     };
     for (const auto &[table, rowsOfType] : expected)
         EXPECT_EQ(count(table), rowsOfType) << qPrintable(table);
@@ -116,26 +140,28 @@ TEST_F(AtualizadorTest, ImportsEveryTypeOfTheSampleFile)
 TEST_F(AtualizadorTest, StagesEveryLineAndIgnoresUnknownTypes)
 {
     const QString longCity = u"SÃO JOSÉ DOS CAMPOS"_qs + QString(1100, u'x');
-    importa(writeFile({record(u"CID"_qs, {{1, longCity}}), QString(), u"cli000009JOSÉ"_qs, u"PRO"_qs, u"XY"_qs}));
+    importa(writeFile({ record(u"CID"_qs, { { 1, longCity } }), QString(), u"cli000009JOSÉ"_qs, u"PRO"_qs, u"XY"_qs }));
 
-    EXPECT_EQ(rows(u"importa"_qs), (QStringList{
-                                       u"0|CID|"_qs + longCity.left(1000),
-                                       u"1|NULL|NULL"_qs,
-                                       u"2|cli|000009JOSÉ"_qs,
-                                       u"3|PRO|NULL"_qs,
-                                       u"4|XY|NULL"_qs,
-                                   }));
-    EXPECT_EQ(rows(u"cidades"_qs), QStringList{longCity.left(40)});
+    EXPECT_EQ(rows(u"importa"_qs),
+        (QStringList {
+            u"0|CID|"_qs + longCity.left(1000),
+            u"1|NULL|NULL"_qs,
+            u"2|cli|000009JOSÉ"_qs,
+            u"3|PRO|NULL"_qs,
+            u"4|XY|NULL"_qs,
+        }));
+    EXPECT_EQ(rows(u"cidades"_qs), QStringList { longCity.left(40) });
     EXPECT_EQ(count(u"clientes"_qs), 0);
     // A "PRO" line of three characters adds a product with every field empty.
-    EXPECT_EQ(rows(u"produtos"_qs), QStringList{QStringList(11, u"NULL"_qs).join(u'|')});
+    EXPECT_EQ(rows(u"produtos"_qs), QStringList { QStringList(11, u"NULL"_qs).join(u'|') });
 }
 
 TEST_F(AtualizadorTest, ProductWithBlankDiscountHasNoDiscount)
 {
     const QString blanks(10, u' ');
-    importa(writeFile({record(u"PRO"_qs, {{1, u"000007"_qs}, {201, blanks}, {211, u"     12,50"_qs}, {221, u"0"_qs},
-                                          {231, u"0"_qs}, {241, u"1,5"_qs}, {251, u"-2"_qs}})}));
+    importa(writeFile({ record(u"PRO"_qs,
+        { { 1, u"000007"_qs }, { 201, blanks }, { 211, u"     12,50"_qs }, { 221, u"0"_qs }, { 231, u"0"_qs },
+            { 241, u"1,5"_qs }, { 251, u"-2"_qs } }) }));
     d().Produtos->first();
     EXPECT_TRUE(d().ProdutosDESCONTO->isNull());
     EXPECT_DOUBLE_EQ(d().ProdutosPRECO1->asFloat(), 12.5);
@@ -147,43 +173,45 @@ TEST_F(AtualizadorTest, ProductWithBlankDiscountHasNoDiscount)
 TEST_F(AtualizadorTest, RemovesFormerClientsWithTheirRecordsAndKeepsOrphans)
 {
     addClientWithHistory(u"000001"_qs, u"ARAXÁ"_qs, 7);
-    add(d().Financeiro, {{"CONTROLE", u"1"_qs}, {"CLIENTE", u"999999"_qs}});
-    add(d().Clientes, {{"CODIGO", u"000003"_qs}, {"NOME", u"CRIADO AQUI"_qs}, {"PRECO", u"+"_qs}});
-    add(d().Tabelas, {{"CODIGO", u"01"_qs}});
-    add(d().TabelasItens, {{"TABELA", u"01"_qs}, {"PRODUTO", u"000001"_qs}});
+    add(d().Financeiro, { { "CONTROLE", u"1"_qs }, { "CLIENTE", u"999999"_qs } });
+    add(d().Clientes, { { "CODIGO", u"000003"_qs }, { "NOME", u"CRIADO AQUI"_qs }, { "PRECO", u"+"_qs } });
+    add(d().Tabelas, { { "CODIGO", u"01"_qs } });
+    add(d().TabelasItens, { { "TABELA", u"01"_qs }, { "PRODUTO", u"000001"_qs } });
 
     const QString file = writeFile({
-        record(u"CLI"_qs, {{1, u"000002"_qs}, {7, u"NOVO"_qs}}),
-        record(u"CTA"_qs, {{1, u"        10"_qs}, {17, u"000002"_qs}}),
-        record(u"CTA"_qs, {{1, u"        11"_qs}, {17, u"000404"_qs}}),
-        record(u"VEN"_qs, {{1, u"        10"_qs}, {11, u"000002"_qs}}),
-        record(u"VEN"_qs, {{1, u"        11"_qs}, {11, u"000404"_qs}}),
-        record(u"ITE"_qs, {{1, u"        10"_qs}, {11, u"     1"_qs}}),
-        record(u"ITE"_qs, {{1, u"        99"_qs}, {11, u"     1"_qs}}),
-        record(u"TBL"_qs, {{1, u"02"_qs}}),
-        record(u"TBI"_qs, {{1, u"02"_qs}, {3, u"000001"_qs}}),
-        record(u"TBI"_qs, {{1, u"09"_qs}, {3, u"000001"_qs}}),
+        record(u"CLI"_qs, { { 1, u"000002"_qs }, { 7, u"NOVO"_qs } }),
+        record(u"CTA"_qs, { { 1, u"        10"_qs }, { 17, u"000002"_qs } }),
+        record(u"CTA"_qs, { { 1, u"        11"_qs }, { 17, u"000404"_qs } }),
+        record(u"VEN"_qs, { { 1, u"        10"_qs }, { 11, u"000002"_qs } }),
+        record(u"VEN"_qs, { { 1, u"        11"_qs }, { 11, u"000404"_qs } }),
+        record(u"ITE"_qs, { { 1, u"        10"_qs }, { 11, u"     1"_qs } }),
+        record(u"ITE"_qs, { { 1, u"        99"_qs }, { 11, u"     1"_qs } }),
+        record(u"TBL"_qs, { { 1, u"02"_qs } }),
+        record(u"TBI"_qs, { { 1, u"02"_qs }, { 3, u"000001"_qs } }),
+        record(u"TBI"_qs, { { 1, u"09"_qs }, { 3, u"000001"_qs } }),
     });
     importa(file);
-    EXPECT_EQ(column(d().Clientes, "CODIGO"), QStringList{u"000002"_qs});
-    EXPECT_EQ(column(d().Clientes, "PRECO"), QStringList{u"N"_qs});
+    EXPECT_EQ(column(d().Clientes, "CODIGO"), QStringList { u"000002"_qs });
+    EXPECT_EQ(column(d().Clientes, "PRECO"), QStringList { u"N"_qs });
     const auto controles = [this](const char *stored, const char *field) {
         QStringList values;
-        const auto select = d().database().prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(QLatin1String(field), QLatin1String(stored)));
+        const auto select = d().database().prepare(
+            QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(QLatin1String(field), QLatin1String(stored)));
         while (select->step())
             values << select->column(0).toString();
         return values;
     };
-    EXPECT_EQ(controles("financeiro", "CLIENTE"), (QStringList{u"999999"_qs, u"000002"_qs, u"000404"_qs}));
-    EXPECT_EQ(controles("historico", "CONTROLE"), (QStringList{u"10"_qs, u"11"_qs}));
-    EXPECT_EQ(controles("historicoitens", "CONTROLE"), (QStringList{u"10"_qs, u"99"_qs}));
-    EXPECT_EQ(controles("tabelaitens", "TABELA"), (QStringList{u"02"_qs, u"09"_qs}));
+    EXPECT_EQ(controles("financeiro", "CLIENTE"), (QStringList { u"999999"_qs, u"000002"_qs, u"000404"_qs }));
+    EXPECT_EQ(controles("historico", "CONTROLE"), (QStringList { u"10"_qs, u"11"_qs }));
+    EXPECT_EQ(controles("historicoitens", "CONTROLE"), (QStringList { u"10"_qs, u"99"_qs }));
+    EXPECT_EQ(controles("tabelaitens", "TABELA"), (QStringList { u"02"_qs, u"09"_qs }));
 
     importa(file);
-    EXPECT_EQ(controles("financeiro", "CLIENTE"), (QStringList{u"999999"_qs, u"000404"_qs, u"000002"_qs, u"000404"_qs}));
-    EXPECT_EQ(controles("historico", "CONTROLE"), (QStringList{u"11"_qs, u"10"_qs, u"11"_qs}));
-    EXPECT_EQ(controles("historicoitens", "CONTROLE"), (QStringList{u"99"_qs, u"10"_qs, u"99"_qs}));
-    EXPECT_EQ(controles("tabelaitens", "TABELA"), (QStringList{u"09"_qs, u"02"_qs, u"09"_qs}));
+    EXPECT_EQ(
+        controles("financeiro", "CLIENTE"), (QStringList { u"999999"_qs, u"000404"_qs, u"000002"_qs, u"000404"_qs }));
+    EXPECT_EQ(controles("historico", "CONTROLE"), (QStringList { u"11"_qs, u"10"_qs, u"11"_qs }));
+    EXPECT_EQ(controles("historicoitens", "CONTROLE"), (QStringList { u"99"_qs, u"10"_qs, u"99"_qs }));
+    EXPECT_EQ(controles("tabelaitens", "TABELA"), (QStringList { u"09"_qs, u"02"_qs, u"09"_qs }));
     EXPECT_EQ(count(u"clientes"_qs), 1);
 }
 
@@ -195,19 +223,18 @@ TEST_F(AtualizadorTest, ClientFilterLeftByAScreenDoesNotHideClientsFromRemoval)
     d().Clientes->setFiltered(true);
     ASSERT_EQ(d().Clientes->recordCount(), 1);
 
-    importa(writeFile({record(u"CLI"_qs, {{1, u"000005"_qs}, {137, u"BAURU"_qs}}),
-                       record(u"CLI"_qs, {{1, u"000006"_qs}, {137, u"CAMPINAS"_qs}})}));
+    importa(writeFile({ record(u"CLI"_qs, { { 1, u"000005"_qs }, { 137, u"BAURU"_qs } }),
+        record(u"CLI"_qs, { { 1, u"000006"_qs }, { 137, u"CAMPINAS"_qs } }) }));
     EXPECT_FALSE(d().Clientes->filtered());
-    EXPECT_EQ(column(d().Clientes, "CODIGO"), (QStringList{u"000005"_qs, u"000006"_qs}));
+    EXPECT_EQ(column(d().Clientes, "CODIGO"), (QStringList { u"000005"_qs, u"000006"_qs }));
     EXPECT_EQ(count(u"financeiro"_qs) + count(u"historico"_qs) + count(u"historicoitens"_qs), 0);
 }
 
 TEST_F(AtualizadorTest, FileWithoutClientsEmptiesClientsButStoresTheirRecords)
 {
     addClientWithHistory(u"000001"_qs, u"ARAXÁ"_qs, 1);
-    importa(writeFile({record(u"CTA"_qs, {{1, u"         5"_qs}, {17, u"000001"_qs}}),
-                       record(u"VEN"_qs, {{1, u"5"_qs}, {11, u"000001"_qs}}),
-                       record(u"ITE"_qs, {{1, u"5"_qs}})}));
+    importa(writeFile({ record(u"CTA"_qs, { { 1, u"         5"_qs }, { 17, u"000001"_qs } }),
+        record(u"VEN"_qs, { { 1, u"5"_qs }, { 11, u"000001"_qs } }), record(u"ITE"_qs, { { 1, u"5"_qs } }) }));
     EXPECT_EQ(count(u"clientes"_qs), 0);
     EXPECT_EQ(rows(u"financeiro"_qs).size(), 1);
     EXPECT_TRUE(rows(u"financeiro"_qs).first().startsWith(u"5|"_qs));
@@ -218,8 +245,8 @@ TEST_F(AtualizadorTest, FileWithoutClientsEmptiesClientsButStoresTheirRecords)
 TEST_F(AtualizadorTest, OnlyTheFirstSettingsLineCounts)
 {
     addSettings();
-    importa(writeFile({record(u"PAR"_qs, {{1, u"000777"_qs}, {7, u"ANA"_qs}, {47, u"000001"_qs}}),
-                       record(u"PAR"_qs, {{1, u"000888"_qs}, {7, u"BIA"_qs}, {47, u"000002"_qs}})}));
+    importa(writeFile({ record(u"PAR"_qs, { { 1, u"000777"_qs }, { 7, u"ANA"_qs }, { 47, u"000001"_qs } }),
+        record(u"PAR"_qs, { { 1, u"000888"_qs }, { 7, u"BIA"_qs }, { 47, u"000002"_qs } }) }));
     d().Parametros->first();
     EXPECT_EQ(d().ParametrosVENDEDOR->asString(), u"000777"_qs);
     EXPECT_EQ(d().ParametrosNOME_VENDEDOR->asString(), u"ANA"_qs.leftJustified(40));
@@ -229,7 +256,7 @@ TEST_F(AtualizadorTest, OnlyTheFirstSettingsLineCounts)
     EXPECT_EQ(count(u"parametros"_qs), 1);
 
     // A file without a settings line leaves them as they are.
-    importa(writeFile({record(u"CID"_qs, {{1, u"BAURU"_qs}})}));
+    importa(writeFile({ record(u"CID"_qs, { { 1, u"BAURU"_qs } }) }));
     d().Parametros->first();
     EXPECT_EQ(d().ParametrosVENDEDOR->asString(), u"000777"_qs);
     EXPECT_EQ(d().ParametrosNOME_VENDEDOR->asString(), u"ANA"_qs.leftJustified(40));
@@ -239,9 +266,10 @@ TEST_F(AtualizadorTest, OnlyTheFirstSettingsLineCounts)
 TEST_F(AtualizadorTest, SalespersonCodeUnfitForAFileNameIsNotTaken)
 {
     addSettings();
-    for (const QString &code : {u"12\\345"_qs, u"12/345"_qs, u"C:1234"_qs, u"1..234"_qs}) {
+    for (const QString &code : { u"12\\345"_qs, u"12/345"_qs, u"C:1234"_qs, u"1..234"_qs }) {
         Atualizador atualizador(d());
-        atualizador.importa(writeFile({record(u"PAR"_qs, {{1, code}, {7, u"NOVO NOME"_qs}, {47, u"000777"_qs}})}));
+        atualizador.importa(
+            writeFile({ record(u"PAR"_qs, { { 1, code }, { 7, u"NOVO NOME"_qs }, { 47, u"000777"_qs } }) }));
         d().Parametros->first();
         EXPECT_EQ(d().ParametrosVENDEDOR->asString(), u"000001"_qs) << qPrintable(code);
         EXPECT_EQ(d().ParametrosNOME_VENDEDOR->asString(), u"NOVO NOME"_qs.leftJustified(40));
@@ -256,33 +284,32 @@ TEST_F(AtualizadorTest, BadPriceInTheFifthProductChangesNothing)
 {
     addSettings();
     addClientWithHistory(u"000001"_qs, u"ARAXÁ"_qs, 1);
-    importa(writeFile({record(u"CID"_qs, {{1, u"ARAXÁ"_qs}}), record(u"PRO"_qs, {{1, u"000001"_qs}}),
-                       record(u"FOR"_qs, {{1, u"000001"_qs}}), record(u"TIP"_qs, {{1, u"DINHEIRO"_qs}})}));
+    importa(writeFile({ record(u"CID"_qs, { { 1, u"ARAXÁ"_qs } }), record(u"PRO"_qs, { { 1, u"000001"_qs } }),
+        record(u"FOR"_qs, { { 1, u"000001"_qs } }), record(u"TIP"_qs, { { 1, u"DINHEIRO"_qs } }) }));
     addClientWithHistory(u"000001"_qs, u"ARAXÁ"_qs, 1);
     const QStringList before = snapshot();
 
-    QStringList lines = {record(u"PAR"_qs, {{1, u"000999"_qs}, {7, u"OUTRO"_qs}}),
-                         record(u"CID"_qs, {{1, u"BAURU"_qs}}),
-                         record(u"CLI"_qs, {{1, u"000002"_qs}}),
-                         record(u"FOR"_qs, {{1, u"000002"_qs}}),
-                         record(u"TIP"_qs, {{1, u"CHEQUE"_qs}}),
-                         record(u"TBL"_qs, {{1, u"01"_qs}})};
+    QStringList lines
+        = { record(u"PAR"_qs, { { 1, u"000999"_qs }, { 7, u"OUTRO"_qs } }), record(u"CID"_qs, { { 1, u"BAURU"_qs } }),
+              record(u"CLI"_qs, { { 1, u"000002"_qs } }), record(u"FOR"_qs, { { 1, u"000002"_qs } }),
+              record(u"TIP"_qs, { { 1, u"CHEQUE"_qs } }), record(u"TBL"_qs, { { 1, u"01"_qs } }) };
     for (int i = 1; i <= 5; ++i)
-        lines << record(u"PRO"_qs, {{1, QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'))},
-                                    {211, i == 5 ? u"     12.50"_qs : u"     12,50"_qs}});
+        lines << record(u"PRO"_qs,
+            { { 1, QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')) },
+                { 211, i == 5 ? u"     12.50"_qs : u"     12,50"_qs } });
     const QString file = writeFile(lines);
     EXPECT_EQ(errorOf([&] { importa(file); }),
-              u"'     12.50' não é um valor de ponto flutuante válido para o campo 'PRECO1'"_qs);
+        u"'     12.50' não é um valor de ponto flutuante válido para o campo 'PRECO1'"_qs);
     EXPECT_EQ(snapshot(), before);
-    EXPECT_EQ(column(d().Clientes, "CODIGO"), QStringList{u"000001"_qs});
+    EXPECT_EQ(column(d().Clientes, "CODIGO"), QStringList { u"000001"_qs });
     d().Parametros->first();
     EXPECT_EQ(d().ParametrosVENDEDOR->asString(), u"000001"_qs);
 
     // Corrected, the same file goes in.
-    lines.replace(lines.size() - 1, record(u"PRO"_qs, {{1, u"000005"_qs}, {211, u"     12,50"_qs}}));
+    lines.replace(lines.size() - 1, record(u"PRO"_qs, { { 1, u"000005"_qs }, { 211, u"     12,50"_qs } }));
     importa(writeFile(lines));
     EXPECT_EQ(count(u"produtos"_qs), 5);
-    EXPECT_EQ(column(d().Clientes, "CODIGO"), QStringList{u"000002"_qs});
+    EXPECT_EQ(column(d().Clientes, "CODIGO"), QStringList { u"000002"_qs });
 }
 
 // A failure after the last routine (a full disk, say) undoes the staging and all ten routines.
@@ -294,7 +321,10 @@ TEST_F(AtualizadorTest, FailureAfterTheRoutinesUndoesEverything)
 
     Atualizador atualizador(d());
     struct FailingAtEnd : UpdateRoutines {
-        explicit FailingAtEnd(Atualizador &a) : a(a) {}
+        explicit FailingAtEnd(Atualizador &a)
+            : a(a)
+        {
+        }
         void AtualizaCidades() override { a.AtualizaCidades(); }
         void AtualizaClientes() override { a.AtualizaClientes(); }
         void AtualizaProdutos() override { a.AtualizaProdutos(); }
@@ -315,13 +345,13 @@ TEST_F(AtualizadorTest, FailureAfterTheRoutinesUndoesEverything)
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(d().Clientes->recordCount(), 1);
     EXPECT_EQ(errorOf([&] { atualizador.AtualizaCidades(); }),
-              u"As rotinas de atualização só podem rodar durante uma importação."_qs);
+        u"As rotinas de atualização só podem rodar durante uma importação."_qs);
 }
 
 TEST_F(AtualizadorTest, EmptyFileEmptiesTheReplacedTablesAndLeavesOrders)
 {
     importa(sampleFile());
-    add(d().Pedidos, {{"CODIGO", u"000001"_qs}, {"TRANSMITIDO", u"N"_qs}});
+    add(d().Pedidos, { { "CODIGO", u"000001"_qs }, { "TRANSMITIDO", u"N"_qs } });
     importa(writeFile({}));
     for (const QString &table : updatedTables) {
         if (table != u"parametros") {
@@ -345,17 +375,17 @@ TEST_F(AtualizadorTest, ReportsStatusAndProgressOfEveryStep)
             steps << step;
             EXPECT_EQ(done, 0);
         }
-        firstAndLast[step] = {done, total};
+        firstAndLast[step] = { done, total };
     };
     Atualizador atualizador(d(), listener);
     atualizador.importa(sampleFile());
 
-    EXPECT_EQ(statuses, (QStringList{u"Abrindo Arquivo..."_qs, u"Lendo Arquivo..."_qs, QString()}));
-    EXPECT_EQ(steps, (QList<UpdateStep>{UpdateStep::Leitura, UpdateStep::Cidades, UpdateStep::Clientes,
-                                        UpdateStep::Produtos, UpdateStep::Financeiro, UpdateStep::Historico,
-                                        UpdateStep::HistoricoItens, UpdateStep::Formas, UpdateStep::Tipos,
-                                        UpdateStep::Tabelas, UpdateStep::TabelasItens, UpdateStep::Parametros,
-                                        UpdateStep::Indices}));
+    EXPECT_EQ(statuses, (QStringList { u"Abrindo Arquivo..."_qs, u"Lendo Arquivo..."_qs, QString() }));
+    EXPECT_EQ(steps,
+        (QList<UpdateStep> { UpdateStep::Leitura, UpdateStep::Cidades, UpdateStep::Clientes, UpdateStep::Produtos,
+            UpdateStep::Financeiro, UpdateStep::Historico, UpdateStep::HistoricoItens, UpdateStep::Formas,
+            UpdateStep::Tipos, UpdateStep::Tabelas, UpdateStep::TabelasItens, UpdateStep::Parametros,
+            UpdateStep::Indices }));
     EXPECT_EQ(firstAndLast[UpdateStep::Clientes], qMakePair(5, 5));
     EXPECT_EQ(firstAndLast[UpdateStep::HistoricoItens], qMakePair(203, 203));
     EXPECT_EQ(firstAndLast[UpdateStep::TabelasItens], qMakePair(3, 3));
@@ -367,27 +397,34 @@ TEST_F(AtualizadorTest, ReportsStatusAndProgressOfEveryStep)
 TEST_F(AtualizadorTest, StoresValuesAsTheTableLayerDoes)
 {
     const QList<QPair<QString, QString>> lines = {
-        {u"Clientes"_qs, record(u"CLI"_qs, {{1, u"000042"_qs}, {7, u"JOSÉ DA SILVA"_qs}, {177, u"12345-678"_qs},
-                                            {329, u"MARIA DA CONCEIÇÃO GONÇALVES DE ARAÚJO"_qs}, {549, u"OBS "_qs}})},
-        {u"Produtos"_qs, record(u"PRO"_qs, {{1, u"000007"_qs}, {201, u"       5,5"_qs}, {211, u"   1234,50"_qs},
-                                            {221, u"1,5E3"_qs}, {231, u"-0,25"_qs}, {241, u"0"_qs}, {251, u"7"_qs}})},
-        {u"Financeiro"_qs, record(u"CTA"_qs, {{1, u"0000000042"_qs}, {17, u"000042"_qs}, {33, u"01/02/2014"_qs},
-                                              {43, u" 1/ 3/14"_qs}})},
-        {u"HistoricoItens"_qs, record(u"ITE"_qs, {{1, u"        10"_qs}, {11, u"     2"_qs}, {17, u"000007"_qs},
-                                                  {77, u"     3,000"_qs}, {87, u"10"_qs}, {97, u"30"_qs}, {107, u"0"_qs},
-                                                  {117, u"0"_qs}, {127, u"31/12/2013"_qs}, {137, u"000042"_qs}})},
+        { u"Clientes"_qs,
+            record(u"CLI"_qs,
+                { { 1, u"000042"_qs }, { 7, u"JOSÉ DA SILVA"_qs }, { 177, u"12345-678"_qs },
+                    { 329, u"MARIA DA CONCEIÇÃO GONÇALVES DE ARAÚJO"_qs }, { 549, u"OBS "_qs } }) },
+        { u"Produtos"_qs,
+            record(u"PRO"_qs,
+                { { 1, u"000007"_qs }, { 201, u"       5,5"_qs }, { 211, u"   1234,50"_qs }, { 221, u"1,5E3"_qs },
+                    { 231, u"-0,25"_qs }, { 241, u"0"_qs }, { 251, u"7"_qs } }) },
+        { u"Financeiro"_qs,
+            record(u"CTA"_qs,
+                { { 1, u"0000000042"_qs }, { 17, u"000042"_qs }, { 33, u"01/02/2014"_qs }, { 43, u" 1/ 3/14"_qs } }) },
+        { u"HistoricoItens"_qs,
+            record(u"ITE"_qs,
+                { { 1, u"        10"_qs }, { 11, u"     2"_qs }, { 17, u"000007"_qs }, { 77, u"     3,000"_qs },
+                    { 87, u"10"_qs }, { 97, u"30"_qs }, { 107, u"0"_qs }, { 117, u"0"_qs }, { 127, u"31/12/2013"_qs },
+                    { 137, u"000042"_qs } }) },
     };
     for (const auto &[tableName, line] : lines) {
         const updatefile::Layout &layout = updatefile::layout(updatefile::typeOf(line));
         const QString stored = storedTableName(TDados::declaration(tableName)->file);
-        importa(writeFile({line}));
+        importa(writeFile({ line }));
         const QStringList imported = quotedRows(stored);
         ASSERT_EQ(imported.size(), 1) << qPrintable(tableName);
 
         d().database().exec(QStringLiteral("DELETE FROM %1").arg(stored));
         d().database().touch(stored);
         Table *table = d().Clientes;
-        for (Table *candidate : {d().Clientes, d().Produtos, d().Financeiro, d().HistoricoItens})
+        for (Table *candidate : { d().Clientes, d().Produtos, d().Financeiro, d().HistoricoItens })
             if (candidate->name() == tableName)
                 table = candidate;
         table->append();

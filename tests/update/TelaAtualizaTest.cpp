@@ -8,7 +8,8 @@
 #include <QPushButton>
 #include <QTest>
 
-namespace {
+namespace
+{
 
 QString sampleFile()
 {
@@ -17,7 +18,8 @@ QString sampleFile()
 
 } // namespace
 
-class TelaAtualizaTest : public UpdateFixture {
+class TelaAtualizaTest : public UpdateFixture
+{
 protected:
     void SetUp() override
     {
@@ -48,10 +50,13 @@ private:
 TEST_F(TelaAtualizaTest, ShowsABarPerTableAndAnEmptyStatusLine)
 {
     const QList<QPair<QLabel *, QString>> labels = {
-        {screen().Label4, u"Cidades"_qs},          {screen().Label2, u"Clientes"_qs},
-        {screen().Label3, u"Produtos"_qs},         {screen().Label5, u"Financeiro"_qs},
-        {screen().Label6, u"Histórico Vendas"_qs}, {screen().Label7, u"Histórico Itens"_qs},
-        {screen().Label8, u"Tabelas Preço"_qs},
+        { screen().Label4, u"Cidades"_qs },
+        { screen().Label2, u"Clientes"_qs },
+        { screen().Label3, u"Produtos"_qs },
+        { screen().Label5, u"Financeiro"_qs },
+        { screen().Label6, u"Histórico Vendas"_qs },
+        { screen().Label7, u"Histórico Itens"_qs },
+        { screen().Label8, u"Tabelas Preço"_qs },
     };
     for (const auto &[label, caption] : labels)
         EXPECT_EQ(label->text(), caption);
@@ -67,17 +72,21 @@ TEST_F(TelaAtualizaTest, NoAndAFileImportsItAndCloses)
     dialogs.answerOpenFile(sampleFile());
     clickUpdate();
 
-    EXPECT_EQ(dialogs.questions(), QStringList{u"Baixar Atualização da Internet?"_qs});
+    EXPECT_EQ(dialogs.questions(), QStringList { u"Baixar Atualização da Internet?"_qs });
     ASSERT_EQ(dialogs.calls().size(), 2);
-    EXPECT_EQ(dialogs.calls()[1].detail, u"|"_qs);  // no preset folder, no file-type filter
+    EXPECT_EQ(dialogs.calls()[1].detail, u"|"_qs); // no preset folder, no file-type filter
     EXPECT_TRUE(dialogs.errors().isEmpty());
     EXPECT_EQ(screen().result(), QDialog::Accepted);
     EXPECT_FALSE(screen().isVisible());
     EXPECT_EQ(count(u"clientes"_qs), 5);
     const QList<QPair<QProgressBar *, int>> bars = {
-        {screen().ProgressBar3, 5},   {screen().ProgressBar1, 5},  {screen().ProgressBar2, 13},
-        {screen().ProgressBar4, 27},  {screen().ProgressBar5, 27}, {screen().ProgressBar6, 203},
-        {screen().ProgressBar7, 3},
+        { screen().ProgressBar3, 5 },
+        { screen().ProgressBar1, 5 },
+        { screen().ProgressBar2, 13 },
+        { screen().ProgressBar4, 27 },
+        { screen().ProgressBar5, 27 },
+        { screen().ProgressBar6, 203 },
+        { screen().ProgressBar7, 3 },
     };
     for (const auto &[bar, records] : bars) {
         EXPECT_EQ(bar->maximum(), records) << qPrintable(bar->objectName());
@@ -88,7 +97,7 @@ TEST_F(TelaAtualizaTest, NoAndAFileImportsItAndCloses)
 
 TEST_F(TelaAtualizaTest, NoAndCancelChangesNothing)
 {
-    add(d().Cidades, {{"CIDADE", u"ARAXÁ"_qs}});
+    add(d().Cidades, { { "CIDADE", u"ARAXÁ"_qs } });
     dialogs.answerQuestion(false);
     dialogs.answerOpenFile(QString());
     clickUpdate();
@@ -104,17 +113,17 @@ TEST_F(TelaAtualizaTest, NoAndCancelChangesNothing)
 // An invalid value goes to the error report; the screen stays open and nothing has changed.
 TEST_F(TelaAtualizaTest, BadFileIsReportedAndChangesNothing)
 {
-    add(d().Cidades, {{"CIDADE", u"ARAXÁ"_qs}});
-    const QString file = writeFile({record(u"CID"_qs, {{1, u"BAURU"_qs}}),
-                                    record(u"CTA"_qs, {{1, u"        10"_qs}, {33, u"32/01/2014"_qs}})});
+    add(d().Cidades, { { "CIDADE", u"ARAXÁ"_qs } });
+    const QString file = writeFile({ record(u"CID"_qs, { { 1, u"BAURU"_qs } }),
+        record(u"CTA"_qs, { { 1, u"        10"_qs }, { 33, u"32/01/2014"_qs } }) });
     dialogs.answerQuestion(false);
     dialogs.answerOpenFile(file);
     clickUpdate();
 
-    EXPECT_EQ(dialogs.errors(), QStringList{u"'32/01/2014' não é uma data válida"_qs});
+    EXPECT_EQ(dialogs.errors(), QStringList { u"'32/01/2014' não é uma data válida"_qs });
     EXPECT_TRUE(screen().isVisible());
     EXPECT_TRUE(screen().BitBtn3->isEnabled());
-    EXPECT_EQ(column(d().Cidades, "CIDADE"), QStringList{u"ARAXÁ"_qs});
+    EXPECT_EQ(column(d().Cidades, "CIDADE"), QStringList { u"ARAXÁ"_qs });
     EXPECT_EQ(count(u"importa"_qs), 0);
 }
 

@@ -1,12 +1,13 @@
+#include "update/UpdateFileReader.h"
 #include "platform/AppError.h"
 #include "platform/Cp1252.h"
-#include "update/UpdateFileReader.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 QStringList readAll(const QString &path)
 {
@@ -32,7 +33,7 @@ TEST(UpdateFileReader, SplitsLinesLikeTheWholeFileReader)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.txt"));
-    const QByteArray block((1 << 20) - 1, 'A');  // a CR LF across the reader's first block boundary
+    const QByteArray block((1 << 20) - 1, 'A'); // a CR LF across the reader's first block boundary
     const QByteArray inputs[] = {
         "",
         "CLI",
@@ -52,7 +53,7 @@ TEST(UpdateFileReader, SplitsLinesLikeTheWholeFileReader)
         EXPECT_EQ(readAll(path), cp1252::readLines(path)) << bytes.left(40).toHex().constData();
     }
     writeBytes(path, "\xC7\xC3O\r\n");
-    EXPECT_EQ(readAll(path), QStringList{u"ÇÃO"_qs});
+    EXPECT_EQ(readAll(path), QStringList { u"ÇÃO"_qs });
 }
 
 TEST(UpdateFileReader, MissingFileIsAnError)

@@ -11,7 +11,8 @@
 #include <utility>
 
 // A data module on a fresh database of its own, and helpers to write update files.
-class UpdateFixture : public ::testing::Test {
+class UpdateFixture : public ::testing::Test
+{
 protected:
     void SetUp() override
     {

@@ -1,7 +1,7 @@
+#include "update/UpdateLayout.h"
 #include "data/DadosTabelas.h"
 #include "platform/AppError.h"
 #include "platform/Regional.h"
-#include "update/UpdateLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,8 @@
 
 using namespace updatefile;
 
-namespace {
+namespace
+{
 
 const QDate today(2014, 6, 1);
 
@@ -50,8 +51,8 @@ QString converted(const QString &type, const QString &field, const QString &body
 struct Case {
     const char *type;
     const char *field;
-    QString slot;      // what stands at the slot's first column, to the end of the body
-    QString expected;  // stored value, "NULL", or the error message
+    QString slot; // what stands at the slot's first column, to the end of the body
+    QString expected; // stored value, "NULL", or the error message
 };
 
 } // namespace
@@ -59,55 +60,59 @@ struct Case {
 TEST(UpdateLayout, SlotConversions)
 {
     const QString blanks10(10, u' ');
-    const QString contact40 = QStringLiteral("MARIA DA CONCEIÇÃO GONÇALVES DE ARAÚJO");  // 38 + 2 blanks below
+    const QString contact40 = QStringLiteral("MARIA DA CONCEIÇÃO GONÇALVES DE ARAÚJO"); // 38 + 2 blanks below
     const Case cases[] = {
         // Numbers: the regional comma, an optional exponent, blanks around; no thousands separator.
-        {"PRO", "PRECO1", u"   1234,50"_qs, u"1234.5"_qs},
-        {"PRO", "PRECO1", u"   1234.50"_qs, u"'   1234.50' não é um valor de ponto flutuante válido para o campo 'PRECO1'"_qs},
-        {"PRO", "PRECO1", u"  1.234,50"_qs, u"'  1.234,50' não é um valor de ponto flutuante válido para o campo 'PRECO1'"_qs},
-        {"PRO", "PRECO1", u"    -2,5e3"_qs, u"-2500"_qs},
-        {"PRO", "PRECO1", u"12,5      "_qs, u"12.5"_qs},
-        {"PRO", "PRECO1", blanks10, u"'          ' não é um valor de ponto flutuante válido para o campo 'PRECO1'"_qs},
+        { "PRO", "PRECO1", u"   1234,50"_qs, u"1234.5"_qs },
+        { "PRO", "PRECO1", u"   1234.50"_qs,
+            u"'   1234.50' não é um valor de ponto flutuante válido para o campo 'PRECO1'"_qs },
+        { "PRO", "PRECO1", u"  1.234,50"_qs,
+            u"'  1.234,50' não é um valor de ponto flutuante válido para o campo 'PRECO1'"_qs },
+        { "PRO", "PRECO1", u"    -2,5e3"_qs, u"-2500"_qs },
+        { "PRO", "PRECO1", u"12,5      "_qs, u"12.5"_qs },
+        { "PRO", "PRECO1", blanks10,
+            u"'          ' não é um valor de ponto flutuante válido para o campo 'PRECO1'"_qs },
         // The discount is the one number slot that may be blank.
-        {"PRO", "DESCONTO", blanks10, u"NULL"_qs},
-        {"PRO", "DESCONTO", u"      5,5 "_qs, u"5.5"_qs},
-        {"PRO", "DESCONTO", u"   abc    "_qs, u"'   abc    ' não é um valor de ponto flutuante válido para o campo 'DESCONTO'"_qs},
+        { "PRO", "DESCONTO", blanks10, u"NULL"_qs },
+        { "PRO", "DESCONTO", u"      5,5 "_qs, u"5.5"_qs },
+        { "PRO", "DESCONTO", u"   abc    "_qs,
+            u"'   abc    ' não é um valor de ponto flutuante válido para o campo 'DESCONTO'"_qs },
         // Integers: right-aligned or zero-padded, nothing after the digits.
-        {"CTA", "CONTROLE", u"        42"_qs, u"42"_qs},
-        {"CTA", "CONTROLE", u"0000000042"_qs, u"42"_qs},
-        {"CTA", "CONTROLE", u"42        "_qs, u"'42        ' não é um inteiro válido para o campo 'CONTROLE'"_qs},
-        {"CTA", "CONTROLE", blanks10, u"'          ' não é um inteiro válido para o campo 'CONTROLE'"_qs},
+        { "CTA", "CONTROLE", u"        42"_qs, u"42"_qs },
+        { "CTA", "CONTROLE", u"0000000042"_qs, u"42"_qs },
+        { "CTA", "CONTROLE", u"42        "_qs, u"'42        ' não é um inteiro válido para o campo 'CONTROLE'"_qs },
+        { "CTA", "CONTROLE", blanks10, u"'          ' não é um inteiro válido para o campo 'CONTROLE'"_qs },
         // "VEN" carries its key as a number.
-        {"VEN", "CONTROLE", u"42        "_qs, u"42"_qs},
+        { "VEN", "CONTROLE", u"42        "_qs, u"42"_qs },
         // Dates: dd/mm/yyyy, a two-digit year within the hundred years from 50 years back.
-        {"CTA", "VENCTO", u"01/02/2014"_qs, u"2014-02-01"_qs},
-        {"CTA", "VENCTO", u"  1/2/14  "_qs, u"2014-02-01"_qs},
-        {"CTA", "VENCTO", u"01/02/64  "_qs, u"1964-02-01"_qs},
-        {"CTA", "VENCTO", u"01/02/63  "_qs, u"2063-02-01"_qs},
-        {"CTA", "VENCTO", u"31/02/2014"_qs, u"'31/02/2014' não é uma data válida"_qs},
-        {"CTA", "VENCTO", u"2014-02-01"_qs, u"'2014-02-01' não é uma data válida"_qs},
-        {"CTA", "VENCTO", blanks10, u"'          ' não é uma data válida"_qs},
+        { "CTA", "VENCTO", u"01/02/2014"_qs, u"2014-02-01"_qs },
+        { "CTA", "VENCTO", u"  1/2/14  "_qs, u"2014-02-01"_qs },
+        { "CTA", "VENCTO", u"01/02/64  "_qs, u"1964-02-01"_qs },
+        { "CTA", "VENCTO", u"01/02/63  "_qs, u"2063-02-01"_qs },
+        { "CTA", "VENCTO", u"31/02/2014"_qs, u"'31/02/2014' não é uma data válida"_qs },
+        { "CTA", "VENCTO", u"2014-02-01"_qs, u"'2014-02-01' não é uma data válida"_qs },
+        { "CTA", "VENCTO", blanks10, u"'          ' não é uma data válida"_qs },
         // Text stands as written, blanks included, cut to the field's size.
-        {"CLI", "NOME", u" JOSÉ  "_qs, u" JOSÉ  "_qs},
-        {"CLI", "CONTATO", contact40 + u"  "_qs, contact40.left(20)},
-        {"CLI", "CEP", u"12345678  "_qs, u"12345678  "_qs},
+        { "CLI", "NOME", u" JOSÉ  "_qs, u" JOSÉ  "_qs },
+        { "CLI", "CONTATO", contact40 + u"  "_qs, contact40.left(20) },
+        { "CLI", "CEP", u"12345678  "_qs, u"12345678  "_qs },
         // A slot the end of the line cuts short reads as the part present.
-        {"PRO", "PRECO1", u"  12"_qs, u"12"_qs},
-        {"CTA", "CONTROLE", u"  7"_qs, u"7"_qs},
-        {"CLI", "NOME", u"ANA"_qs, u"ANA"_qs},
+        { "PRO", "PRECO1", u"  12"_qs, u"12"_qs },
+        { "CTA", "CONTROLE", u"  7"_qs, u"7"_qs },
+        { "CLI", "NOME", u"ANA"_qs, u"ANA"_qs },
     };
     for (const Case &c : cases) {
         const QString type = QString::fromLatin1(c.type);
         const QString field = QString::fromLatin1(c.field);
-        EXPECT_EQ(converted(type, field, bodyWith(type, field, c.slot)), c.expected) << c.type << " " << c.field << " ["
-                                                                                    << qPrintable(c.slot) << "]";
+        EXPECT_EQ(converted(type, field, bodyWith(type, field, c.slot)), c.expected)
+            << c.type << " " << c.field << " [" << qPrintable(c.slot) << "]";
     }
 }
 
 // A slot that begins after the end of the line leaves the field empty, whatever its kind.
 TEST(UpdateLayout, SlotAfterTheEndOfTheLineIsEmpty)
 {
-    for (const char *field : {"PRECO1", "CODIGO", "ESTOQUE_DEPOSITO"})
+    for (const char *field : { "PRECO1", "CODIGO", "ESTOQUE_DEPOSITO" })
         EXPECT_EQ(converted(u"PRO"_qs, QString::fromLatin1(field), QString()), u"NULL"_qs) << field;
     const QString shortBody(slotOf(u"CTA"_qs, u"VENCTO"_qs).first - 1, u'x');
     EXPECT_EQ(converted(u"CTA"_qs, u"VENCTO"_qs, shortBody), u"NULL"_qs);
@@ -124,9 +129,9 @@ TEST(UpdateLayout, CuttingSlots)
 
 TEST(UpdateLayout, TypeAndBodyOfALine)
 {
-    const QString longLine = u"CLI"_qs + QString(999, u'a') + u"bcd"_qs;  // 1005 characters
+    const QString longLine = u"CLI"_qs + QString(999, u'a') + u"bcd"_qs; // 1005 characters
     EXPECT_EQ(typeOf(longLine), u"CLI"_qs);
-    EXPECT_EQ(bodyOf(longLine), QString(999, u'a') + u"b"_qs);  // columns 4-1003
+    EXPECT_EQ(bodyOf(longLine), QString(999, u'a') + u"b"_qs); // columns 4-1003
     EXPECT_EQ(typeOf(u"PRO"), u"PRO"_qs);
     EXPECT_TRUE(bodyOf(u"PRO").isEmpty());
     EXPECT_EQ(typeOf(u"cli000001"), u"cli"_qs);
@@ -140,14 +145,23 @@ TEST(UpdateLayout, TypeAndBodyOfALine)
 TEST(UpdateLayout, LayoutsMatchTheDeclaredTablesAndTheFileWidths)
 {
     const QList<QPair<QString, int>> bodyLengths = {
-        {u"CLI"_qs, 608}, {u"PRO"_qs, 260}, {u"CTA"_qs, 82}, {u"VEN"_qs, 92}, {u"ITE"_qs, 182},
-        {u"FOR"_qs, 46},  {u"TIP"_qs, 40},  {u"TBL"_qs, 42}, {u"TBI"_qs, 32}, {u"PAR"_qs, 52},
+        { u"CLI"_qs, 608 },
+        { u"PRO"_qs, 260 },
+        { u"CTA"_qs, 82 },
+        { u"VEN"_qs, 92 },
+        { u"ITE"_qs, 182 },
+        { u"FOR"_qs, 46 },
+        { u"TIP"_qs, 40 },
+        { u"TBL"_qs, 42 },
+        { u"TBI"_qs, 32 },
+        { u"PAR"_qs, 52 },
     };
     for (const auto &[type, length] : bodyLengths) {
         const Layout &l = layout(type);
         int end = 0;
         for (const Slot &slot : l.fieldSlots) {
-            EXPECT_NE(TDados::declaration(l.table)->field(slot.field), nullptr) << qPrintable(type) << qPrintable(slot.field);
+            EXPECT_NE(TDados::declaration(l.table)->field(slot.field), nullptr)
+                << qPrintable(type) << qPrintable(slot.field);
             EXPECT_GT(slot.first, end) << qPrintable(type) << " " << qPrintable(slot.field);
             end = slot.first + slot.width - 1;
         }
@@ -171,15 +185,15 @@ TEST(UpdateLayout, NumbersAndDatesReadAsTheRegionalParsersReadThem)
             text += alphabet[std::uniform_int_distribution<int>(0, int(alphabet.size()) - 1)(random)];
         return text;
     };
-    QStringList numbers = {u"   1234,50"_qs, u"-0,0"_qs, u"0,1"_qs, u"  9007199254740993"_qs, u"1,"_qs, u",5"_qs,
-                           u"123456789012345678901234567890123"_qs, u"99999999999999999999,9999999999"_qs};
+    QStringList numbers = { u"   1234,50"_qs, u"-0,0"_qs, u"0,1"_qs, u"  9007199254740993"_qs, u"1,"_qs, u",5"_qs,
+        u"123456789012345678901234567890123"_qs, u"99999999999999999999,9999999999"_qs };
     for (int i = 0; i < 20000; ++i)
         numbers << randomText(numberAlphabet, 10);
     const FieldDef &price = fieldOf(u"PRO"_qs, u"PRECO1"_qs);
     for (const QString &text : numbers) {
         const auto expected = regional::parseFloat(text);
         try {
-            const QVariant value = slotValue(price, text, Slot{1, int(text.size()), u"PRECO1"_qs}, today);
+            const QVariant value = slotValue(price, text, Slot { 1, int(text.size()), u"PRECO1"_qs }, today);
             ASSERT_TRUE(expected.has_value()) << qPrintable(text);
             const double actual = value.toDouble();
             EXPECT_EQ(std::memcmp(&actual, &*expected, sizeof actual), 0) << qPrintable(text);
@@ -188,15 +202,15 @@ TEST(UpdateLayout, NumbersAndDatesReadAsTheRegionalParsersReadThem)
         }
     }
 
-    QStringList dates = {u"01/02/2014"_qs, u"29/02/2012"_qs, u"29/02/2013"_qs, u"00/01/2014"_qs, u"01/13/2014"_qs,
-                         u"01/01/0000"_qs, u"31/12/9999"_qs, u"1/2/2014  "_qs};
+    QStringList dates = { u"01/02/2014"_qs, u"29/02/2012"_qs, u"29/02/2013"_qs, u"00/01/2014"_qs, u"01/13/2014"_qs,
+        u"01/01/0000"_qs, u"31/12/9999"_qs, u"1/2/2014  "_qs };
     for (int i = 0; i < 20000; ++i)
         dates << randomText(dateAlphabet, 10);
     const FieldDef &due = fieldOf(u"CTA"_qs, u"VENCTO"_qs);
     for (const QString &text : dates) {
         const auto expected = regional::parseDate(text, today);
         try {
-            const QVariant value = slotValue(due, text, Slot{1, int(text.size()), u"VENCTO"_qs}, today);
+            const QVariant value = slotValue(due, text, Slot { 1, int(text.size()), u"VENCTO"_qs }, today);
             ASSERT_TRUE(expected.has_value()) << qPrintable(text);
             EXPECT_EQ(value.toString(), expected->toString(Qt::ISODate)) << qPrintable(text);
         } catch (const AppError &) {

@@ -11,7 +11,8 @@
 
 #include <optional>
 
-namespace {
+namespace
+{
 
 const QString user = u"tarumo"_qs;
 const QString password = u"s3gr3d0!"_qs;
@@ -31,7 +32,8 @@ void writeBytes(const QString &path, const QByteArray &bytes)
 }
 
 // Answers the procedure's questions as a test tells it to, and records what it was shown.
-class ScriptedUi : public UpdateUi {
+class ScriptedUi : public UpdateUi
+{
 public:
     bool download = true;
     QString chosenFile;
@@ -56,12 +58,13 @@ public:
     void printLine(const QString &line) override { printed << line; }
 };
 
-const QStringList connecting = {u"Conectando no Servidor"_qs, u"Conectado..."_qs};
-const QStringList importing = {u"Abrindo Arquivo..."_qs, u"Lendo Arquivo..."_qs, QString()};
+const QStringList connecting = { u"Conectando no Servidor"_qs, u"Conectado..."_qs };
+const QStringList importing = { u"Abrindo Arquivo..."_qs, u"Lendo Arquivo..."_qs, QString() };
 
 } // namespace
 
-class UpdateProcedureTest : public UpdateFixture {
+class UpdateProcedureTest : public UpdateFixture
+{
 protected:
     void SetUp() override
     {
@@ -97,7 +100,8 @@ protected:
         UpdateListener listener;
         listener.status = [this](const QString &text) { m_ui.status(text); };
         Atualizador atualizador(d(), listener);
-        UpdateProcedure procedure(d(), m_ui, [&](const QString &file) { atualizador.importa(file); }, m_port);
+        UpdateProcedure procedure(
+            d(), m_ui, [&](const QString &file) { atualizador.importa(file); }, m_port);
         try {
             return procedure.run();
         } catch (const AppError &error) {
@@ -125,7 +129,7 @@ protected:
         return qEnvironmentVariable("TARUMO_TEST_SOURCE_DIR") + u"/tests/fixtures/atualizacao-exemplo.txt"_qs;
     }
 
-    FtpServer m_server{user, password};
+    FtpServer m_server { user, password };
     ScriptedUi m_ui;
     QString m_local;
     QString m_error;
@@ -138,8 +142,8 @@ TEST_F(UpdateProcedureTest, DownloadsFromTheLoginFolderAndImports)
     writeBytes(m_local + u"Atualizacao000123.txt"_qs, "arquivo antigo");
 
     EXPECT_EQ(run(), true);
-    EXPECT_EQ(m_ui.questions, QStringList{u"Baixar Atualização da Internet?"_qs});
-    EXPECT_EQ(m_ui.statuses, connecting + QStringList{u"Baixando Arquivo"_qs} + importing);
+    EXPECT_EQ(m_ui.questions, QStringList { u"Baixar Atualização da Internet?"_qs });
+    EXPECT_EQ(m_ui.statuses, connecting + QStringList { u"Baixando Arquivo"_qs } + importing);
     EXPECT_EQ(contents(m_local + u"Atualizacao000123.txt"_qs), contents(sampleFile()));
     EXPECT_EQ(count(u"clientes"_qs), 5);
     EXPECT_TRUE(m_ui.printed.isEmpty());
@@ -147,8 +151,8 @@ TEST_F(UpdateProcedureTest, DownloadsFromTheLoginFolderAndImports)
     EXPECT_TRUE(serverCommands(u"CWD"_qs).isEmpty()) << qPrintable(m_server.commands().join(u", "));
     EXPECT_EQ(serverCommands(u"EPRT"_qs).size() + serverCommands(u"PORT"_qs).size(), 1);
     EXPECT_TRUE(serverCommands(u"PASV"_qs).isEmpty() && serverCommands(u"EPSV"_qs).isEmpty());
-    EXPECT_EQ(serverCommands(u"TYPE"_qs), QStringList{u"TYPE I"_qs});
-    EXPECT_EQ(serverCommands(u"RETR"_qs), QStringList{u"RETR Atualizacao000123.txt"_qs});
+    EXPECT_EQ(serverCommands(u"TYPE"_qs), QStringList { u"TYPE I"_qs });
+    EXPECT_EQ(serverCommands(u"RETR"_qs), QStringList { u"RETR Atualizacao000123.txt"_qs });
 }
 
 TEST_F(UpdateProcedureTest, DownloadsFromTheServerFolder)
@@ -158,7 +162,7 @@ TEST_F(UpdateProcedureTest, DownloadsFromTheServerFolder)
     EXPECT_EQ(run(), true);
     // One change to the folder as set (the client may first return to the login folder, "/").
     const QStringList changes = serverCommands(u"CWD"_qs);
-    EXPECT_EQ(changes.filter(u"tarumo"_qs), QStringList{u"CWD pub/tarumo"_qs});
+    EXPECT_EQ(changes.filter(u"tarumo"_qs), QStringList { u"CWD pub/tarumo"_qs });
     EXPECT_EQ(changes.last(), u"CWD pub/tarumo"_qs);
     EXPECT_EQ(count(u"produtos"_qs), 13);
 }
@@ -169,7 +173,7 @@ TEST_F(UpdateProcedureTest, EmptySalespersonCodeNamesTheFileAtualizacaoTxt)
     putOnServer(u"Atualizacao.txt"_qs);
     EXPECT_EQ(run(), true);
     EXPECT_EQ(contents(m_local + u"Atualizacao.txt"_qs), contents(sampleFile()));
-    EXPECT_EQ(serverCommands(u"RETR"_qs), QStringList{u"RETR Atualizacao.txt"_qs});
+    EXPECT_EQ(serverCommands(u"RETR"_qs), QStringList { u"RETR Atualizacao.txt"_qs });
 }
 
 // A refused login is written to standard output; without a server folder the transfer then fails.
@@ -183,7 +187,7 @@ TEST_F(UpdateProcedureTest, RefusedLoginEndsInAConnectionError)
     ASSERT_EQ(m_ui.printed.size(), 1);
     EXPECT_TRUE(m_ui.printed.first().contains(u"recusou"_qs)) << qPrintable(m_ui.printed.first());
     EXPECT_FALSE(m_ui.printed.first().contains(u"errada"_qs));
-    EXPECT_EQ(m_ui.statuses, connecting + QStringList({u"Baixando Arquivo"_qs, u"Erro de Conexão"_qs}));
+    EXPECT_EQ(m_ui.statuses, connecting + QStringList({ u"Baixando Arquivo"_qs, u"Erro de Conexão"_qs }));
     EXPECT_FALSE(QFile::exists(m_local + u"Atualizacao000123.txt"_qs));
     EXPECT_EQ(count(u"importa"_qs), 0);
 }
@@ -213,9 +217,9 @@ TEST_F(UpdateProcedureTest, MissingServerFolderGoesToTheErrorReport)
 
 TEST_F(UpdateProcedureTest, MissingRemoteFileEndsInAConnectionError)
 {
-    add(d().Cidades, {{"CIDADE", u"ARAXÁ"_qs}});
+    add(d().Cidades, { { "CIDADE", u"ARAXÁ"_qs } });
     EXPECT_EQ(run(), false);
-    EXPECT_EQ(m_ui.statuses, connecting + QStringList({u"Baixando Arquivo"_qs, u"Erro de Conexão"_qs}));
+    EXPECT_EQ(m_ui.statuses, connecting + QStringList({ u"Baixando Arquivo"_qs, u"Erro de Conexão"_qs }));
     EXPECT_TRUE(m_ui.messages.isEmpty());
     EXPECT_EQ(count(u"cidades"_qs), 1);
 }
@@ -246,7 +250,7 @@ TEST_F(UpdateProcedureTest, LocalFileInsteadOfTheDownload)
 
     m_ui.chosenFile = path(u"digitado.txt"_qs);
     EXPECT_EQ(run(), false);
-    EXPECT_EQ(m_ui.messages, QStringList{u"Não Há Arquivo de Atualização!"_qs});
+    EXPECT_EQ(m_ui.messages, QStringList { u"Não Há Arquivo de Atualização!"_qs });
 
     m_ui.chosenFile = sampleFile();
     EXPECT_EQ(run(), true);
