@@ -62,7 +62,9 @@ public:
     void post();
     void cancel();
     void deleteRecord();
-    void checkBrowseMode(); // the implicit save: post when changed, else drop the edit
+    // The implicit save, run before every move, search, filter or order change: the open details
+    // first, then this record (post when changed, else drop the edit).
+    void checkBrowseMode();
     State state() const { return m_state; }
     bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
     bool isModified() const { return m_modified; }
@@ -105,8 +107,6 @@ signals:
     void stateChanged();
 
 private:
-    struct RowCache;
-
     void requireOpen() const;
     void requireRecord();
     void sync();
@@ -120,7 +120,6 @@ private:
     bool readStreamed(qint64 rowid);
     void openStream(int position);
     void closeStream();
-    void invalidateBuffer();
     void prepareWrites();
     QVariantList readRow(qint64 rowid, const QList<int> &fieldIndexes);
     QVariant lookupValue(const Field &field, const QVariantList &row);
@@ -131,6 +130,8 @@ private:
     void writeCurrent();
     void afterMove();
     void onMasterChanged();
+    void detachFromMaster();
+    void saveDetails();
     void storedTableWritten() override;
     void writePendingEditors();
 
@@ -149,6 +150,7 @@ private:
     bool m_filtered = false;
     CompiledFilter m_compiledFilter;
     Table *m_master = nullptr;
+    std::vector<Table *> m_details; // tables whose master this is
     int m_masterFieldIndex = -1; // the master's field the link follows
 
     std::vector<qint64> m_rows;
