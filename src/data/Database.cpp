@@ -120,6 +120,9 @@ namespace
 // gives its journal files the mode of the database file.
 void restrictToOwner(const QString &path)
 {
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return; // SQLite refuses it with its own message
     QFile file(path);
     if (!file.exists() && file.open(QIODevice::WriteOnly))
         file.close();

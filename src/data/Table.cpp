@@ -511,7 +511,8 @@ QVariantList Table::rowValues(int position)
 {
     sync();
     QVariantList row;
-    if (position == m_pos && (isEditing() || m_bufferValid)) {
+    // A record being inserted is not among the stored rows: they all read as stored.
+    if (position == m_pos && m_state != State::Insert && (isEditing() || m_bufferValid)) {
         loadBuffer();
         row = m_buffer;
     } else if (position >= 0 && position < int(m_rows.size())) {
@@ -519,6 +520,17 @@ QVariantList Table::rowValues(int position)
     } else {
         return QVariantList(m_fields.size());
     }
+    return withLookups(std::move(row));
+}
+
+QVariantList Table::insertedValues()
+{
+    requireOpen();
+    return m_state == State::Insert ? withLookups(m_buffer) : QVariantList(m_fields.size());
+}
+
+QVariantList Table::withLookups(QVariantList row)
+{
     for (const auto &field : m_fields)
         if (field->type() == FieldType::Lookup)
             row[field->index()] = lookupValue(*field, row);

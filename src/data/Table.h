@@ -92,6 +92,8 @@ public:
     // Reading any visible record without moving, for grids: every field's stored value (lookups
     // included), or one of them.
     QVariantList rowValues(int position);
+    // The values of the record being inserted (not yet among the visible records); empty otherwise.
+    QVariantList insertedValues();
     QVariant valueAt(int position, const Field &field);
 
     void addPendingEditor(PendingEditor *editor);
@@ -123,6 +125,7 @@ private:
     void prepareWrites();
     QVariantList readRow(qint64 rowid, const QList<int> &fieldIndexes);
     QVariant lookupValue(const Field &field, const QVariantList &row);
+    QVariantList withLookups(QVariantList row);
     void placeRow(qint64 rowid, const QVariantList &values);
     bool rowVisible(qint64 rowid);
     int findPosition(qint64 rowid) const;
