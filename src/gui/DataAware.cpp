@@ -30,15 +30,19 @@ void DataAware::setDataField(const Field &field)
 bool DataAware::safely(const std::function<void()> &work) const noexcept
 {
     QString message;
+    const quint64 failuresBefore = m_failures;
     try {
         work();
-        m_lastError.clear();
+        // Working again is only proven when nothing inside the work (a nested slot) failed.
+        if (m_failures == failuresBefore)
+            m_lastError.clear();
         return true;
     } catch (const AppError &error) {
         message = error.message();
     } catch (const std::exception &error) {
         message = QString::fromLocal8Bit(error.what());
     }
+    ++m_failures;
     if (message == m_lastError)
         return false;
     m_lastError = message;

@@ -38,4 +38,5 @@ protected:
 
 private:
     mutable QString m_lastError;
+    mutable quint64 m_failures = 0;
 };
