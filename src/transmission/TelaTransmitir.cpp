@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,11 +35,12 @@ constexpr int dateColumn = 8;
 constexpr int nameColumn = 20;
 constexpr int totalEnd = lineLength;
 
+// Courier New, or the system's fixed-pitch font where that is missing: the columns must line up.
 QFont listFont()
 {
     QFont font(u"Courier New"_s);
-    font.setStyleHint(QFont::Monospace); // another fixed-pitch font where Courier New is missing
-    font.setFixedPitch(true);
+    if (!QFontInfo(font).fixedPitch())
+        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPixelSize(12);
     return font;
 }
