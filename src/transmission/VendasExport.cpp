@@ -7,6 +7,8 @@
 
 #include <QDate>
 
+#include <map>
+
 using namespace Qt::StringLiterals;
 
 namespace
@@ -100,11 +102,19 @@ const Layout cli { u"CLI"_s,
         { u"CONCEITO"_s, Kind::AsIs },
     } };
 
+// An amount in `pattern`; an empty one is zero, the most common value of the file, formatted once.
+QString amount(const QString &pattern, const QString &zero, const QVariant &stored, int width)
+{
+    return (stored.isNull() ? zero : regional::formatFloat(pattern, stored.toDouble())).rightJustified(width);
+}
+
 QString formatted(const Column &column, const QVariant &stored)
 {
     static const QString amountPattern = u"#####0.00"_s;
     static const QString quantityPattern = u"#####0.000"_s;
     static const QString counterPattern = u"0"_s;
+    static const QString amountZero = regional::formatFloat(amountPattern, 0);
+    static const QString quantityZero = regional::formatFloat(quantityPattern, 0);
     const QString text = stored.toString();
     switch (column.kind) {
     case Kind::Text:
@@ -116,9 +126,9 @@ QString formatted(const Column &column, const QVariant &stored)
     case Kind::Date:
         return regional::dateToStr(QDate::fromString(text, Qt::ISODate)).leftJustified(column.width);
     case Kind::Amount:
-        return regional::formatFloat(amountPattern, stored.toDouble()).rightJustified(column.width);
+        return amount(amountPattern, amountZero, stored, column.width);
     case Kind::Quantity:
-        return regional::formatFloat(quantityPattern, stored.toDouble()).rightJustified(column.width);
+        return amount(quantityPattern, quantityZero, stored, column.width);
     case Kind::Counter:
         return (stored.isNull() ? QString() : regional::formatFloat(counterPattern, stored.toDouble()))
             .rightJustified(column.width);
@@ -127,19 +137,25 @@ QString formatted(const Column &column, const QVariant &stored)
 }
 
 // The records of one table that a filter selects, in a given order, read with one prepared statement
-// over the fields of the layouts that are built from them.
+// over the fields of the layouts that are built from them. Each layout's columns are matched to the
+// statement's columns once, not on every line.
 class StoredRecords
 {
 public:
     StoredRecords(TDados &dados, const QString &table, const QList<const Layout *> &layouts, const QString &where,
         const QString &order)
     {
-        for (const Layout *layout : layouts)
-            for (const Column &column : layout->columns)
-                if (!m_fields.contains(column.field))
-                    m_fields << column.field;
+        QStringList fields;
+        for (const Layout *layout : layouts) {
+            QList<int> &indexes = m_columns[layout];
+            for (const Column &column : layout->columns) {
+                if (!fields.contains(column.field))
+                    fields << column.field;
+                indexes << int(fields.indexOf(column.field));
+            }
+        }
         QStringList columns;
-        for (const QString &field : m_fields)
+        for (const QString &field : fields)
             columns << quotedColumn(field);
         QStringList orderTerms;
         for (const QString &field : order.split(u';'))
@@ -157,18 +173,23 @@ public:
 
     bool next() { return m_statement->step(); }
 
-    QVariant value(const QString &field) const { return m_statement->column(int(m_fields.indexOf(field))); }
+    // The value of the layout's column `index` in the current record.
+    QVariant value(const Layout &layout, int index) const { return m_statement->column(indexes(layout)[index]); }
 
     QString line(const Layout &layout) const
     {
+        const QList<int> &columns = indexes(layout);
         QString result = layout.type;
-        for (const Column &column : layout.columns)
-            result += formatted(column, value(column.field));
+        result.reserve(500);
+        for (int i = 0; i < layout.columns.size(); ++i)
+            result += formatted(layout.columns[i], m_statement->column(columns[i]));
         return result;
     }
 
 private:
-    QStringList m_fields;
+    const QList<int> &indexes(const Layout &layout) const { return m_columns.find(&layout)->second; }
+
+    std::map<const Layout *, QList<int>> m_columns;
     std::unique_ptr<Statement> m_statement;
 };
 
@@ -182,10 +203,11 @@ StoredRecords filtered(TDados &dados, const QString &table, const QList<const La
     return records;
 }
 
+// Whether one of the remark lines of the "OBS" record (all its columns after the code) is filled.
 bool hasRemarks(const StoredRecords &order)
 {
-    for (const QString &field : { u"OBS1"_s, u"OBS2"_s, u"obs4"_s, u"obs5"_s, u"obs6"_s, u"obs7"_s })
-        if (!order.value(field).toString().isEmpty())
+    for (int i = 1; i < obs.columns.size(); ++i)
+        if (!order.value(obs, i).toString().isEmpty())
             return true;
     return false;
 }
@@ -218,7 +240,7 @@ void VendasExport::appendOrders(QStringList &lines, QStringList *pedidos) const
     StoredRecords orders = filtered(m_dados, u"Pedidos"_s, { &ped, &obs }, u"TRANSMITIDO='N'"_s, u"ORDEM;CODIGO"_s);
     StoredRecords items(m_dados, u"Itens"_s, { &ite }, quotedColumn(u"PEDIDO"_s) + u" = ?"_s, u"SEQ"_s);
     while (orders.next()) {
-        const QVariant code = orders.value(u"CODIGO"_s);
+        const QVariant code = orders.value(ped, 0);
         lines << orders.line(ped);
         if (hasRemarks(orders))
             lines << orders.line(obs);
@@ -239,9 +261,14 @@ void VendasExport::appendClients(QStringList &lines) const
 
 ArquivoVendas VendasExport::write(const QDateTime &moment) const
 {
+    return writeInto(m_dados.ParametrosDIRETORIO->asString(), moment);
+}
+
+ArquivoVendas VendasExport::writeInto(const QString &folder, const QDateTime &moment) const
+{
     ArquivoVendas file;
     file.fileName = fileName(m_dados.ParametrosVENDEDOR->asString(), moment);
-    file.path = m_dados.ParametrosDIRETORIO->asString() + file.fileName;
+    file.path = folder + file.fileName;
     cp1252::writeLines(file.path, lines(&file.pedidos));
     return file;
 }

@@ -36,6 +36,8 @@ public:
     // folder text followed directly by the name), replacing a file of that name. The file appears
     // whole or not at all.
     ArquivoVendas write(const QDateTime &moment) const;
+    // The same into `folder`, taken as the setting would be: the name follows its text directly.
+    ArquivoVendas writeInto(const QString &folder, const QDateTime &moment) const;
 
 private:
     void appendOrders(QStringList &lines, QStringList *pedidos) const;
