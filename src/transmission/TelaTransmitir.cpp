@@ -124,19 +124,22 @@ QWidget *TFTransmitir::buildList()
 QWidget *TFTransmitir::buildHeadings()
 {
     auto *headings = new QWidget(this);
-    const int charWidth = QFontMetrics(listFont()).horizontalAdvance(u'0');
-    const int textStart = ListBox1->frameWidth() + style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
+    ListBox1->ensurePolished(); // its frame as the style draws it
+    const QFontMetricsF metrics(ListBox1->font());
+    const qreal textStart = ListBox1->frameWidth() + style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
+    const auto columnX
+        = [&](int column) { return qRound(textStart + metrics.horizontalAdvance(QString(column, u'0'))); };
     const auto place = [&](QLabel *&label, const QString &text, const char *name, int column) {
         label = makeLabel(text, name, headings);
         makeBold(*label);
         label->adjustSize();
-        label->move(textStart + column * charWidth, 0);
+        label->move(columnX(column), 0);
     };
     place(Label3, u"Pedido"_s, "Label3", codeColumn);
     place(Label4, u"Data"_s, "Label4", dateColumn);
     place(Label5, u"Nome do Cliente"_s, "Label5", nameColumn);
     place(Label6, u"Valor R$"_s, "Label6", totalEnd);
-    Label6->move(Label6->x() - Label6->width(), 0);
+    Label6->move(columnX(totalEnd) - Label6->width(), 0);
     headings->setFixedHeight(Label3->height());
     return headings;
 }
@@ -153,7 +156,7 @@ QWidget *TFTransmitir::buildStatusLine()
     Motivo = makeLabel(QString(), "Motivo", line);
     Motivo->setWordWrap(true);
     Motivo->setStyleSheet(u"color: #a00000"_s);
-    Motivo->hide();
+    Motivo->setMinimumHeight(Motivo->fontMetrics().height()); // the window keeps its size when a reason shows
     layout->addWidget(Label2, 0, 0);
     layout->addWidget(Status, 0, 1);
     layout->addWidget(Motivo, 1, 1);
@@ -226,7 +229,7 @@ void TFTransmitir::BitBtn2Click()
     QStringList lines;
     for (int i = 0; i < ListBox1->count(); ++i)
         lines << ListBox1->item(i)->text();
-    Motivo->hide();
+    Motivo->clear();
     bool closes = false;
     {
         setRunning(true);
@@ -279,7 +282,6 @@ void TFTransmitir::status(const QString &text)
 void TFTransmitir::failure(const QString &reason)
 {
     Motivo->setText(reason);
-    Motivo->show();
 }
 
 // The buttons are off and the window refuses to close meanwhile, so the wait paints but takes no input.

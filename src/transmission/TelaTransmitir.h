@@ -31,7 +31,7 @@ public:
     QPushButton *BitBtn4 = nullptr; // moves the selected line down
     QLabel *Label2 = nullptr; // "Status:"
     QLabel *Status = nullptr;
-    QLabel *Motivo = nullptr; // why the last attempt failed at the server
+    QLabel *Motivo = nullptr; // why the last attempt failed at the server; empty otherwise
     QPushButton *BitBtn2 = nullptr; // "Confirma"
     QPushButton *BitBtn1 = nullptr; // "Cancela"
 

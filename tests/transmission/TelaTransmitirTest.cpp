@@ -253,7 +253,6 @@ TEST_F(TelaTransmitirTest, ARefusedLoginSendsNothingAndTheNextConfirmaSucceeds)
     EXPECT_FALSE(printed.contains(u"senha-errada"_s));
     EXPECT_FALSE(printed.contains(ftpPassword));
     EXPECT_EQ(screen().Motivo->text() + u'\n', printed);
-    EXPECT_TRUE(screen().Motivo->isVisibleTo(&screen()));
     expectNothingSent(u"Conectando ao Servidor"_s);
     EXPECT_EQ(storedOrders("ORDEM"), (QStringList { u"0"_s, u"1"_s, u"2"_s, u"NULL"_s }));
     EXPECT_TRUE(serverFiles().isEmpty());
@@ -261,7 +260,7 @@ TEST_F(TelaTransmitirTest, ARefusedLoginSendsNothingAndTheNextConfirmaSucceeds)
     setParametro("SENHA", protecao::protectSecret(ftpPassword));
     EXPECT_TRUE(confirm().isEmpty());
     expectSentAndClosed(3);
-    EXPECT_FALSE(screen().Motivo->isVisibleTo(&screen()));
+    EXPECT_TRUE(screen().Motivo->text().isEmpty());
     EXPECT_EQ(serverFiles().size(), 1);
 }
 
