@@ -1,5 +1,6 @@
 #include "platform/FtpClient.h"
 #include "platform/AppError.h"
+#include "support/FileBytes.h"
 #include "support/FtpServer.h"
 
 #include <QDir>
@@ -15,19 +16,6 @@ namespace
 
 const QString user = u"tarumo"_s;
 const QString password = u"s3gr3d0!"_s;
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<ausente>");
-}
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // Every byte value and both line-end forms: a text-mode transfer would change some of them.
 QByteArray awkwardBytes()
@@ -47,7 +35,7 @@ protected:
     {
         ASSERT_TRUE(m_local.isValid());
         ASSERT_TRUE(server.isRunning());
-        writeBytes(local(u"VENDAS.txt"_s), awkwardBytes());
+        writeFileBytes(local(u"VENDAS.txt"_s), awkwardBytes());
     }
 
     QString local(const QString &name) const { return m_local.filePath(name); }
@@ -67,7 +55,7 @@ TEST_F(FtpUploadTest, StoresTheFileByteForByteInActiveBinaryMode)
     ftp.upload(local(u"VENDAS.txt"_s), u"VENDAS000012_05032014_1407.txt"_s);
     ftp.disconnect();
 
-    EXPECT_EQ(contents(server.root() + u"/vendas/VENDAS000012_05032014_1407.txt"_s), awkwardBytes());
+    EXPECT_EQ(fileBytes(server.root() + u"/vendas/VENDAS000012_05032014_1407.txt"_s), awkwardBytes());
     const QStringList commands = server.commands();
     EXPECT_TRUE(commands.contains(u"TYPE I"_s)) << commands.join(u" | ").toStdString();
     EXPECT_TRUE(commands.filter(u"PASV"_s).isEmpty() && commands.filter(u"EPSV"_s).isEmpty());
@@ -78,11 +66,11 @@ TEST_F(FtpUploadTest, StoresTheFileByteForByteInActiveBinaryMode)
 
 TEST_F(FtpUploadTest, ReplacesARemoteFileOfTheSameName)
 {
-    writeBytes(server.root() + u"/VENDAS.txt"_s, QByteArray(5000, 'x'));
+    writeFileBytes(server.root() + u"/VENDAS.txt"_s, QByteArray(5000, 'x'));
     FtpClient ftp(u"127.0.0.1"_s, server.port(), user, password);
     ftp.connect();
     ftp.upload(local(u"VENDAS.txt"_s), u"VENDAS.txt"_s);
-    EXPECT_EQ(contents(server.root() + u"/VENDAS.txt"_s), awkwardBytes());
+    EXPECT_EQ(fileBytes(server.root() + u"/VENDAS.txt"_s), awkwardBytes());
 }
 
 TEST(FtpUploadRefusal, AReadOnlyServerRefusesTheFile)
@@ -90,7 +78,7 @@ TEST(FtpUploadRefusal, AReadOnlyServerRefusesTheFile)
     FtpServer readOnly(user, password);
     ASSERT_TRUE(readOnly.isRunning());
     QTemporaryDir dir;
-    writeBytes(dir.filePath(u"VENDAS.txt"_s), "PED\r\n");
+    writeFileBytes(dir.filePath(u"VENDAS.txt"_s), "PED\r\n");
     FtpClient ftp(u"127.0.0.1"_s, readOnly.port(), user, password);
     ftp.connect();
     try {

@@ -165,8 +165,8 @@ TEST_F(TelaTransmitirTest, ConfirmaUploadsTheFileMarksTheOrdersAndCloses)
     ASSERT_EQ(local.size(), 1);
     EXPECT_TRUE(local.first().startsWith(u"VENDAS000012_"_s));
     EXPECT_EQ(serverFiles(), local);
-    const QByteArray sent = contents(server.root() + u'/' + local.first());
-    EXPECT_EQ(sent, contents(exchangeFolder() + local.first()));
+    const QByteArray sent = fileBytes(server.root() + u'/' + local.first());
+    EXPECT_EQ(sent, fileBytes(exchangeFolder() + local.first()));
     EXPECT_EQ(sent.count("PED"), 3);
     EXPECT_TRUE(sent.contains("ITE000002"));
     EXPECT_TRUE(sent.contains("CLI000500"));
@@ -209,7 +209,7 @@ TEST_F(TelaTransmitirTest, ArrowsReorderWithWrapAroundAndEnterConfirmsTheNewSequ
     expectSentAndClosed(3);
     EXPECT_EQ(storedOrders("ORDEM"), (QStringList { u"0"_s, u"2"_s, u"1"_s, u"NULL"_s }));
     const QStringList lines
-        = QString::fromLatin1(contents(exchangeFolder() + exportFiles().first())).split(u"\r\n"_s).filter(u"PED"_s);
+        = QString::fromLatin1(fileBytes(exchangeFolder() + exportFiles().first())).split(u"\r\n"_s).filter(u"PED"_s);
     ASSERT_EQ(lines.size(), 3);
     const QStringList expected[]
         = { { u"000001"_s, u"    0"_s }, { u"000003"_s, u"    1"_s }, { u"000002"_s, u"    2"_s } };

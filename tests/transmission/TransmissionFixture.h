@@ -3,6 +3,7 @@
 #include "data/DadosTabelas.h"
 #include "platform/Cp1252.h"
 #include "platform/Protecao.h"
+#include "support/FileBytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -108,14 +109,8 @@ protected:
         return result;
     }
 
-    static QByteArray contents(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<ausente>");
-    }
-
     // The bytes of a file holding `lines`: Windows-1252, CR LF after each.
-    static QByteArray fileBytes(const QStringList &lines)
+    static QByteArray linesBytes(const QStringList &lines)
     {
         QByteArray bytes;
         for (const QString &line : lines)

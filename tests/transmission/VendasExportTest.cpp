@@ -115,8 +115,8 @@ TEST_F(VendasExportTest, WritesEveryRecordByteForByte)
     EXPECT_EQ(file.fileName, u"VENDAS000012_05032014_1407.txt"_s);
     EXPECT_EQ(file.path, exchangeFolder() + file.fileName);
     EXPECT_EQ(file.pedidos, (QStringList { u"000002"_s, u"000001"_s, u"000003"_s }));
-    const QByteArray bytes = contents(file.path);
-    EXPECT_EQ(bytes, fileBytes(expectedLines()));
+    const QByteArray bytes = fileBytes(file.path);
+    EXPECT_EQ(bytes, linesBytes(expectedLines()));
     // Accented letters are single Windows-1252 bytes.
     EXPECT_TRUE(bytes.contains("JOS\xc9 DA CONCEI\xc7\xc3O"));
     EXPECT_TRUE(bytes.contains("1 IRM\xc3OS ZORVEN\r\n"));
@@ -187,7 +187,7 @@ TEST_F(VendasExportTest, ASecondFileOfTheSameMinuteReplacesTheFirstAndNothingEls
 
     EXPECT_EQ(exportFiles(), QStringList { u"VENDAS000012_31122014_0905.txt"_s });
     EXPECT_EQ(file.pedidos.size(), 4);
-    EXPECT_TRUE(contents(file.path).contains("PED000009"));
+    EXPECT_TRUE(fileBytes(file.path).contains("PED000009"));
 }
 
 TEST_F(VendasExportTest, TheNameTakesTheSalespersonCodeAsStored)
