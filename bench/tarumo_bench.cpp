@@ -1,3 +1,4 @@
+#include "ExportCommand.h"
 #include "UpdateCommand.h"
 #include "data/DadosTabelas.h"
 #include "platform/AppError.h"
@@ -11,7 +12,8 @@ namespace
 
 int usage()
 {
-    std::fprintf(stderr, "uso: tarumo-bench create DB\n       tarumo-bench update DB ARQUIVO\n");
+    std::fprintf(stderr,
+        "uso: tarumo-bench create DB\n       tarumo-bench update DB ARQUIVO\n       tarumo-bench export DB PASTA\n");
     return 2;
 }
 
@@ -37,6 +39,8 @@ int main(int argc, char **argv)
             return create(args[2]);
         if (args.size() == 4 && args[1] == u"update")
             return updateCommand(args[2], args[3]);
+        if (args.size() == 4 && args[1] == u"export")
+            return exportCommand(args[2], args[3]);
     } catch (const AppError &error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

@@ -11,6 +11,7 @@
 #include "gui/ScreenLayout.h"
 #include "gui/TarumoApplication.h"
 #include "platform/Dialogs.h"
+#include "transmission/TelaTransmitir.h"
 #include "update/TelaAtualiza.h"
 
 #include <QHBoxLayout>
@@ -138,7 +139,8 @@ void TFPrincipal::BitBtn1Click()
 
 void TFPrincipal::BitBtn2Click()
 {
-    showUnavailable(); // transmission, TFTransmitir
+    TFTransmitir screen(this);
+    screen.exec();
 }
 
 void TFPrincipal::BitBtn3Click()

@@ -24,6 +24,12 @@ size_t writeToFile(char *data, size_t size, size_t count, void *file)
     return written < 0 ? 0 : size_t(written);
 }
 
+size_t readFromFile(char *data, size_t size, size_t count, void *file)
+{
+    const qint64 read = static_cast<QIODevice *>(file)->read(data, qint64(size * count));
+    return read < 0 ? size_t(CURL_READFUNC_ABORT) : size_t(read);
+}
+
 // A name as one URL path segment: every character that means something in a URL ("/", "?", "#",
 // "%", ";" and the like) is escaped, so the server receives the name exactly as given.
 QByteArray escaped(CURL *curl, const QString &name)
@@ -146,6 +152,33 @@ void FtpClient::download(const QString &remoteName, const QString &localPath)
         throw AppError(QStringLiteral("Não foi possível gravar o arquivo '%1': %2").arg(localPath, file.errorString()));
 }
 
+void FtpClient::upload(const QString &localPath, const QString &remoteName)
+{
+    requireConnection();
+    QFile file(localPath);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("Não foi possível abrir o arquivo '%1': %2").arg(localPath, file.errorString()));
+    CURL *curl = m_handle->curl;
+    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(curl, CURLOPT_READFUNCTION, readFromFile);
+    curl_easy_setopt(curl, CURLOPT_READDATA, static_cast<QIODevice *>(&file));
+    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
+    const auto detach = qScopeGuard([curl] {
+        curl_easy_setopt(curl, CURLOPT_UPLOAD, 0L);
+        curl_easy_setopt(curl, CURLOPT_READFUNCTION, nullptr);
+        curl_easy_setopt(curl, CURLOPT_READDATA, nullptr);
+        curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(-1));
+    });
+    try {
+        perform(url(remoteName), remoteName, false);
+    } catch (const AppError &) {
+        if (file.error() != QFileDevice::NoError)
+            throw AppError(
+                QStringLiteral("Não foi possível ler o arquivo '%1': %2").arg(localPath, file.errorString()));
+        throw;
+    }
+}
+
 void FtpClient::disconnect()
 {
     m_handle.reset(); // closing the handle sends QUIT and closes the connection
@@ -181,6 +214,9 @@ void FtpClient::perform(const QByteArray &url, const QString &subject, bool noBo
         break;
     case CURLE_REMOTE_FILE_NOT_FOUND:
         message = QStringLiteral("O arquivo '%1' não foi encontrado no servidor FTP").arg(subject);
+        break;
+    case CURLE_UPLOAD_FAILED:
+        message = QStringLiteral("O servidor FTP recusou o arquivo '%1'").arg(subject);
         break;
     case CURLE_URL_MALFORMAT:
         message = QStringLiteral("O nome '%1' não pode ser enviado ao servidor FTP").arg(subject);

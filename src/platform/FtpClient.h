@@ -31,6 +31,10 @@ public:
     // that file already exists. A failure leaves no local file.
     void download(const QString &remoteName, const QString &localPath);
 
+    // Sends the file `localPath` whole into the current server folder as `remoteName` (STOR, not
+    // appending), replacing a file of that name when the server allows it.
+    void upload(const QString &localPath, const QString &remoteName);
+
     // Closes the control connection; harmless when not connected.
     void disconnect();
 

@@ -2,17 +2,16 @@
 
 #include "data/DadosTabelas.h"
 #include "platform/AppError.h"
+#include "platform/Console.h"
 #include "platform/FtpClient.h"
 #include "platform/Protecao.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <cstdio>
 
 void UpdateUi::printLine(const QString &line)
 {
-    std::fprintf(stdout, "%s\n", line.toLocal8Bit().constData());
-    std::fflush(stdout);
+    console::printLine(line);
 }
 
 UpdateSettings UpdateSettings::fromParametros(TDados &dados)

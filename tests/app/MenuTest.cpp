@@ -11,6 +11,7 @@
 #include "gui/DBEdit.h"
 #include "gui/DBText.h"
 #include "platform/Protecao.h"
+#include "transmission/TelaTransmitir.h"
 #include "update/TelaAtualiza.h"
 
 #include <QLabel>
@@ -134,6 +135,7 @@ TEST_F(MenuTest, ButtonsOpenTheirScreensModally)
         EXPECT_TRUE(m_dialogs.calls().isEmpty()) << button->objectName().toStdString();
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     };
+    opens(menu.BitBtn2, whenModal<TFTransmitir>([](TFTransmitir &screen) { screen.close(); }));
     opens(menu.BitBtn3, whenModal<TFAtualiza>([](TFAtualiza &screen) { screen.close(); }));
     opens(menu.BitBtn4, whenModal<TFClientes>([](TFClientes &screen) {
         EXPECT_FALSE(screen.NovoCliente);
@@ -148,7 +150,7 @@ TEST_F(MenuTest, ScreensNotYetAvailableSayItAndFinalizarEnds)
     TFPrincipal menu(installation());
     menu.show();
     settle();
-    for (QPushButton *button : { menu.BitBtn1, menu.BitBtn2, menu.BitBtn6 }) {
+    for (QPushButton *button : { menu.BitBtn1, menu.BitBtn6 }) {
         m_dialogs.clear();
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_EQ(m_dialogs.messages(), QStringList { QStringLiteral("Tela não disponível nesta versão.") })

@@ -1,10 +1,11 @@
 """A real FTP server for the tests, on 127.0.0.1.
 
-    /usr/bin/python3 ftp_server.py ROOT USER PASSWORD COMMAND_LOG
+    /usr/bin/python3 ftp_server.py ROOT USER PASSWORD COMMAND_LOG [PERMISSIONS]
 
-Serves the folder ROOT to one user (read-only), on a free port chosen by the system, which is
-printed as the first line of standard output once the server listens. Every command a client sends
-is appended to COMMAND_LOG, one line each, with the argument of PASS left out. Runs until killed.
+Serves the folder ROOT to one user with pyftpdlib's PERMISSIONS (read-only "elr" unless given), on
+a free port chosen by the system, which is printed as the first line of standard output once the
+server listens. Every command a client sends is appended to COMMAND_LOG, one line each, with the
+argument of PASS left out. Runs until killed.
 """
 import logging
 import sys
@@ -16,8 +17,9 @@ from pyftpdlib.servers import FTPServer
 
 def main():
     root, user, password, command_log = sys.argv[1:5]
+    permissions = sys.argv[5] if len(sys.argv) > 5 else "elr"
     authorizer = DummyAuthorizer()
-    authorizer.add_user(user, password, root, perm="elr")
+    authorizer.add_user(user, password, root, perm=permissions)
 
     class Handler(FTPHandler):
         def pre_process_command(self, line, cmd, arg):

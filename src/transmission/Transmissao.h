@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+
+class Field;
+class TDados;
+
+// What the transmission needs from its screen.
+class TransmissaoUi
+{
+public:
+    virtual ~TransmissaoUi() = default;
+
+    virtual void status(const QString &text) = 0; // the status line; the screen repaints it
+    virtual void failure(const QString &reason) = 0; // why the server step failed, shown on the screen
+    virtual void holdNotice() = 0; // keeps the final status up for a while before the screen closes
+    virtual void printLine(const QString &line); // one line on standard output
+};
+
+// The sales transmission without its pixels: lists the untransmitted orders on the shared order
+// table, stores the sequence the salesperson chose, writes the export file, uploads it to the head
+// office's FTP server and marks the orders it carried as transmitted.
+class Transmissao
+{
+public:
+    // `port` is the head office's FTP port; tests pass the port of their own server.
+    Transmissao(TDados &dados, TransmissaoUi &ui, int port = 21);
+
+    // Filters the order table to the untransmitted orders in sequence order and returns one list line
+    // per order: code, date, the first 40 characters of the client's name and the total, 72 characters.
+    QStringList listar();
+
+    // Runs the transmission for the orders in the sequence of `lines` (each starting with an order
+    // code). Returns true when the screen is to close: there was nothing to send, or the file arrived
+    // and its orders are marked. A refused connection, login or upload prints the error on standard
+    // output, tells the screen and returns false with nothing marked; any other failure (the file
+    // cannot be written, the server folder is refused) raises AppError. The connection is closed on
+    // every path.
+    bool transmitir(const QStringList &lines);
+
+    // Switches the order table's filter off, as the screen does when it closes.
+    void encerrar();
+
+    // The clock that names the export file.
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+
+private:
+    void armazenaSequencia(const QStringList &lines);
+    bool envia(const QString &path, const QString &fileName);
+    void marca(const QStringList &pedidos);
+    void gravaPedidos(const QStringList &codes, Field &field, const std::function<QVariant(int position)> &value);
+    void serverFailed(const QString &reason);
+
+    TDados &m_dados;
+    TransmissaoUi &m_ui;
+    int m_port;
+    std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
+};

@@ -1,0 +1,105 @@
+#include "platform/FtpClient.h"
+#include "platform/AppError.h"
+#include "support/FileBytes.h"
+#include "support/FtpServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+const QString user = u"tarumo"_s;
+const QString password = u"s3gr3d0!"_s;
+
+// Every byte value and both line-end forms: a text-mode transfer would change some of them.
+QByteArray awkwardBytes()
+{
+    QByteArray bytes("PED000001 Jos\xe9\r\nITE\n\r");
+    for (int i = 0; i < 256; ++i)
+        bytes += char(i);
+    return bytes;
+}
+
+} // namespace
+
+class FtpUploadTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_local.isValid());
+        ASSERT_TRUE(server.isRunning());
+        writeFileBytes(local(u"VENDAS.txt"_s), awkwardBytes());
+    }
+
+    QString local(const QString &name) const { return m_local.filePath(name); }
+
+    FtpServer server { user, password, u"elrw"_s };
+
+private:
+    QTemporaryDir m_local;
+};
+
+TEST_F(FtpUploadTest, StoresTheFileByteForByteInActiveBinaryMode)
+{
+    QDir(server.root()).mkdir(u"vendas"_s);
+    FtpClient ftp(u"127.0.0.1"_s, server.port(), user, password);
+    ftp.connect();
+    ftp.changeDir(u"vendas"_s);
+    ftp.upload(local(u"VENDAS.txt"_s), u"VENDAS000012_05032014_1407.txt"_s);
+    ftp.disconnect();
+
+    EXPECT_EQ(fileBytes(server.root() + u"/vendas/VENDAS000012_05032014_1407.txt"_s), awkwardBytes());
+    const QStringList commands = server.commands();
+    EXPECT_TRUE(commands.contains(u"TYPE I"_s)) << commands.join(u" | ").toStdString();
+    EXPECT_TRUE(commands.filter(u"PASV"_s).isEmpty() && commands.filter(u"EPSV"_s).isEmpty());
+    EXPECT_FALSE(commands.filter(QRegularExpression(u"^(PORT|EPRT) "_s)).isEmpty());
+    EXPECT_TRUE(commands.contains(u"STOR VENDAS000012_05032014_1407.txt"_s));
+    EXPECT_TRUE(commands.filter(u"APPE"_s).isEmpty());
+}
+
+TEST_F(FtpUploadTest, ReplacesARemoteFileOfTheSameName)
+{
+    writeFileBytes(server.root() + u"/VENDAS.txt"_s, QByteArray(5000, 'x'));
+    FtpClient ftp(u"127.0.0.1"_s, server.port(), user, password);
+    ftp.connect();
+    ftp.upload(local(u"VENDAS.txt"_s), u"VENDAS.txt"_s);
+    EXPECT_EQ(fileBytes(server.root() + u"/VENDAS.txt"_s), awkwardBytes());
+}
+
+TEST(FtpUploadRefusal, AReadOnlyServerRefusesTheFile)
+{
+    FtpServer readOnly(user, password);
+    ASSERT_TRUE(readOnly.isRunning());
+    QTemporaryDir dir;
+    writeFileBytes(dir.filePath(u"VENDAS.txt"_s), "PED\r\n");
+    FtpClient ftp(u"127.0.0.1"_s, readOnly.port(), user, password);
+    ftp.connect();
+    try {
+        ftp.upload(dir.filePath(u"VENDAS.txt"_s), u"VENDAS.txt"_s);
+        FAIL() << "the upload was accepted";
+    } catch (const AppError &error) {
+        EXPECT_EQ(error.message(), u"O servidor FTP recusou o arquivo 'VENDAS.txt' (resposta 550 do servidor)"_s);
+    }
+    EXPECT_FALSE(QFile::exists(readOnly.root() + u"/VENDAS.txt"_s));
+}
+
+TEST_F(FtpUploadTest, AMissingLocalFileIsNamedAndNothingIsSent)
+{
+    FtpClient ftp(u"127.0.0.1"_s, server.port(), user, password);
+    ftp.connect();
+    EXPECT_THROW(ftp.upload(local(u"nao-existe.txt"_s), u"x.txt"_s), AppError);
+    EXPECT_TRUE(server.commands().filter(u"STOR"_s).isEmpty());
+}
+
+TEST_F(FtpUploadTest, NeedsAConnection)
+{
+    FtpClient ftp(u"127.0.0.1"_s, server.port(), user, password);
+    EXPECT_THROW(ftp.upload(local(u"VENDAS.txt"_s), u"VENDAS.txt"_s), AppError);
+}
