@@ -2,6 +2,7 @@
 
 #include "data/DadosTabelas.h"
 #include "data/Filter.h"
+#include "data/SqlNames.h"
 #include "platform/Cp1252.h"
 #include "platform/Regional.h"
 
@@ -156,10 +157,10 @@ public:
         }
         QStringList columns;
         for (const QString &field : fields)
-            columns << quotedColumn(field);
+            columns << quotedName(field);
         QStringList orderTerms;
         for (const QString &field : order.split(u';'))
-            orderTerms << quotedColumn(field);
+            orderTerms << quotedName(field);
         orderTerms << u"rowid"_s; // the cursors' own tie-break
         m_statement = dados.database().prepare(u"SELECT %1 FROM %2 WHERE %3 ORDER BY %4"_s.arg(
             columns.join(u','), storedTableName(TDados::declaration(table)->file), where, orderTerms.join(u',')));
@@ -238,7 +239,7 @@ QStringList VendasExport::lines(QStringList *pedidos) const
 void VendasExport::appendOrders(QStringList &lines, QStringList *pedidos) const
 {
     StoredRecords orders = filtered(m_dados, u"Pedidos"_s, { &ped, &obs }, u"TRANSMITIDO='N'"_s, u"ORDEM;CODIGO"_s);
-    StoredRecords items(m_dados, u"Itens"_s, { &ite }, quotedColumn(u"PEDIDO"_s) + u" = ?"_s, u"SEQ"_s);
+    StoredRecords items(m_dados, u"Itens"_s, { &ite }, quotedName(u"PEDIDO"_s) + u" = ?"_s, u"SEQ"_s);
     while (orders.next()) {
         const QVariant code = orders.value(ped, 0);
         lines << orders.line(ped);
