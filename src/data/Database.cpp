@@ -8,9 +8,12 @@
 namespace
 {
 
-QString sqliteMessage(sqlite3 *db)
+// SQLite's own text, except for a full disk, which the user must understand to free space.
+QString sqliteMessage(sqlite3 *db, const char *detail = nullptr)
 {
-    return QString::fromUtf8(sqlite3_errmsg(db));
+    if (sqlite3_errcode(db) == SQLITE_FULL)
+        return QStringLiteral("Não há espaço livre no disco para gravar os dados");
+    return QString::fromUtf8(detail ? detail : sqlite3_errmsg(db));
 }
 
 } // namespace
@@ -146,7 +149,7 @@ void Database::exec(const QString &sql)
     }
     char *error = nullptr;
     if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-        const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(m_db));
+        const QString message = sqliteMessage(m_db, error);
         sqlite3_free(error);
         throw AppError(message);
     }

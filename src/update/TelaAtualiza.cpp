@@ -115,6 +115,16 @@ void TFAtualiza::showProgress(UpdateStep step, int done, int total)
     QApplication::processEvents();
 }
 
+// After an update that changed nothing, no bar may claim a table was replaced.
+void TFAtualiza::resetProgress()
+{
+    for (QProgressBar *bar :
+        { ProgressBar1, ProgressBar2, ProgressBar3, ProgressBar4, ProgressBar5, ProgressBar6, ProgressBar7 }) {
+        bar->setRange(0, 1);
+        bar->setValue(0);
+    }
+}
+
 void TFAtualiza::BitBtn3Click()
 {
     if (m_running)
@@ -131,10 +141,12 @@ void TFAtualiza::BitBtn3Click()
     m_running = false;
     BitBtn3->setEnabled(true);
     BitBtn7->setEnabled(true);
-    if (!applied)
+    if (!applied) {
+        resetProgress();
         return;
+    }
     for (const QString &aviso : m_atualizador.avisos())
-        message(aviso);
+        Dialogs::instance().message(aviso);
     accept();
 }
 
@@ -205,22 +217,6 @@ void TFAtualiza::AtualizaTabelas()
 void TFAtualiza::AtualizaParametros()
 {
     m_atualizador.AtualizaParametros();
-}
-
-bool TFAtualiza::question(const QString &text)
-{
-    return Dialogs::instance().question(text);
-}
-
-// The open-file dialog has no file-type filter and no preset folder.
-QString TFAtualiza::openFile()
-{
-    return Dialogs::instance().openFile(QStringLiteral("Abrir"), QString(), QString());
-}
-
-void TFAtualiza::message(const QString &text)
-{
-    Dialogs::instance().message(text);
 }
 
 void TFAtualiza::status(const QString &text)

@@ -26,6 +26,14 @@ QString decodeLine(const char *data, qsizetype size)
         QStringLiteral("Não foi possível abrir o arquivo '%1': %2.").arg(file.fileName(), file.errorString()));
 }
 
+// A byte-order mark says the file was saved as Unicode text (by an editor, say); read as
+// Windows-1252 it would garble every accent and the mark would hide the type of the first line.
+bool startsWithByteOrderMark(QFile &file)
+{
+    const QByteArray start = file.peek(3);
+    return start.startsWith("\xEF\xBB\xBF") || start.startsWith("\xFF\xFE") || start.startsWith("\xFE\xFF");
+}
+
 } // namespace
 
 UpdateFileReader::UpdateFileReader(const QString &path)
@@ -33,6 +41,10 @@ UpdateFileReader::UpdateFileReader(const QString &path)
 {
     if (!m_file.open(QIODevice::ReadOnly))
         throwReadError(m_file);
+    if (startsWithByteOrderMark(m_file))
+        throw AppError(QStringLiteral("O arquivo '%1' foi gravado como texto Unicode (UTF-8 ou UTF-16) e não é um "
+                                      "arquivo de atualização, que é texto Windows-1252")
+                           .arg(path));
 }
 
 // Drops what was consumed and appends the next block; false when the file has nothing more.

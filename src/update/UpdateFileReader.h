@@ -14,7 +14,7 @@
 class UpdateFileReader
 {
 public:
-    // Throws AppError when the file cannot be opened.
+    // Throws AppError when the file cannot be opened or starts with a Unicode byte-order mark.
     explicit UpdateFileReader(const QString &path);
 
     // The next line without its line end; false at the end of the file. Throws AppError on a read error.

@@ -25,7 +25,9 @@ public:
         Kind kind;
         QString text; // message, question, error (as the program wrote it), prompt, file caption
         QString caption; // input box caption; empty for the others
-        QString detail; // input box initial text; file chooser folder and filter joined by "|"
+        // input box initial text; file chooser folder and filter joined by "|"; the default button of a
+        // question ("&Sim" or "&Não")
+        QString detail;
     };
 
     ScriptedDialogs() { Dialogs::setInstance(this); }
@@ -64,9 +66,10 @@ public:
 
     void message(const QString &text) override { record({ Kind::Message, text, {}, {} }); }
 
-    bool question(const QString &text) override
+    bool question(const QString &text, Default defaultButton = Default::Yes) override
     {
-        record({ Kind::Question, text, {}, {} });
+        record({ Kind::Question, text, {},
+            defaultButton == Default::Yes ? QStringLiteral("&Sim") : QStringLiteral("&Não") });
         if (m_answers.isEmpty()) {
             ADD_FAILURE() << "ScriptedDialogs: unexpected question: " << text.toStdString();
             return false;
