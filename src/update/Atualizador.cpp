@@ -225,7 +225,7 @@ void Atualizador::requireRecords(const QString &path)
 // reading in rowid order is reading in LINHA order.
 void Atualizador::stage(const QString &path)
 {
-    UpdateFileReader reader(path);
+    UpdateFileReader reader(path, updatefile::typeLength + updatefile::maxBodyLength);
     status(QStringLiteral("Lendo Arquivo..."));
     const auto insert
         = db().prepare(QStringLiteral("INSERT INTO %1 (rowid,%2,%3,%4) VALUES (?,?,?,?)")
