@@ -81,8 +81,9 @@ bool UpdateProcedure::confirmReplacingUntransmittedClients()
 }
 
 // Fetches the file into the local folder and returns its path; empty when the transfer failed. A
-// refused login does not stop the procedure: the server folder or the transfer then fails, and that
-// failure is what the salesperson sees.
+// refused login does not stop the procedure: the server folder or the transfer then fails. The
+// salesperson is shown the first cause (the refused login rather than the missing connection that
+// follows from it), which also goes to standard output.
 QString UpdateProcedure::download()
 {
     const UpdateSettings settings = UpdateSettings::fromParametros(m_dados);
@@ -90,25 +91,34 @@ QString UpdateProcedure::download()
     const QString fileName = settings.fileName();
     FtpClient ftp(settings.host, m_port, settings.user, settings.password);
     m_ui.status(QStringLiteral("Conectando no Servidor"));
+    QString cause;
     try {
         ftp.connect();
     } catch (const AppError &error) {
-        m_ui.printLine(error.message());
+        cause = error.message();
+        m_ui.printLine(cause);
     }
     m_ui.status(QStringLiteral("Conectado..."));
 
     const QString path = settings.diretorio + fileName;
     if (QFileInfo::exists(path) && !QFile::remove(path))
         throw AppError(QStringLiteral("Não foi possível apagar o arquivo '%1'").arg(path));
-    if (!settings.diretorioFtp.isEmpty())
-        ftp.changeDir(settings.diretorioFtp);
+    if (!settings.diretorioFtp.isEmpty()) {
+        try {
+            ftp.changeDir(settings.diretorioFtp);
+        } catch (const AppError &error) {
+            throw AppError(cause.isEmpty() ? error.message() : errorReportText(error.message()) + u'\r' + cause);
+        }
+    }
 
     m_ui.status(QStringLiteral("Baixando Arquivo"));
     try {
         ftp.download(fileName, path);
-    } catch (const AppError &) {
+    } catch (const AppError &error) {
         m_ui.status(QStringLiteral("Erro de Conexão"));
         ftp.disconnect();
+        Dialogs::instance().message(QStringLiteral("Não foi possível baixar o arquivo de atualização.\r")
+            + errorReportText(cause.isEmpty() ? error.message() : cause));
         return QString();
     }
     ftp.disconnect();

@@ -179,6 +179,10 @@ TEST_F(UpdateProcedureTest, RefusedLoginEndsInAConnectionError)
     EXPECT_TRUE(m_ui.printed.first().contains(u"recusou"_qs)) << qPrintable(m_ui.printed.first());
     EXPECT_FALSE(m_ui.printed.first().contains(u"errada"_qs));
     EXPECT_EQ(m_ui.statuses, connecting + QStringList({ u"Baixando Arquivo"_qs, u"Erro de Conexão"_qs }));
+    // The salesperson sees why: the refused login, not the missing connection that follows.
+    EXPECT_EQ(m_dialogs.messages(),
+        QStringList {
+            u"Não foi possível baixar o arquivo de atualização.\r"_qs + errorReportText(m_ui.printed.first()) });
     EXPECT_FALSE(QFile::exists(m_local + u"Atualizacao000123.txt"_qs));
     EXPECT_EQ(count(u"importa"_qs), 0);
 }
@@ -189,8 +193,8 @@ TEST_F(UpdateProcedureTest, RefusedLoginWithAServerFolderReportsTheFolderChange)
     setSettings(u"000123"_qs, u"pub"_qs, u"errada"_qs);
     writeBytes(m_local + u"Atualizacao000123.txt"_qs, "arquivo antigo");
     EXPECT_EQ(run(), std::nullopt);
-    EXPECT_EQ(m_error, u"Não há conexão com o servidor FTP"_qs);
-    EXPECT_EQ(m_ui.printed.size(), 1);
+    ASSERT_EQ(m_ui.printed.size(), 1);
+    EXPECT_EQ(m_error, u"Não há conexão com o servidor FTP.\r"_qs + m_ui.printed.first());
     EXPECT_EQ(m_ui.statuses, connecting);
     EXPECT_FALSE(QFile::exists(m_local + u"Atualizacao000123.txt"_qs));
 }
@@ -211,7 +215,9 @@ TEST_F(UpdateProcedureTest, MissingRemoteFileEndsInAConnectionError)
     add(d().Cidades, { { "CIDADE", u"ARAXÁ"_qs } });
     EXPECT_EQ(run(), false);
     EXPECT_EQ(m_ui.statuses, connecting + QStringList({ u"Baixando Arquivo"_qs, u"Erro de Conexão"_qs }));
-    EXPECT_TRUE(m_dialogs.messages().isEmpty());
+    ASSERT_EQ(m_dialogs.messages().size(), 1);
+    EXPECT_TRUE(m_dialogs.messages().first().contains(u"Atualizacao000123.txt"_qs))
+        << qPrintable(m_dialogs.messages().first());
     EXPECT_EQ(count(u"cidades"_qs), 1);
 }
 
@@ -228,6 +234,9 @@ TEST_F(UpdateProcedureTest, ServerDownIsReportedOnStandardOutput)
     EXPECT_TRUE(m_ui.printed.first().startsWith(u"Não foi possível conectar ao servidor FTP '127.0.0.1'"_qs))
         << qPrintable(m_ui.printed.first());
     EXPECT_EQ(m_ui.statuses.last(), u"Erro de Conexão"_qs);
+    EXPECT_EQ(m_dialogs.messages(),
+        QStringList {
+            u"Não foi possível baixar o arquivo de atualização.\r"_qs + errorReportText(m_ui.printed.first()) });
 }
 
 TEST_F(UpdateProcedureTest, LocalFileInsteadOfTheDownload)
