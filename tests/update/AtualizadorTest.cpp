@@ -1,5 +1,6 @@
 #include "UpdateFixture.h"
 
+#include "data/Filter.h"
 #include "platform/AppError.h"
 #include "update/Atualizador.h"
 #include "update/UpdateLayout.h"
@@ -513,5 +514,57 @@ TEST_F(AtualizadorTest, StoresValuesAsTheTableLayerDoes)
             d().ClientesPRECO->setAsString(u"N"_qs);
         table->post();
         EXPECT_EQ(quotedRows(stored), imported) << qPrintable(tableName);
+    }
+}
+
+// Every slot of every record type carries a marker of its own, filling the slot; each field must
+// hold its own slot's marker. Two slots of equal width swapped (FONE and FAX, PRECO2 and PRECO3)
+// would show here.
+TEST_F(AtualizadorTest, EachSlotLandsInItsOwnField)
+{
+    const QStringList types = { u"CID"_qs, u"CLI"_qs, u"PRO"_qs, u"CTA"_qs, u"VEN"_qs, u"ITE"_qs, u"FOR"_qs, u"TIP"_qs,
+        u"TBL"_qs, u"TBI"_qs, u"PAR"_qs };
+    for (const QString &type : types) {
+        const updatefile::Layout &layout = updatefile::layout(type);
+        const TableDef &table = *TDados::declaration(layout.table);
+        QString body;
+        QStringList expected;
+        for (int k = 0; k < layout.fieldSlots.size(); ++k) {
+            const updatefile::Slot &slot = layout.fieldSlots[k];
+            const FieldDef &field = *table.field(slot.field);
+            QString marker;
+            QString stored;
+            switch (field.type) {
+            case FieldType::Number:
+                marker = QStringLiteral("%1,25").arg(k + 1);
+                stored = QString::number(k + 1.25);
+                break;
+            case FieldType::Integer:
+                marker = QString::number(k + 1);
+                stored = marker;
+                break;
+            case FieldType::Date:
+                marker = QStringLiteral("%1/01/2001").arg(k + 1, 2, 10, QLatin1Char('0'));
+                stored = QStringLiteral("2001-01-%1").arg(k + 1, 2, 10, QLatin1Char('0'));
+                break;
+            default:
+                marker = QString(slot.width, QChar(u'A' + k));
+                stored = marker.left(field.size);
+            }
+            body = body.leftJustified(slot.first - 1, u' ') + marker.rightJustified(slot.width, u' ');
+            expected << slot.field + u'=' + stored;
+        }
+        importa(writeFile({ type + body }));
+
+        QStringList columns;
+        for (const updatefile::Slot &slot : layout.fieldSlots)
+            columns << quotedColumn(slot.field);
+        const auto select = d().database().prepare(
+            QStringLiteral("SELECT %1 FROM %2").arg(columns.join(u','), storedTableName(table.file)));
+        ASSERT_TRUE(select->step()) << qPrintable(type);
+        QStringList actual;
+        for (int k = 0; k < layout.fieldSlots.size(); ++k)
+            actual << layout.fieldSlots[k].field + u'=' + select->column(k).toString();
+        EXPECT_EQ(actual, expected) << qPrintable(type);
     }
 }
