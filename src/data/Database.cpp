@@ -1,5 +1,6 @@
 #include "data/Database.h"
 
+#include "data/NameCollation.h"
 #include "platform/AppError.h"
 
 #include <QFileInfo>
@@ -124,6 +125,7 @@ Database::Database(const QString &path)
         m_db = nullptr;
         throw AppError(QStringLiteral("Não foi possível abrir o banco de dados '%1': %2").arg(path, message));
     }
+    namecollation::registerOn(m_db);
     // Large pages halve the work of bulk loads and their commits; SQLite applies this to a new file only.
     exec(QStringLiteral("PRAGMA page_size=32768"));
     // A write-ahead log keeps each posted record one cheap commit while a crash still leaves the file
@@ -160,15 +162,26 @@ std::unique_ptr<Statement> Database::prepare(const QString &sql) const
     return std::make_unique<Statement>(m_db, sql);
 }
 
-void Database::ensureIndex(const QString &storedName, const QStringList &fields)
+void Database::ensureIndex(const QString &storedName, const QStringList &fields, const QStringList &names)
 {
     if (fields.isEmpty())
         return;
     QStringList columns;
-    for (const QString &name : fields)
-        columns << u'"' + name + u'"';
-    exec(QStringLiteral("CREATE INDEX IF NOT EXISTS \"ix_%1_%2\" ON %1 (%3)")
-             .arg(storedName, fields.join(QLatin1Char('_')).toLower(), columns.join(QLatin1Char(','))));
+    for (const QString &field : fields)
+        columns << u'"' + field + u'"'
+                + (names.contains(field) ? QStringLiteral(" COLLATE ") + QLatin1String(namecollation::name)
+                                         : QString());
+    const QString index = QStringLiteral("ix_%1_%2").arg(storedName, fields.join(QLatin1Char('_')).toLower());
+    if (names.isEmpty()) {
+        exec(QStringLiteral("CREATE INDEX IF NOT EXISTS \"%1\" ON %2 (%3)")
+                 .arg(index, storedName, columns.join(QLatin1Char(','))));
+        return;
+    }
+    // A database made before names had their own order holds the index of the same fields in the
+    // exact order; it would only slow every write down.
+    exec(QStringLiteral("DROP INDEX IF EXISTS \"%1\"").arg(index));
+    exec(QStringLiteral("CREATE INDEX IF NOT EXISTS \"%1_nome\" ON %2 (%3)")
+             .arg(index, storedName, columns.join(QLatin1Char(','))));
 }
 
 bool Database::tableExists(const QString &storedName) const

@@ -107,6 +107,7 @@ signals:
 private:
     struct RowCache;
 
+    bool ordersAsName(int fieldIndex) const;
     void requireOpen() const;
     void requireRecord();
     void sync();
