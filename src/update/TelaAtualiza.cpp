@@ -5,6 +5,7 @@
 #include "gui/Buttons.h"
 #include "gui/TarumoApplication.h"
 #include "platform/Dialogs.h"
+#include "platform/Regional.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -104,13 +105,20 @@ QProgressBar *TFAtualiza::barOf(UpdateStep step) const
 }
 
 // Each bar's maximum is the number of records of its type, so a full bar means the type is done; a
-// type without records keeps an empty bar. Pending events are processed so the screen repaints.
+// type without records keeps an empty bar. Reading the file and the closing step have no bar: the
+// status line counts the lines read, then says the data are being written, so a long file never
+// looks stuck. Pending events are processed so the screen repaints.
 void TFAtualiza::showProgress(UpdateStep step, int done, int total)
 {
     if (QProgressBar *bar = barOf(step)) {
         if (done == 0)
             bar->setRange(0, std::max(total, 1));
         bar->setValue(total > 0 ? done : 0);
+    } else if (step == UpdateStep::Leitura && done > 0) {
+        Panel3->setText(
+            QStringLiteral("Lendo Arquivo... %1 linhas").arg(regional::formatFloat(QStringLiteral("###,##0"), done)));
+    } else if (step == UpdateStep::Indices && done == 0) {
+        Panel3->setText(QStringLiteral("Gravando os Dados..."));
     }
     QApplication::processEvents();
 }
@@ -145,6 +153,7 @@ void TFAtualiza::BitBtn3Click()
         resetProgress();
         return;
     }
+    Panel3->clear();
     for (const QString &aviso : m_atualizador.avisos())
         Dialogs::instance().message(aviso);
     accept();

@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace
 {
@@ -68,9 +69,20 @@ TEST_F(TelaAtualizaTest, ShowsABarPerTableAndAnEmptyStatusLine)
 
 TEST_F(TelaAtualizaTest, NoAndAFileImportsItAndCloses)
 {
+    // What the status line shows whenever the screen repaints during the update.
+    QStringList shown;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (shown.isEmpty() || shown.last() != screen().Panel3->text())
+            shown << screen().Panel3->text();
+    });
+    watch.start(0);
     dialogs.answerQuestion(false);
     dialogs.answerOpenFile(sampleFile());
     clickUpdate();
+    watch.stop();
+    EXPECT_TRUE(shown.contains(u"Lendo Arquivo... 300 linhas"_qs)) << qPrintable(shown.join(u" | "));
+    EXPECT_TRUE(shown.contains(u"Gravando os Dados..."_qs)) << qPrintable(shown.join(u" | "));
 
     EXPECT_EQ(dialogs.questions(), QStringList { u"Baixar Atualização da Internet?"_qs });
     ASSERT_EQ(dialogs.calls().size(), 2);
