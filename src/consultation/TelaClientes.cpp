@@ -92,16 +92,16 @@ void TFClientes::buildConsulta()
 
     DBGrid1 = grid("DBGrid1", Dados->DSClientes, Acesso);
     // Every column fits the width of a 1280-pixel screen.
-    DBGrid1->addColumn(QStringLiteral("CODIGO"), QStringLiteral("Código"), 60);
-    DBGrid1->addColumn(QStringLiteral("NOME"), QStringLiteral("Nome"), 210);
-    DBGrid1->addColumn(QStringLiteral("ENDERECO"), QStringLiteral("Endereço"), 170);
-    DBGrid1->addColumn(QStringLiteral("BAIRRO"), QStringLiteral("Bairro"), 100);
-    DBGrid1->addColumn(QStringLiteral("CIDADE"), QStringLiteral("Cidade"), 115);
-    DBGrid1->addColumn(QStringLiteral("CEP"), QStringLiteral("CEP"), 75);
+    DBGrid1->addColumn(QStringLiteral("CODIGO"), QStringLiteral("Código"), 58);
+    DBGrid1->addColumn(QStringLiteral("NOME"), QStringLiteral("Nome"), 180);
+    DBGrid1->addColumn(QStringLiteral("ENDERECO"), QStringLiteral("Endereço"), 145);
+    DBGrid1->addColumn(QStringLiteral("BAIRRO"), QStringLiteral("Bairro"), 90);
+    DBGrid1->addColumn(QStringLiteral("CIDADE"), QStringLiteral("Cidade"), 105);
+    DBGrid1->addColumn(QStringLiteral("CEP"), QStringLiteral("CEP"), 80);
     DBGrid1->addColumn(QStringLiteral("UF"), QStringLiteral("UF"), 30);
-    DBGrid1->addColumn(QStringLiteral("FONE"), QStringLiteral("Telefone"), 95);
-    DBGrid1->addColumn(QStringLiteral("FAX"), QStringLiteral("Fax"), 90);
-    DBGrid1->addColumn(QStringLiteral("CELULAR"), QStringLiteral("Celular"), 90);
+    DBGrid1->addColumn(QStringLiteral("FONE"), QStringLiteral("Telefone"), 108);
+    DBGrid1->addColumn(QStringLiteral("FAX"), QStringLiteral("Fax"), 108);
+    DBGrid1->addColumn(QStringLiteral("CELULAR"), QStringLiteral("Celular"), 108);
     DBGrid1->addColumn(QStringLiteral("EMAIL"), QStringLiteral("E-Mail"), 150);
     followDoubleClicks(DBGrid1);
 
