@@ -180,7 +180,7 @@ void Database::ensureIndex(const QString &storedName, const QStringList &fields,
     // A database made before names had their own order holds the index of the same fields in the
     // exact order; it would only slow every write down.
     exec(QStringLiteral("DROP INDEX IF EXISTS \"%1\"").arg(index));
-    exec(QStringLiteral("CREATE INDEX IF NOT EXISTS \"%1_nome\" ON %2 (%3)")
+    exec(QStringLiteral("CREATE INDEX IF NOT EXISTS \"%1_ptbr\" ON %2 (%3)")
              .arg(index, storedName, columns.join(QLatin1Char(','))));
 }
 
