@@ -28,7 +28,7 @@ bool Startup::confirmNewDatabase() const
         return true;
     return Dialogs::instance().question(
         QStringLiteral("O banco de dados '%1' não existe. Criar um banco de dados novo?").arg(QDir::toNativeSeparators(path)),
-        Dialogs::DefaultAnswer::No);
+        Dialogs::Default::No);
 }
 
 bool Startup::start()

@@ -95,6 +95,10 @@ QWidget *TFPrincipal::buildStatusLine()
         connect(text, &DBText::doubleClicked, this, [this] { guarded([this] { DBText1DblClick(); }); });
     }
     DBText1->setMinimumWidth(60);
+    // Room for the longest salesperson name from the start, so the menu keeps its size when the
+    // name changes.
+    DBText2->setMinimumWidth(DBText2->fontMetrics().averageCharWidth() * 40);
+    DBText2->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(DBText1);
     layout->addWidget(DBText2, 1);
     return line;

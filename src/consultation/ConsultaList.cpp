@@ -4,7 +4,7 @@
 
 void findNearestName(Table &table, const QString &typed)
 {
-    table.findNearest(typed.toUpper());
+    table.findNearest(typed);
 }
 
 void showWholeList(Table &table)

@@ -6,10 +6,10 @@ class Table;
 
 // Moves shared by the query pages of the client register and the product catalogue.
 
-// The nearest-name search. Names are entered upper-cased and the table compares exactly, so the typed
-// text is upper-cased before the search: "sil" finds "SILVA", "joão" finds "JOÃO". Moves `table` to
-// the first record, in its current order, whose first order field is at least that text (the last
-// record when none is).
+// The nearest-name search. The table orders and compares names without regard to case or accents,
+// so the text is searched as typed: "sil" finds "SILVA", "joao" finds "JOÃO", "parafuso p" finds
+// "Parafuso Phillips". Moves `table` to the first record, in its current order, whose first order
+// field is at least that text (the last record when none is).
 void findNearestName(Table &table, const QString &typed);
 
 // Switches the table's filter off and makes its first record current. The engine moves to the first

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSize>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -71,7 +72,6 @@ ConsultaScreen::ConsultaScreen(const QString &objectName, const QString &title, 
     onClick(BitBtn5, &ConsultaScreen::BitBtn5Click);
     onClick(BitBtn6, &ConsultaScreen::BitBtn6Click);
     onClick(BitBtn7, &ConsultaScreen::BitBtn7Click);
-    resize(900, 600);
 }
 
 Table &ConsultaScreen::listTable() const
@@ -134,7 +134,8 @@ void ConsultaScreen::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    centerOnScreen(*this);
+    // Wide enough for every column of the lists on a 1280 x 800 screen.
+    sizeAndCenter(*this, QSize(1240, 740));
     guarded([this] { FormShow(); });
 }
 

@@ -91,17 +91,18 @@ void TFClientes::buildConsulta()
     strip->addStretch();
 
     DBGrid1 = grid("DBGrid1", Dados->DSClientes, Acesso);
-    DBGrid1->addColumn(QStringLiteral("CODIGO"), QStringLiteral("Código"), 60);
-    DBGrid1->addColumn(QStringLiteral("NOME"), QStringLiteral("Nome"), 260);
-    DBGrid1->addColumn(QStringLiteral("ENDERECO"), QStringLiteral("Endereço"), 220);
-    DBGrid1->addColumn(QStringLiteral("BAIRRO"), QStringLiteral("Bairro"), 130);
-    DBGrid1->addColumn(QStringLiteral("CIDADE"), QStringLiteral("Cidade"), 130);
-    DBGrid1->addColumn(QStringLiteral("CEP"), QStringLiteral("CEP"), 75);
+    // Every column fits the width of a 1280-pixel screen.
+    DBGrid1->addColumn(QStringLiteral("CODIGO"), QStringLiteral("Código"), 58);
+    DBGrid1->addColumn(QStringLiteral("NOME"), QStringLiteral("Nome"), 180);
+    DBGrid1->addColumn(QStringLiteral("ENDERECO"), QStringLiteral("Endereço"), 145);
+    DBGrid1->addColumn(QStringLiteral("BAIRRO"), QStringLiteral("Bairro"), 90);
+    DBGrid1->addColumn(QStringLiteral("CIDADE"), QStringLiteral("Cidade"), 105);
+    DBGrid1->addColumn(QStringLiteral("CEP"), QStringLiteral("CEP"), 80);
     DBGrid1->addColumn(QStringLiteral("UF"), QStringLiteral("UF"), 30);
-    DBGrid1->addColumn(QStringLiteral("FONE"), QStringLiteral("Telefone"), 100);
-    DBGrid1->addColumn(QStringLiteral("FAX"), QStringLiteral("Fax"), 100);
-    DBGrid1->addColumn(QStringLiteral("CELULAR"), QStringLiteral("Celular"), 100);
-    DBGrid1->addColumn(QStringLiteral("EMAIL"), QStringLiteral("E-Mail"), 200);
+    DBGrid1->addColumn(QStringLiteral("FONE"), QStringLiteral("Telefone"), 108);
+    DBGrid1->addColumn(QStringLiteral("FAX"), QStringLiteral("Fax"), 108);
+    DBGrid1->addColumn(QStringLiteral("CELULAR"), QStringLiteral("Celular"), 108);
+    DBGrid1->addColumn(QStringLiteral("EMAIL"), QStringLiteral("E-Mail"), 150);
     followDoubleClicks(DBGrid1);
 
     auto *layout = new QVBoxLayout(Acesso);

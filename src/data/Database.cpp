@@ -1,6 +1,7 @@
 #include "data/Database.h"
 
 #include "data/SqlNames.h"
+#include "data/NameCollation.h"
 #include "platform/AppError.h"
 
 #include <QCoreApplication>
@@ -11,9 +12,12 @@
 namespace
 {
 
-QString sqliteMessage(sqlite3 *db)
+// SQLite's own text, except for a full disk, which the user must understand to free space.
+QString sqliteMessage(sqlite3 *db, const char *detail = nullptr)
 {
-    return QString::fromUtf8(sqlite3_errmsg(db));
+    if (sqlite3_errcode(db) == SQLITE_FULL)
+        return QStringLiteral("Não há espaço livre no disco para gravar os dados");
+    return QString::fromUtf8(detail ? detail : sqlite3_errmsg(db));
 }
 
 } // namespace
@@ -152,6 +156,7 @@ Database::Database(const QString &path)
 
 void Database::configure()
 {
+    namecollation::registerOn(m_db);
     // Large pages halve the work of bulk loads and their commits; SQLite applies this to a new file only.
     exec(QStringLiteral("PRAGMA page_size=32768"));
     // A write-ahead log keeps each posted record one commit while a crash leaves the file consistent;
@@ -179,7 +184,7 @@ void Database::exec(const QString &sql)
     }
     char *error = nullptr;
     if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-        const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(m_db));
+        const QString message = sqliteMessage(m_db, error);
         sqlite3_free(error);
         throw AppError(message);
     }
@@ -190,16 +195,26 @@ std::unique_ptr<Statement> Database::prepare(const QString &sql) const
     return std::make_unique<Statement>(m_db, sql);
 }
 
-void Database::ensureIndex(const QString &storedName, const QStringList &fields)
+void Database::ensureIndex(const QString &storedName, const QStringList &fields, const QStringList &names)
 {
     if (fields.isEmpty())
         return;
     QStringList columns;
-    for (const QString &name : fields)
-        columns << quotedName(name);
+    for (const QString &field : fields)
+        columns << quotedName(field)
+                + (names.contains(field) ? QStringLiteral(" COLLATE ") + QLatin1String(namecollation::name)
+                                         : QString());
     const QString index = QStringLiteral("ix_%1_%2").arg(storedName, fields.join(QLatin1Char('_')).toLower());
+    if (names.isEmpty()) {
+        exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                 .arg(quotedName(index), quotedName(storedName), columns.join(QLatin1Char(','))));
+        return;
+    }
+    // A database made before names had their own order holds the index of the same fields in the
+    // exact order; it would only slow every write down.
+    exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(quotedName(index)));
     exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-             .arg(quotedName(index), quotedName(storedName), columns.join(QLatin1Char(','))));
+             .arg(quotedName(index + QStringLiteral("_ptbr")), quotedName(storedName), columns.join(QLatin1Char(','))));
 }
 
 bool Database::tableExists(const QString &storedName) const

@@ -61,8 +61,9 @@ public:
     void exec(const QString &sql);
     std::unique_ptr<Statement> prepare(const QString &sql) const;
 
-    // Creates the index of `fields` on a stored table unless it is there already.
-    void ensureIndex(const QString &storedName, const QStringList &fields);
+    // Creates the index of `fields` on a stored table unless it is there already; the fields in
+    // `names` are indexed in the order of names (NameCollation.h).
+    void ensureIndex(const QString &storedName, const QStringList &fields, const QStringList &names = {});
     bool tableExists(const QString &storedName) const;
     QStringList columns(const QString &storedName) const; // lower-case names
 

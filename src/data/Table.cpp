@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/SqlNames.h"
+#include "data/NameCollation.h"
 #include "platform/AppError.h"
 
 #include <algorithm>
@@ -27,8 +28,13 @@ int storageClass(const QVariant &v)
     }
 }
 
-// Compares two stored values exactly as SQLite's ORDER BY does with the binary collation.
-int compareStored(const QVariant &a, const QVariant &b)
+// How text compares: exactly (SQLite's binary collation), in the order of names, or in the order of
+// names without its tie-break (what a typed search compares with).
+enum class TextOrder { Exact, Name, NamePrimary };
+
+// Compares two stored values exactly as SQLite's ORDER BY does with the binary collation, or with
+// the collation of names.
+int compareStored(const QVariant &a, const QVariant &b, TextOrder order = TextOrder::Exact)
 {
     const int ca = storageClass(a);
     const int cb = storageClass(b);
@@ -41,6 +47,8 @@ int compareStored(const QVariant &a, const QVariant &b)
         const double y = b.toDouble();
         return x < y ? -1 : (x > y ? 1 : 0);
     }
+    if (order != TextOrder::Exact)
+        return namecollation::compare(a.toString(), b.toString(), order == TextOrder::NamePrimary);
     // UTF-16 order equals SQLite's UTF-8 byte order for every character outside the surrogate range.
     const int c = QString::compare(a.toString(), b.toString(), Qt::CaseSensitive);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
@@ -217,11 +225,21 @@ QString Table::whereClause(QVariantList &values) const
     return parts.join(QStringLiteral(" AND "));
 }
 
+// A text field of the order is a name, in the order of names, unless it is the link to the master:
+// the link is matched exactly.
+bool Table::ordersAsName(int fieldIndex) const
+{
+    const bool linked = m_master || !m_def.masterTable.isEmpty();
+    return m_fields[fieldIndex]->definition().type == FieldType::Text
+        && !(linked && fieldIndex == m_orderIndexes.first());
+}
+
 QString Table::orderClause() const
 {
     QStringList terms;
     for (int index : m_orderIndexes)
-        terms << quotedName(m_fields[index]->name());
+        terms << quotedName(m_fields[index]->name())
+                + (ordersAsName(index) ? QStringLiteral(" COLLATE ") + QLatin1String(namecollation::name) : QString());
     terms << QStringLiteral("rowid");
     return terms.join(QLatin1Char(','));
 }
@@ -739,7 +757,8 @@ void Table::placeRow(qint64 rowid, const QVariantList &values)
             return stored < rowid;
         const QVariantList key = readRow(stored, m_orderIndexes);
         for (int index : m_orderIndexes) {
-            const int c = compareStored(key[index], values[index]);
+            const int c
+                = compareStored(key[index], values[index], ordersAsName(index) ? TextOrder::Name : TextOrder::Exact);
             if (c != 0)
                 return c < 0;
         }
@@ -795,10 +814,14 @@ void Table::setOrder(const QString &fieldList)
         indexes << field->index();
         names << field->name();
     }
-    m_db.ensureIndex(m_stored, names);
     const qint64 current = m_rowsValid && m_pos >= 0 ? m_rows[m_pos] : -1;
     m_order = fieldList;
     m_orderIndexes = indexes;
+    QStringList nameFields;
+    for (int index : indexes)
+        if (ordersAsName(index))
+            nameFields << m_fields[index]->name();
+    m_db.ensureIndex(m_stored, names, nameFields);
     QStringList keyColumns;
     for (int index : indexes)
         keyColumns << quotedName(m_fields[index]->name());
@@ -824,8 +847,10 @@ void Table::findNearest(const QString &text)
     const Field &keyField = *m_fields[m_orderIndexes.first()];
     const QVariant key = keyField.parse(text);
     const int first = m_orderIndexes.first();
+    // A typed name finds its record whatever the case and accents it was typed with.
+    const TextOrder order = ordersAsName(first) ? TextOrder::NamePrimary : TextOrder::Exact;
     const auto it = std::lower_bound(m_rows.begin(), m_rows.end(), 0,
-        [&](qint64 stored, int) { return compareStored(readRow(stored, m_orderIndexes)[first], key) < 0; });
+        [&](qint64 stored, int) { return compareStored(readRow(stored, m_orderIndexes)[first], key, order) < 0; });
     setPosition(it == m_rows.end() ? int(m_rows.size()) - 1 : int(it - m_rows.begin()));
     m_eof = m_bof = false;
     afterMove();

@@ -109,6 +109,7 @@ signals:
     void stateChanged();
 
 private:
+    bool ordersAsName(int fieldIndex) const;
     void requireOpen() const;
     void requireRecord();
     void sync();

@@ -6,8 +6,10 @@
 #include "platform/Dialogs.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -224,11 +226,37 @@ void DBGrid::setDataSource(DataSource *source)
     followTable();
 }
 
+// A column is never narrower than its bold title, so no title is cut.
 void DBGrid::addColumn(const QString &fieldName, const QString &title, int width)
 {
     m_model->addColumn(fieldName, title, width);
-    if (width > 0)
-        setColumnWidth(m_model->columnCount() - 1, width);
+    QFont bold = horizontalHeader()->font();
+    bold.setBold(true);
+    const int titleWidth = QFontMetrics(bold).horizontalAdvance(title)
+        + 2 * style()->pixelMetric(QStyle::PM_HeaderMargin) + style()->pixelMetric(QStyle::PM_HeaderMarkSize);
+    if (width > 0 || titleWidth > columnWidth(m_model->columnCount() - 1))
+        setColumnWidth(m_model->columnCount() - 1, std::max(width, titleWidth));
+}
+
+// Home and End (with or without Ctrl) go to the first and last record and keep the column, so the
+// key columns at the left stay in view.
+QModelIndex DBGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    if ((cursorAction == MoveHome || cursorAction == MoveEnd) && m_model->rowCount() > 0) {
+        const int row = cursorAction == MoveHome ? 0 : m_model->rowCount() - 1;
+        return m_model->index(row, std::max(currentIndex().column(), 0));
+    }
+    return QTableView::moveCursor(cursorAction, modifiers);
+}
+
+// A record next to the rows in view scrolls in by one row; one further away (found by a search,
+// "last") comes to the middle, with the records after it in view.
+QAbstractItemView::ScrollHint DBGrid::scrollHintFor(int row) const
+{
+    const int first = rowAt(0);
+    const int last = rowAt(viewport()->height() - 1);
+    const bool near = first >= 0 && row >= first - 1 && (last < 0 || row <= last + 1);
+    return near ? EnsureVisible : PositionAtCenter;
 }
 
 void DBGrid::addColumn(const Field &field, const QString &title, int width)
@@ -244,11 +272,13 @@ void DBGrid::followTable()
     const QModelIndex target = row >= 0 && row < m_model->rowCount() && m_model->columnCount() > 0
         ? m_model->index(row, std::max(currentIndex().column(), 0))
         : QModelIndex();
+    // Decided before the move: making the row current already scrolls it into view.
+    const ScrollHint hint = scrollHintFor(row);
     m_following = true;
     if (target != currentIndex())
         setCurrentIndex(target);
     if (target.isValid())
-        scrollTo(target);
+        scrollTo(target, hint);
     m_following = false;
 }
 

@@ -105,11 +105,13 @@ signals:
     void gridDoubleClicked();
 
 protected:
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     void followTable();
+    ScrollHint scrollHintFor(int row) const;
 
     DBGridModel *m_model;
     QPointer<Table> m_table;

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QSize>
 #include <QWidget>
 
 QLabel *makeTitlePanel(const QString &title, QWidget *parent)
@@ -27,6 +28,19 @@ void centerOnScreen(QWidget &window)
     QRect frame = window.frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
     window.move(frame.topLeft());
+}
+
+void sizeAndCenter(QWidget &window, const QSize &wanted)
+{
+    const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen->availableGeometry();
+    // Room for the frame the window manager adds around the window.
+    const QSize frame = window.isVisible() ? window.frameGeometry().size() - window.size() : QSize(16, 40);
+    window.resize(wanted.boundedTo(available.size() - frame));
+    QRect placed = window.frameGeometry();
+    placed.setSize(window.size() + frame);
+    placed.moveCenter(available.center());
+    window.move(placed.topLeft());
 }
 
 void makeBold(QWidget &widget)

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QGridLayout;
+class QSize;
 class QLabel;
 class QWidget;
 
@@ -13,6 +14,10 @@ QLabel *makeTitlePanel(const QString &title, QWidget *parent);
 
 // Gives `window` its natural size and puts it in the middle of the screen it is on.
 void centerOnScreen(QWidget &window);
+
+// Gives `window` the size `wanted`, or as much of it as the screen holds, and puts it in the middle of
+// the screen (windows whose lists are wider than their natural size).
+void sizeAndCenter(QWidget &window, const QSize &wanted);
 
 // Shows the widget's text in bold (the captions of the menu's buttons).
 void makeBold(QWidget &widget);

@@ -13,12 +13,14 @@ class Dialogs
 public:
     virtual ~Dialogs() = default;
 
+    // The button of a question that Enter chooses.
+    enum class Default { Yes, No };
+
     // Plain box captioned "Tarumo" with an "OK" button (information and refusals).
     virtual void message(const QString &text) = 0;
-    enum class DefaultAnswer { Yes, No };
     // Warning box captioned "Aviso" with the buttons "&Sim" and "&Não"; true when "&Sim" is chosen.
-    // `defaultAnswer` is the button Enter presses: "&Não" where a hasty Enter must not lose data.
-    virtual bool question(const QString &text, DefaultAnswer defaultAnswer = DefaultAnswer::Yes) = 0;
+    // A question whose "&Sim" loses the user's work makes "&Não" the default.
+    virtual bool question(const QString &text, Default defaultButton = Default::Yes) = 0;
     // One-line input with the buttons "OK" and "Cancela"; nullopt when cancelled.
     virtual std::optional<QString> inputBox(const QString &caption, const QString &prompt, const QString &initial) = 0;
     // File chooser; `filter` in Qt's form ("Texto (*.txt);;Todos (*)"). Empty when cancelled.

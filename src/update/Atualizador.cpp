@@ -4,6 +4,8 @@
 #include "data/Filter.h"
 #include "data/SqlNames.h"
 #include "platform/AppError.h"
+#include "platform/Dialogs.h"
+#include "platform/SalespersonCode.h"
 #include "update/UpdateFileReader.h"
 #include "update/UpdateLayout.h"
 
@@ -12,6 +14,8 @@
 #include <QHash>
 #include <QScopeGuard>
 #include <QSet>
+
+#include <algorithm>
 
 namespace
 {
@@ -43,12 +47,20 @@ QString masterKeys(const TableDef &detail, const QString &masterCondition)
             masterCondition.isEmpty() ? QString() : QStringLiteral(" AND ") + masterCondition);
 }
 
-// A salesperson code becomes part of local and remote file names; one that could leave the folder
-// or name another drive is not taken.
-bool usableInFileName(const QString &code)
+// A code as a message shows it: control characters, which a message box cannot show, as "?".
+QString shownCode(QString code)
 {
-    return !code.contains(u'\\') && !code.contains(u'/') && !code.contains(u':')
-        && !code.contains(QStringLiteral(".."));
+    for (QChar &c : code)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = u'?';
+    return code;
+}
+
+// An error of one staged line, with where to find it in the file.
+AppError lineError(const AppError &error, const QString &type, const QString &field, qint64 lineNumber)
+{
+    return AppError(errorReportText(error.message())
+        + QStringLiteral("\rCampo %1 do registro %2 na linha %3 do arquivo").arg(field, type).arg(lineNumber));
 }
 
 // The lines of one record type in the staging table: how many, and the span of rows they lie in.
@@ -168,25 +180,48 @@ void Atualizador::importa(const QString &path, UpdateRoutines &routines)
         if (table->isOpen())
             table->checkBrowseMode();
 
+    try {
+        importaInTransaction(path, routines);
+    } catch (const AppError &error) {
+        // The transaction is rolled back by now: whatever went wrong, the tables are as they were.
+        status(QString());
+        throw AppError(errorReportText(error.message()) + QStringLiteral("\rNenhum dado foi alterado."));
+    }
+    refreshCursors();
+}
+
+void Atualizador::importaInTransaction(const QString &path, UpdateRoutines &routines)
+{
     status(QStringLiteral("Abrindo Arquivo..."));
     m_session = std::make_unique<Session>(db());
     const auto endSession = qScopeGuard([this] { m_session.reset(); });
     m_avisos.clear();
     removeAll(QStringLiteral("Importa"));
     stage(path);
+    requireRecords(path);
     status(QString());
     runUpdateRoutines(routines);
     restoreIndexes();
     m_session->transaction.commit();
-    m_session.reset();
-    refreshCursors();
+}
+
+// A file without a single line of a known type is not an update file (an empty file, a sales export
+// picked by mistake, a file saved in another encoding): applied, it would empty every master table.
+void Atualizador::requireRecords(const QString &path)
+{
+    const QList<QString> types = session().spans.keys();
+    if (std::none_of(types.begin(), types.end(), [](const QString &type) { return updatefile::isRecordType(type); }))
+        throw AppError(
+            QStringLiteral("O arquivo '%1' não é um arquivo de atualização: nenhuma linha começa com um "
+                           "tipo de registro conhecido (CID, CLI, PRO, CTA, VEN, ITE, FOR, TIP, TBL, TBI, PAR)")
+                .arg(path));
 }
 
 // One staging record per line, in the order of the lines. Each record's rowid is its LINHA + 1, so
 // reading in rowid order is reading in LINHA order.
 void Atualizador::stage(const QString &path)
 {
-    UpdateFileReader reader(path);
+    UpdateFileReader reader(path, updatefile::typeLength + updatefile::maxBodyLength);
     status(QStringLiteral("Lendo Arquivo..."));
     const auto insert
         = db().prepare(QStringLiteral("INSERT INTO %1 (rowid,%2,%3,%4) VALUES (?,?,?,?)")
@@ -290,22 +325,22 @@ void Atualizador::removeLinked(const QString &detailName, const QString &masterC
         db().exec(QStringLiteral("DELETE FROM %1").arg(stored));
 }
 
-// Visits the bodies of the staged lines of `type` in LINHA order (only the first when `firstOnly`).
-void Atualizador::forEachStaged(
-    const QString &type, const std::function<void(const QString &body)> &visit, bool firstOnly)
+// Visits the staged lines of `type` in LINHA order (only the first when `firstOnly`), with the
+// number of each line in the file, counted from 1.
+void Atualizador::forEachStaged(const QString &type, const Visit &visit, bool firstOnly)
 {
     const TypeSpan span = session().spans.value(type);
     if (span.count == 0)
         return;
     const auto select = db().prepare(
-        QStringLiteral("SELECT %1 FROM %2 WHERE rowid BETWEEN ? AND ? AND %3=? ORDER BY rowid%4")
+        QStringLiteral("SELECT rowid,%1 FROM %2 WHERE rowid BETWEEN ? AND ? AND %3=? ORDER BY rowid%4")
             .arg(quotedName(QStringLiteral("TEXTO")), storedName(QStringLiteral("Importa")),
                 quotedName(QStringLiteral("TIPO")), firstOnly ? QStringLiteral(" LIMIT 1") : QString()));
     select->bind(1, span.firstRow);
     select->bind(2, span.lastRow);
     select->bind(3, type);
     while (select->step())
-        visit(select->column(0).toString());
+        visit(select->columnInt64(0), select->column(1).toString());
 }
 
 // Appends one record per staged line of `type` to the layout's table, in file order; a detail's link
@@ -329,13 +364,12 @@ void Atualizador::load(UpdateStep step, const QString &type, const QString &cons
     bulkWrite(layout.table);
     const auto insert = db().prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                          .arg(storedTableName(table.file), columns.join(u','), marks.join(u',')));
-    const QDate today = session().today;
     Progress progress(m_listener, step, session().spans.value(type).count);
     forEachStaged(
         type,
-        [&](const QString &body) {
+        [&](qint64 lineNumber, const QString &body) {
             for (int i = 0; i < fields.size(); ++i)
-                insert->bind(i + 1, updatefile::slotValue(*fields[i], body, layout.fieldSlots[i], today));
+                insert->bind(i + 1, slotValue(layout, i, *fields[i], body, lineNumber));
             if (!constantField.isEmpty())
                 insert->bind(int(fields.size()) + 1, constantValue);
             insert->run();
@@ -408,12 +442,16 @@ void Atualizador::AtualizaTabelas()
     load(UpdateStep::TabelasItens, QStringLiteral("TBI"));
 }
 
-QString Atualizador::firstBody(const QString &type)
+// The value of the layout's slot `index`; an invalid one is reported with its place in the file.
+QVariant Atualizador::slotValue(
+    const updatefile::Layout &layout, int index, const FieldDef &field, const QString &body, qint64 lineNumber)
 {
-    QString first;
-    forEachStaged(
-        type, [&](const QString &body) { first = body; }, true);
-    return first;
+    const updatefile::Slot &slot = layout.fieldSlots[index];
+    try {
+        return updatefile::slotValue(field, body, slot, session().today);
+    } catch (const AppError &error) {
+        throw lineError(error, layout.type, slot.field, lineNumber);
+    }
 }
 
 // Only the first "PAR" line counts. A file without one leaves the settings as they are.
@@ -423,7 +461,8 @@ void Atualizador::AtualizaParametros()
     const bool present = session().spans.value(type).count > 0;
     Progress progress(m_listener, UpdateStep::Parametros, present ? 1 : 0);
     if (present) {
-        storeParametros(firstBody(type));
+        forEachStaged(
+            type, [this](qint64 lineNumber, const QString &body) { storeParametros(lineNumber, body); }, true);
         progress.advance();
     }
     progress.finish();
@@ -431,18 +470,19 @@ void Atualizador::AtualizaParametros()
 
 // Sets the salesperson's code, name and manifest number in the settings record; an empty settings
 // table gets its record here, as editing an empty table appends one.
-void Atualizador::storeParametros(const QString &body)
+void Atualizador::storeParametros(qint64 lineNumber, const QString &body)
 {
     const updatefile::Layout &layout = updatefile::layout(QStringLiteral("PAR"));
     const TableDef &table = declared(layout.table);
     QStringList columns;
     QVariantList values;
-    for (const updatefile::Slot &slot : layout.fieldSlots) {
-        const QVariant value = updatefile::slotValue(*table.field(slot.field), body, slot, session().today);
-        if (slot.field == u"VENDEDOR" && !usableInFileName(value.toString())) {
+    for (int i = 0; i < layout.fieldSlots.size(); ++i) {
+        const updatefile::Slot &slot = layout.fieldSlots[i];
+        const QVariant value = slotValue(layout, i, *table.field(slot.field), body, lineNumber);
+        if (slot.field == u"VENDEDOR" && !salespersoncode::usableInFileName(value.toString())) {
             m_avisos << QStringLiteral("O código de vendedor '%1' do arquivo de atualização não pode fazer parte "
                                        "de um nome de arquivo e não foi aceito; o código anterior foi mantido.")
-                            .arg(value.toString());
+                            .arg(shownCode(value.toString()));
             continue;
         }
         columns << quotedName(slot.field);

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -11,6 +12,11 @@
 class TDados;
 class Database;
 class Table;
+struct FieldDef;
+namespace updatefile
+{
+struct Layout;
+}
 
 // The steps of an import, as reported to the progress callback.
 enum class UpdateStep {
@@ -55,7 +61,8 @@ public:
 
     // Stages the file at `path` in Importa and runs the ten routines in their order, through
     // `routines` (this object's own unless the screen passes itself). Throws AppError on any error,
-    // after every change has been rolled back.
+    // after every change has been rolled back; its text then ends saying that nothing was changed. A
+    // file without a line of a known record type is refused.
     void importa(const QString &path);
     void importa(const QString &path, UpdateRoutines &routines);
 
@@ -82,7 +89,11 @@ private:
     Session &session();
     QList<Table *> sharedCursors() const;
     void status(const QString &text);
+    using Visit = std::function<void(qint64 lineNumber, const QString &body)>;
+
+    void importaInTransaction(const QString &path, UpdateRoutines &routines);
     void stage(const QString &path);
+    void requireRecords(const QString &path);
     void bulkWrite(const QString &tableName);
     void restoreIndexes();
     void refreshCursors();
@@ -91,9 +102,10 @@ private:
     void removeLinked(const QString &detailName, const QString &masterCondition);
     void load(
         UpdateStep step, const QString &type, const QString &constantField = {}, const QString &constantValue = {});
-    QString firstBody(const QString &type);
-    void forEachStaged(const QString &type, const std::function<void(const QString &body)> &visit, bool firstOnly);
-    void storeParametros(const QString &body);
+    QVariant slotValue(
+        const updatefile::Layout &layout, int index, const FieldDef &field, const QString &body, qint64 lineNumber);
+    void forEachStaged(const QString &type, const Visit &visit, bool firstOnly);
+    void storeParametros(qint64 lineNumber, const QString &body);
 
     TDados &m_dados;
     UpdateListener m_listener;

@@ -5,6 +5,7 @@
 #include "gui/Buttons.h"
 #include "gui/TarumoApplication.h"
 #include "platform/Dialogs.h"
+#include "platform/Regional.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -104,15 +105,32 @@ QProgressBar *TFAtualiza::barOf(UpdateStep step) const
 }
 
 // Each bar's maximum is the number of records of its type, so a full bar means the type is done; a
-// type without records keeps an empty bar. Pending events are processed so the screen repaints.
+// type without records keeps an empty bar. Reading the file and the closing step have no bar: the
+// status line counts the lines read, then says the data are being written, so a long file never
+// looks stuck. Pending events are processed so the screen repaints.
 void TFAtualiza::showProgress(UpdateStep step, int done, int total)
 {
     if (QProgressBar *bar = barOf(step)) {
         if (done == 0)
             bar->setRange(0, std::max(total, 1));
         bar->setValue(total > 0 ? done : 0);
+    } else if (step == UpdateStep::Leitura && done > 0) {
+        Panel3->setText(
+            QStringLiteral("Lendo Arquivo... %1 linhas").arg(regional::formatFloat(QStringLiteral("###,##0"), done)));
+    } else if (step == UpdateStep::Indices && done == 0) {
+        Panel3->setText(QStringLiteral("Gravando os Dados..."));
     }
     QApplication::processEvents();
+}
+
+// After an update that changed nothing, no bar may claim a table was replaced.
+void TFAtualiza::resetProgress()
+{
+    for (QProgressBar *bar :
+        { ProgressBar1, ProgressBar2, ProgressBar3, ProgressBar4, ProgressBar5, ProgressBar6, ProgressBar7 }) {
+        bar->setRange(0, 1);
+        bar->setValue(0);
+    }
 }
 
 void TFAtualiza::BitBtn3Click()
@@ -131,10 +149,13 @@ void TFAtualiza::BitBtn3Click()
     m_running = false;
     BitBtn3->setEnabled(true);
     BitBtn7->setEnabled(true);
-    if (!applied)
+    if (!applied) {
+        resetProgress();
         return;
+    }
+    Panel3->clear();
     for (const QString &aviso : m_atualizador.avisos())
-        message(aviso);
+        Dialogs::instance().message(aviso);
     accept();
 }
 
@@ -205,22 +226,6 @@ void TFAtualiza::AtualizaTabelas()
 void TFAtualiza::AtualizaParametros()
 {
     m_atualizador.AtualizaParametros();
-}
-
-bool TFAtualiza::question(const QString &text)
-{
-    return Dialogs::instance().question(text);
-}
-
-// The open-file dialog has no file-type filter and no preset folder.
-QString TFAtualiza::openFile()
-{
-    return Dialogs::instance().openFile(QStringLiteral("Abrir"), QString(), QString());
-}
-
-void TFAtualiza::message(const QString &text)
-{
-    Dialogs::instance().message(text);
 }
 
 void TFAtualiza::status(const QString &text)

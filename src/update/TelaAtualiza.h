@@ -65,14 +65,12 @@ private:
         const char *barName);
     QProgressBar *barOf(UpdateStep step) const;
     void showProgress(UpdateStep step, int done, int total);
+    void resetProgress();
 
     void BitBtn3Click();
     void BitBtn7Click();
 
     // UpdateUi
-    bool question(const QString &text) override;
-    QString openFile() override;
-    void message(const QString &text) override;
     void status(const QString &text) override;
 
     Atualizador m_atualizador;

@@ -3,6 +3,8 @@
 #include "platform/AppError.h"
 #include "platform/Cp1252.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -26,64 +28,84 @@ QString decodeLine(const char *data, qsizetype size)
         QStringLiteral("Não foi possível abrir o arquivo '%1': %2.").arg(file.fileName(), file.errorString()));
 }
 
+// A byte-order mark says the file was saved as Unicode text (by an editor, say); read as
+// Windows-1252 it would garble every accent and the mark would hide the type of the first line.
+bool startsWithByteOrderMark(QFile &file)
+{
+    const QByteArray start = file.peek(3);
+    return start.startsWith("\xEF\xBB\xBF") || start.startsWith("\xFF\xFE") || start.startsWith("\xFE\xFF");
+}
+
 } // namespace
 
-UpdateFileReader::UpdateFileReader(const QString &path)
+UpdateFileReader::UpdateFileReader(const QString &path, qsizetype lineLimit)
     : m_file(path)
+    , m_lineLimit(lineLimit)
 {
     if (!m_file.open(QIODevice::ReadOnly))
         throwReadError(m_file);
+    if (startsWithByteOrderMark(m_file))
+        throw AppError(QStringLiteral("O arquivo '%1' foi gravado como texto Unicode (UTF-8 ou UTF-16) e não é um "
+                                      "arquivo de atualização, que é texto Windows-1252")
+                           .arg(path));
+    m_buffer.reserve(blockSize);
 }
 
-// Drops what was consumed and appends the next block; false when the file has nothing more.
+// Replaces the consumed block by the next one; false when the file has nothing more.
 bool UpdateFileReader::fill()
 {
-    if (m_atEnd)
-        return false;
-    m_buffer.remove(0, m_pos);
+    m_buffer.resize(blockSize);
     m_pos = 0;
-    const qsizetype kept = m_buffer.size();
-    m_buffer.resize(kept + blockSize);
-    const qint64 read = m_file.read(m_buffer.data() + kept, blockSize);
+    const qint64 read = m_file.read(m_buffer.data(), blockSize);
     if (read < 0)
         throwReadError(m_file);
-    m_buffer.resize(kept + read);
-    m_atEnd = read == 0;
+    m_buffer.resize(read);
     return read > 0;
 }
 
+// Keeps the characters of the current line that fit under the limit; the rest is skipped.
+void UpdateFileReader::keep(const char *data, qsizetype size)
+{
+    m_line.append(data, std::min(size, m_lineLimit - m_line.size()));
+}
+
+// Each byte is looked at once: the search for the line end goes on where it stopped when a block
+// runs out, and a line holds at most the limit's characters, so time is linear in the file's length
+// and memory bounded by the block and the limit, however long a line is.
 bool UpdateFileReader::readLine(QString &line)
 {
+    m_line.clear();
+    bool started = false;
     for (;;) {
+        if (m_pos >= m_buffer.size() && !fill()) {
+            if (!started)
+                return false;
+            line = decodeLine(m_line.constData(), m_line.size());
+            return true;
+        }
         const char *data = m_buffer.constData();
         const qsizetype size = m_buffer.size();
-        if (m_skipLf && m_pos < size) {
-            if (data[m_pos] == '\n')
-                ++m_pos;
+        if (m_skipLf) {
             m_skipLf = false;
+            if (data[m_pos] == '\n' && ++m_pos == size)
+                continue;
         }
-        qsizetype end = m_pos;
-        while (end < size && data[end] != '\r' && data[end] != '\n')
-            ++end;
-        if (end < size) {
-            line = decodeLine(data + m_pos, end - m_pos);
-            // A CR at the very end of the block may be the first half of a CR LF still to be read.
-            if (data[end] == '\r') {
-                if (end + 1 < size)
-                    end += data[end + 1] == '\n' ? 1 : 0;
-                else
-                    m_skipLf = true;
-            }
-            m_pos = end + 1;
-            return true;
+        started = true;
+        const char *begin = data + m_pos;
+        const char *end = std::find_if(begin, data + size, [](char c) { return c == '\r' || c == '\n'; });
+        keep(begin, end - begin);
+        m_pos = end - data;
+        if (m_pos == size)
+            continue;
+        // A CR at the very end of the block may be the first half of a CR LF still to be read.
+        if (data[m_pos] == '\r') {
+            if (m_pos + 1 < size)
+                m_pos += data[m_pos + 1] == '\n' ? 1 : 0;
+            else
+                m_skipLf = true;
         }
-        if (!fill()) {
-            // fill() has moved the buffer: what is left is the last line, without a line end.
-            if (m_pos >= m_buffer.size())
-                return false;
-            line = decodeLine(m_buffer.constData() + m_pos, m_buffer.size() - m_pos);
-            m_pos = m_buffer.size();
-            return true;
-        }
+        ++m_pos;
+        line = decodeLine(m_line.constData(), m_line.size());
+        return true;
     }
 }

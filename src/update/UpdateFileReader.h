@@ -14,18 +14,21 @@
 class UpdateFileReader
 {
 public:
-    // Throws AppError when the file cannot be opened.
-    explicit UpdateFileReader(const QString &path);
+    // Lines are cut to their first `lineLimit` characters. Throws AppError when the file cannot be
+    // opened or starts with a Unicode byte-order mark.
+    explicit UpdateFileReader(const QString &path, qsizetype lineLimit);
 
     // The next line without its line end; false at the end of the file. Throws AppError on a read error.
     bool readLine(QString &line);
 
 private:
     bool fill();
+    void keep(const char *data, qsizetype size);
 
     QFile m_file;
-    QByteArray m_buffer;
-    qsizetype m_pos = 0;
-    bool m_atEnd = false;
+    qsizetype m_lineLimit;
+    QByteArray m_buffer; // the block being read
+    qsizetype m_pos = 0; // the first byte of the block not yet read
+    QByteArray m_line; // the kept characters of the line being read
     bool m_skipLf = false; // the previous line ended with a CR at the end of a block
 };

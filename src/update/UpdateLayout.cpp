@@ -105,15 +105,32 @@ QVariant dateValue(QStringView text, const QDate &today)
     return isoDate(*date);
 }
 
+const QList<Layout> &layouts()
+{
+    static const QList<Layout> all = buildLayouts();
+    return all;
+}
+
+const Layout *findLayout(const QString &type)
+{
+    for (const Layout &candidate : layouts())
+        if (candidate.type == type)
+            return &candidate;
+    return nullptr;
+}
+
 } // namespace
 
 const Layout &layout(const QString &type)
 {
-    static const QList<Layout> layouts = buildLayouts();
-    for (const Layout &candidate : layouts)
-        if (candidate.type == type)
-            return candidate;
+    if (const Layout *found = findLayout(type))
+        return *found;
     throw AppError(QStringLiteral("Tipo de registro de atualização desconhecido: '%1'").arg(type));
+}
+
+bool isRecordType(const QString &type)
+{
+    return findLayout(type) != nullptr;
 }
 
 QString typeOf(QStringView line)

@@ -34,6 +34,8 @@ struct Layout {
 // The layout of a record type ("CID", "CLI", "PRO", "CTA", "VEN", "ITE", "FOR", "TIP", "TBL", "TBI",
 // "PAR"); throws AppError for any other code.
 const Layout &layout(const QString &type);
+// True for the code of one of those types.
+bool isRecordType(const QString &type);
 
 // The staged parts of a line of the file: the record type and the body.
 QString typeOf(QStringView line);

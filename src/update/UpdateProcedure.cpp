@@ -1,10 +1,14 @@
 #include "update/UpdateProcedure.h"
 
 #include "data/DadosTabelas.h"
+#include "data/SqlNames.h"
+#include "data/Filter.h"
 #include "platform/AppError.h"
 #include "platform/Console.h"
+#include "platform/Dialogs.h"
 #include "platform/FtpClient.h"
 #include "platform/Protecao.h"
+#include "platform/SalespersonCode.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -28,7 +32,7 @@ UpdateSettings UpdateSettings::fromParametros(TDados &dados)
 
 QString UpdateSettings::fileName() const
 {
-    return QStringLiteral("Atualizacao") + vendedor + QStringLiteral(".txt");
+    return QStringLiteral("Atualizacao") + salespersoncode::fileNamePart(vendedor) + QStringLiteral(".txt");
 }
 
 UpdateProcedure::UpdateProcedure(TDados &dados, UpdateUi &ui, Apply apply, int port)
@@ -41,46 +45,80 @@ UpdateProcedure::UpdateProcedure(TDados &dados, UpdateUi &ui, Apply apply, int p
 
 bool UpdateProcedure::run()
 {
-    const bool fromServer = m_ui.question(QStringLiteral("Baixar Atualização da Internet?"));
-    // An empty path: the dialog was cancelled or the transfer failed, and nothing changes.
-    const QString path = fromServer ? download() : m_ui.openFile();
+    Dialogs &dialogs = Dialogs::instance();
+    const bool fromServer = dialogs.question(QStringLiteral("Baixar Atualização da Internet?"));
+    // An empty path: the dialog was cancelled or the transfer failed, and nothing changes. The
+    // open-file dialog has no file-type filter and no preset folder.
+    const QString path = fromServer ? download() : dialogs.openFile(QStringLiteral("Abrir"), QString(), QString());
     if (path.isEmpty())
         return false;
     if (!QFileInfo(path).isFile()) {
-        m_ui.message(QStringLiteral("Não Há Arquivo de Atualização!"));
+        dialogs.message(QStringLiteral("Não Há Arquivo de Atualização!"));
         return false;
     }
+    if (!confirmReplacingUntransmittedClients())
+        return false;
     m_apply(path);
     return true;
 }
 
+// Clients created ("+") or changed ("A") here and not yet sent to the head office are replaced by
+// the file's clients like every other; the salesperson decides whether to lose them.
+bool UpdateProcedure::confirmReplacingUntransmittedClients()
+{
+    const auto select
+        = m_dados.database().prepare(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 IN (?,?)")
+                                         .arg(storedTableName(TDados::declaration(QStringLiteral("Clientes"))->file),
+                                             quotedName(QStringLiteral("PRECO"))));
+    select->bindAll({ QStringLiteral("+"), QStringLiteral("A") });
+    select->step();
+    const qint64 untransmitted = select->columnInt64(0);
+    return untransmitted == 0
+        || Dialogs::instance().question(QStringLiteral("Há %1 clientes novos ou alterados ainda não transmitidos. "
+                                                       "Eles serão substituídos pela atualização. Continuar?")
+                                            .arg(untransmitted),
+            Dialogs::Default::No);
+}
+
 // Fetches the file into the local folder and returns its path; empty when the transfer failed. A
-// refused login does not stop the procedure: the server folder or the transfer then fails, and that
-// failure is what the salesperson sees.
+// refused login does not stop the procedure: the server folder or the transfer then fails. The
+// salesperson is shown the first cause (the refused login rather than the missing connection that
+// follows from it), which also goes to standard output.
 QString UpdateProcedure::download()
 {
     const UpdateSettings settings = UpdateSettings::fromParametros(m_dados);
+    // Refused before anything is contacted or deleted when the code cannot stand in a file name.
+    const QString fileName = settings.fileName();
     FtpClient ftp(settings.host, m_port, settings.user, settings.password);
     m_ui.status(QStringLiteral("Conectando no Servidor"));
+    QString cause;
     try {
         ftp.connect();
     } catch (const AppError &error) {
-        m_ui.printLine(error.message());
+        cause = error.message();
+        m_ui.printLine(cause);
     }
     m_ui.status(QStringLiteral("Conectado..."));
 
-    const QString path = settings.diretorio + settings.fileName();
+    const QString path = settings.diretorio + fileName;
     if (QFileInfo::exists(path) && !QFile::remove(path))
         throw AppError(QStringLiteral("Não foi possível apagar o arquivo '%1'").arg(path));
-    if (!settings.diretorioFtp.isEmpty())
-        ftp.changeDir(settings.diretorioFtp);
+    if (!settings.diretorioFtp.isEmpty()) {
+        try {
+            ftp.changeDir(settings.diretorioFtp);
+        } catch (const AppError &error) {
+            throw AppError(cause.isEmpty() ? error.message() : errorReportText(error.message()) + u'\r' + cause);
+        }
+    }
 
     m_ui.status(QStringLiteral("Baixando Arquivo"));
     try {
-        ftp.download(settings.fileName(), path);
-    } catch (const AppError &) {
+        ftp.download(fileName, path);
+    } catch (const AppError &error) {
         m_ui.status(QStringLiteral("Erro de Conexão"));
         ftp.disconnect();
+        Dialogs::instance().message(QStringLiteral("Não foi possível baixar o arquivo de atualização.\r")
+            + errorReportText(cause.isEmpty() ? error.message() : cause));
         return QString();
     }
     ftp.disconnect();

@@ -6,15 +6,12 @@
 
 class TDados;
 
-// What the update procedure needs from the screen.
+// What the update procedure shows besides its dialogs, which go through Dialogs::instance().
 class UpdateUi
 {
 public:
     virtual ~UpdateUi() = default;
 
-    virtual bool question(const QString &text) = 0; // Yes / No
-    virtual QString openFile() = 0; // the chosen path; empty when cancelled
-    virtual void message(const QString &text) = 0; // plain box
     virtual void status(const QString &text) = 0; // the status line; the screen repaints it
     virtual void printLine(const QString &line); // one line on standard output
 };
@@ -31,7 +28,8 @@ struct UpdateSettings {
     // Reads the settings record; the stored password is unprotected here.
     static UpdateSettings fromParametros(TDados &dados);
 
-    // "Atualizacao" + salesperson code + ".txt", the name of the file locally and on the server.
+    // "Atualizacao" + salesperson code + ".txt", the name of the file locally and on the server; the
+    // code's blanks at its end are left out. Throws AppError when the code cannot stand in a file name.
     QString fileName() const;
 };
 
@@ -52,6 +50,7 @@ public:
 
 private:
     QString download();
+    bool confirmReplacingUntransmittedClients();
 
     TDados &m_dados;
     UpdateUi &m_ui;

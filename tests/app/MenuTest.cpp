@@ -183,9 +183,14 @@ TEST_F(MenuTest, StatusLineFollowsTheSalesperson)
     EXPECT_EQ(menu.DBText1->text(), QStringLiteral("X77"));
     EXPECT_EQ(parametro("VENDEDOR"), QStringLiteral("X77"));
 
-    // A change made elsewhere (the update writes the salesperson) shows at once too.
+    // A change made elsewhere (the update writes the salesperson) shows at once too, and the menu
+    // keeps its size even for the longest name.
+    const QSize size = menu.size();
     storeParametros({ { "NOME_VENDEDOR", QStringLiteral("MARIA") } });
     EXPECT_EQ(menu.DBText2->text(), QStringLiteral("MARIA"));
+    storeParametros({ { "NOME_VENDEDOR", QString(40, QLatin1Char('W')) } });
+    settle();
+    EXPECT_EQ(menu.size(), size);
 }
 
 TEST_F(MenuTest, AFailingScreenIsReportedAndTheMenuGoesOn)

@@ -62,7 +62,7 @@ TEST_F(StartupTest, FirstRunOpensTheParametersOverTheMenuAndTheNextStartDoesNot)
     ASSERT_EQ(m_dialogs.calls().size(), 1);
     EXPECT_EQ(m_dialogs.calls().first().text,
         u"O banco de dados '%1' não existe. Criar um banco de dados novo?"_qs.arg(installation().databasePath()));
-    EXPECT_EQ(m_dialogs.calls().first().detail, u"Não"_qs); // Enter answers No
+    EXPECT_EQ(m_dialogs.calls().first().detail, u"&Não"_qs); // Enter answers No
 
     auto guard = forbidModal<TFParametros>();
     startup.emplace(installation());

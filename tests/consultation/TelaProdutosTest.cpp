@@ -145,3 +145,26 @@ TEST_F(TelaProdutosTest, SearchEditAndDoubleClickTurnToTheDetails)
     QTest::keyClick(s->Consulta, Qt::Key_Return);
     EXPECT_EQ(s->Paginas->currentWidget(), s->Detalhes);
 }
+
+// Typed as it comes, with or without accents and capitals, the search finds names stored in mixed
+// case and with accents, and the list shows them in Portuguese order.
+TEST_F(TelaProdutosTest, SearchIgnoresCaseAndAccents)
+{
+    add(d().Produtos, { { "CODIGO", u"7"_qs }, { "NOME", u"Parafuso Phillips"_qs } });
+    add(d().Produtos, { { "CODIGO", u"8"_qs }, { "NOME", u"AÇÚCAR"_qs } });
+    add(d().Produtos, { { "CODIGO", u"9"_qs }, { "NOME", u"ÓLEO DE SOJA"_qs } });
+    auto s = open();
+    EXPECT_EQ(listedNames(),
+        QStringList({ u"AÇÚCAR"_qs, u"ALICATE"_qs, u"BROCA"_qs, u"CHAVE"_qs, u"MARTELO"_qs, u"ÓLEO DE SOJA"_qs,
+            u"PARAFUSO"_qs, u"Parafuso Phillips"_qs, u"SERROTE"_qs }));
+    const QList<QPair<QString, QString>> searches = {
+        { u"acucar"_qs, u"AÇÚCAR"_qs },
+        { u"oleo"_qs, u"ÓLEO DE SOJA"_qs },
+        { u"parafuso p"_qs, u"Parafuso Phillips"_qs },
+    };
+    for (const auto &[typed, found] : searches) {
+        s->Consulta->clear();
+        type(s->Consulta, typed);
+        EXPECT_EQ(d().ProdutosNOME->asString(), found) << qPrintable(typed);
+    }
+}

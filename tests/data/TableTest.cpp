@@ -191,6 +191,41 @@ TEST_F(TableTest, FindNearestOnTheFirstOrderField)
     EXPECT_FALSE(errorOf([&] { d().Cidades->findNearest("A"); }).isEmpty());
 }
 
+// Names sort and are found as a Portuguese reader expects, without regard to case or accents; the
+// cursor places a posted record where SQLite's ORDER BY puts it, and the order has its index.
+TEST_F(TableTest, NamesOrderAndSearchWithoutRegardToCaseOrAccents)
+{
+    addClients(d(),
+        { "SABÃO", "ÓLEO DE SOJA", "ARGAMASSA", "AÇÚCAR", "Parafuso Phillips", "PARAFUSO", "óleo", "ARGAMASSA FINA",
+            "ZINCO" });
+    const QStringList order = { "AÇÚCAR", "ARGAMASSA", "ARGAMASSA FINA", "óleo", "ÓLEO DE SOJA", "PARAFUSO",
+        "Parafuso Phillips", "SABÃO", "ZINCO" };
+    EXPECT_EQ(column(d().Clientes, "NOME"), order); // placed record by record as they were posted
+    reopen();
+    EXPECT_EQ(column(d().Clientes, "NOME"), order); // read back in SQLite's order
+
+    const std::pair<const char *, const char *> searches[] = {
+        { "acucar", "AÇÚCAR" },
+        { "ARG", "ARGAMASSA" },
+        { "oleo", "óleo" },
+        { "ÓLEO D", "ÓLEO DE SOJA" },
+        { "parafuso p", "Parafuso Phillips" },
+        { "sabao", "SABÃO" },
+        { "b", "óleo" },
+    };
+    for (const auto &[text, expected] : searches) {
+        d().Clientes->findNearest(QString::fromUtf8(text));
+        EXPECT_EQ(d().ClientesNOME->asString(), QString::fromUtf8(expected)) << text;
+    }
+
+    const auto plan
+        = d().database().prepare("EXPLAIN QUERY PLAN SELECT rowid FROM clientes ORDER BY \"NOME\" COLLATE PTBR, rowid");
+    QStringList steps;
+    while (plan->step())
+        steps << plan->column(3).toString();
+    EXPECT_FALSE(steps.join(' ').contains("TEMP B-TREE")) << qPrintable(steps.join(' '));
+}
+
 TEST_F(TableTest, LocateIsExactAndCaseSensitive)
 {
     addClients(d(), { "ANA", "Ana", "BETO" });

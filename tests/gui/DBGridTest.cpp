@@ -4,6 +4,7 @@
 #include "gui/DBGrid.h"
 
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QSignalSpy>
 
@@ -119,6 +120,47 @@ TEST_F(DBGridTest, CurrentRowAndCurrentRecordMoveTogether)
     QSignalSpy doubleClicks(grid, &DBGrid::gridDoubleClicked);
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, QPoint(300, 390)); // below the rows
     EXPECT_EQ(doubleClicks.count(), 1);
+}
+
+// Ctrl+End and Ctrl+Home move to the last and first record and keep the column; no title is cut.
+TEST_F(DBGridTest, HomeAndEndKeepTheColumnAndTitlesFit)
+{
+    addFourProducts();
+    DBGrid *grid = makeProductGrid();
+    grid->addColumn(QStringLiteral("ESTOQUE_LOJA"), QStringLiteral("Estoque na Loja do Centro"), 20);
+    showWindow();
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 1));
+    QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(Dados->Produtos->recNo(), 3);
+    EXPECT_EQ(grid->currentIndex().column(), 1);
+    QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(Dados->Produtos->recNo(), 0);
+    EXPECT_EQ(grid->currentIndex().column(), 1);
+
+    QFont bold = grid->horizontalHeader()->font();
+    bold.setBold(true);
+    EXPECT_GT(grid->columnWidth(3), QFontMetrics(bold).horizontalAdvance(QStringLiteral("Estoque na Loja do Centro")));
+}
+
+// A record found far from the rows in view comes to the middle, with the records after it shown;
+// the next record below the last one in view scrolls in by a row.
+TEST_F(DBGridTest, FoundRecordIsShownWithTheRecordsAfterIt)
+{
+    addManyProducts(1000);
+    DBGrid *grid = makeProductGrid();
+    showWindow();
+    Dados->Produtos->first();
+    Dados->Produtos->findNearest(QStringLiteral("PRODUTO 000500"));
+    const int rowHeight = grid->rowHeight(0);
+    const QRect found = grid->visualRect(grid->model()->index(499, 1));
+    EXPECT_GT(found.top(), 3 * rowHeight);
+    EXPECT_LT(found.bottom(), grid->viewport()->height() - 3 * rowHeight);
+
+    const int lastInView = grid->rowAt(grid->viewport()->height() - 1);
+    Dados->Produtos->moveTo(lastInView + 1);
+    const QRect next = grid->visualRect(grid->model()->index(lastInView + 1, 1));
+    EXPECT_GT(next.top(), grid->viewport()->height() - 2 * rowHeight);
 }
 
 TEST_F(DBGridTest, FollowsFiltersEditsAndNewRecords)

@@ -25,8 +25,8 @@ public:
         Kind kind;
         QString text; // message, question, error (as the program wrote it), prompt, file caption
         QString caption; // input box caption; empty for the others
-        // input box initial text; file chooser folder and filter joined by "|"; "Não" for a question
-        // whose default answer is No
+        // input box initial text; file chooser folder and filter joined by "|"; the default button of a
+        // question ("&Sim" or "&Não")
         QString detail;
     };
 
@@ -66,9 +66,10 @@ public:
 
     void message(const QString &text) override { record({ Kind::Message, text, {}, {} }); }
 
-    bool question(const QString &text, DefaultAnswer defaultAnswer = DefaultAnswer::Yes) override
+    bool question(const QString &text, Default defaultButton = Default::Yes) override
     {
-        record({ Kind::Question, text, {}, defaultAnswer == DefaultAnswer::No ? QStringLiteral("Não") : QString() });
+        record({ Kind::Question, text, {},
+            defaultButton == Default::Yes ? QStringLiteral("&Sim") : QStringLiteral("&Não") });
         if (m_answers.isEmpty()) {
             ADD_FAILURE() << "ScriptedDialogs: unexpected question: " << text.toStdString();
             return false;

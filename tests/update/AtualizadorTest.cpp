@@ -1,10 +1,15 @@
+#include "data/SqlNames.h"
 #include "UpdateFixture.h"
 
+#include "data/Filter.h"
 #include "platform/AppError.h"
 #include "update/Atualizador.h"
 #include "update/UpdateLayout.h"
 
+#include <QFile>
+
 #include <functional>
+#include <tuple>
 
 namespace
 {
@@ -262,21 +267,43 @@ TEST_F(AtualizadorTest, OnlyTheFirstSettingsLineCounts)
     EXPECT_EQ(d().ParametrosNOME_VENDEDOR->asString(), u"ANA"_qs);
 }
 
-// The salesperson code becomes part of file names: one that could point elsewhere is not taken.
+// The salesperson code becomes part of file names: one that could point elsewhere, or that a
+// Windows file name cannot hold, is not taken.
 TEST_F(AtualizadorTest, SalespersonCodeUnfitForAFileNameIsNotTaken)
 {
     addSettings();
-    for (const QString &code : { u"12\\345"_qs, u"12/345"_qs, u"C:1234"_qs, u"1..234"_qs }) {
+    const QList<QPair<QString, QString>> codes = {
+        { u"12\\345"_qs, u"12\\345"_qs },
+        { u"12/345"_qs, u"12/345"_qs },
+        { u"C:1234"_qs, u"C:1234"_qs },
+        { u"1..234"_qs, u"1..234"_qs },
+        { u"12"_qs + QChar(0) + u"345"_qs, u"12?345"_qs },
+        { u"12\t345"_qs, u"12?345"_qs },
+        { u"1<2345"_qs, u"1<2345"_qs },
+        { u"1>2345"_qs, u"1>2345"_qs },
+        { u"1\"2345"_qs, u"1\"2345"_qs },
+        { u"1|2345"_qs, u"1|2345"_qs },
+        { u"1?2345"_qs, u"1?2345"_qs },
+        { u"1*2345"_qs, u"1*2345"_qs },
+        { u"12 345"_qs, u"12 345"_qs },
+        { u" 12345"_qs, u" 12345"_qs },
+    };
+    for (const auto &[code, shown] : codes) {
         Atualizador atualizador(d());
         atualizador.importa(
             writeFile({ record(u"PAR"_qs, { { 1, code }, { 7, u"NOVO NOME"_qs }, { 47, u"000777"_qs } }) }));
         d().Parametros->first();
-        EXPECT_EQ(d().ParametrosVENDEDOR->asString(), u"000001"_qs) << qPrintable(code);
+        EXPECT_EQ(d().ParametrosVENDEDOR->asString(), u"000001"_qs) << qPrintable(shown);
         EXPECT_EQ(d().ParametrosNOME_VENDEDOR->asString(), u"NOVO NOME"_qs);
         EXPECT_EQ(d().ParametrosMANIFESTO->asString(), u"000777"_qs);
         ASSERT_EQ(atualizador.avisos().size(), 1);
-        EXPECT_TRUE(atualizador.avisos().first().contains(code)) << qPrintable(atualizador.avisos().first());
+        EXPECT_TRUE(atualizador.avisos().first().contains(u'\'' + shown + u'\''))
+            << qPrintable(atualizador.avisos().first());
     }
+    // A code shorter than the slot, with blanks after it, is taken.
+    importa(writeFile({ record(u"PAR"_qs, { { 1, u"123   "_qs }, { 7, u"NOVO NOME"_qs } }) }));
+    d().Parametros->first();
+    EXPECT_TRUE(d().ParametrosVENDEDOR->asString().startsWith(u"123"_qs));
 }
 
 // A bad value in the middle of the file leaves every table and the settings as they were.
@@ -299,7 +326,8 @@ TEST_F(AtualizadorTest, BadPriceInTheFifthProductChangesNothing)
                 { 211, i == 5 ? u"     12.50"_qs : u"     12,50"_qs } });
     const QString file = writeFile(lines);
     EXPECT_EQ(errorOf([&] { importa(file); }),
-        u"'     12.50' não é um valor de ponto flutuante válido para o campo 'PRECO1'"_qs);
+        u"'     12.50' não é um valor de ponto flutuante válido para o campo 'PRECO1'.\r"
+        u"Campo PRECO1 do registro PRO na linha 11 do arquivo.\rNenhum dado foi alterado."_qs);
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(column(d().Clientes, "CODIGO"), QStringList { u"000001"_qs });
     d().Parametros->first();
@@ -341,25 +369,77 @@ TEST_F(AtualizadorTest, FailureAfterTheRoutinesUndoesEverything)
         }
         Atualizador &a;
     } routines(atualizador);
-    EXPECT_EQ(errorOf([&] { atualizador.importa(sampleFile(), routines); }), u"disco cheio"_qs);
+    EXPECT_EQ(
+        errorOf([&] { atualizador.importa(sampleFile(), routines); }), u"disco cheio.\rNenhum dado foi alterado."_qs);
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(d().Clientes->recordCount(), 1);
     EXPECT_EQ(errorOf([&] { atualizador.AtualizaCidades(); }),
         u"As rotinas de atualização só podem rodar durante uma importação."_qs);
 }
 
-TEST_F(AtualizadorTest, EmptyFileEmptiesTheReplacedTablesAndLeavesOrders)
+TEST_F(AtualizadorTest, FileOfSettingsOnlyEmptiesTheReplacedTablesAndLeavesOrders)
 {
     importa(sampleFile());
     add(d().Pedidos, { { "CODIGO", u"000001"_qs }, { "TRANSMITIDO", u"N"_qs } });
-    importa(writeFile({}));
+    importa(writeFile({ record(u"PAR"_qs, { { 1, u"000123"_qs } }) }));
     for (const QString &table : updatedTables) {
-        if (table != u"parametros") {
+        if (table != u"parametros" && table != u"importa") {
             EXPECT_EQ(count(table), 0) << qPrintable(table);
         }
     }
+    EXPECT_EQ(count(u"importa"_qs), 1);
     EXPECT_EQ(count(u"pedidos"_qs), 1);
     EXPECT_EQ(count(u"parametros"_qs), 1);
+}
+
+// A file that is not an update file (empty, another encoding, lower-case types, a sales export)
+// would empty every master table: it is refused and nothing changes.
+TEST_F(AtualizadorTest, FileWithoutAKnownRecordTypeIsRefused)
+{
+    importa(sampleFile());
+    const QStringList before = snapshot();
+    const QByteArray sample = [] {
+        QFile file(sampleFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    const QString utf16Text = QString::fromLatin1(sample);
+    const QByteArray utf16(reinterpret_cast<const char *>(utf16Text.utf16()), utf16Text.size() * 2);
+    const QString notUpdate = u"não é um arquivo de atualização"_qs;
+    const QString unicode = u"texto Unicode"_qs;
+    const QList<std::tuple<const char *, QByteArray, QString>> files = {
+        { "vazio", QByteArray(), notUpdate },
+        { "linhas em branco", "\r\n\r\n", notUpdate },
+        { "tipos em minúsculas", sample.toLower(), notUpdate },
+        { "exportação de vendas", "PED000001000123\r\nOBS000001\r\n", notUpdate },
+        { "UTF-16 sem marca", utf16, notUpdate },
+        { "UTF-16 LE", "\xFF\xFE" + utf16, unicode },
+        { "UTF-16 BE", "\xFE\xFF" + utf16, unicode },
+        { "UTF-8", "\xEF\xBB\xBF" + sample, unicode },
+    };
+    for (const auto &[name, bytes, expected] : files) {
+        const QString file = path(u"errado.txt"_qs);
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+        out.close();
+        const QString error = errorOf([&] { importa(file); });
+        EXPECT_TRUE(error.contains(expected)) << name << ": " << qPrintable(error);
+        EXPECT_TRUE(error.endsWith(u"\rNenhum dado foi alterado."_qs)) << name;
+        EXPECT_EQ(snapshot(), before) << name;
+    }
+}
+
+// SQLite's "database or disk is full" reaches the salesperson in Portuguese.
+TEST_F(AtualizadorTest, FullDiskIsReportedInPortuguese)
+{
+    addClientWithHistory(u"000001"_qs, u"ARAXÁ"_qs, 1);
+    const QStringList before = snapshot();
+    const auto pages = d().database().prepare(u"PRAGMA page_count"_qs);
+    pages->step();
+    d().database().exec(u"PRAGMA max_page_count=%1"_qs.arg(pages->columnInt64(0)));
+    EXPECT_EQ(errorOf([&] { importa(sampleFile()); }),
+        u"Não há espaço livre no disco para gravar os dados.\rNenhum dado foi alterado."_qs);
+    EXPECT_EQ(snapshot(), before);
 }
 
 // The screen learns the steps in order, each starting at 0 and ending at the number of its records.
@@ -435,5 +515,57 @@ TEST_F(AtualizadorTest, StoresValuesAsTheTableLayerDoes)
             d().ClientesPRECO->setAsString(u"N"_qs);
         table->post();
         EXPECT_EQ(quotedRows(stored), imported) << qPrintable(tableName);
+    }
+}
+
+// Every slot of every record type carries a marker of its own, filling the slot; each field must
+// hold its own slot's marker. Two slots of equal width swapped (FONE and FAX, PRECO2 and PRECO3)
+// would show here.
+TEST_F(AtualizadorTest, EachSlotLandsInItsOwnField)
+{
+    const QStringList types = { u"CID"_qs, u"CLI"_qs, u"PRO"_qs, u"CTA"_qs, u"VEN"_qs, u"ITE"_qs, u"FOR"_qs, u"TIP"_qs,
+        u"TBL"_qs, u"TBI"_qs, u"PAR"_qs };
+    for (const QString &type : types) {
+        const updatefile::Layout &layout = updatefile::layout(type);
+        const TableDef &table = *TDados::declaration(layout.table);
+        QString body;
+        QStringList expected;
+        for (int k = 0; k < layout.fieldSlots.size(); ++k) {
+            const updatefile::Slot &slot = layout.fieldSlots[k];
+            const FieldDef &field = *table.field(slot.field);
+            QString marker;
+            QString stored;
+            switch (field.type) {
+            case FieldType::Number:
+                marker = QStringLiteral("%1,25").arg(k + 1);
+                stored = QString::number(k + 1.25);
+                break;
+            case FieldType::Integer:
+                marker = QString::number(k + 1);
+                stored = marker;
+                break;
+            case FieldType::Date:
+                marker = QStringLiteral("%1/01/2001").arg(k + 1, 2, 10, QLatin1Char('0'));
+                stored = QStringLiteral("2001-01-%1").arg(k + 1, 2, 10, QLatin1Char('0'));
+                break;
+            default:
+                marker = QString(slot.width, QChar(u'A' + k));
+                stored = marker.left(field.size);
+            }
+            body = body.leftJustified(slot.first - 1, u' ') + marker.rightJustified(slot.width, u' ');
+            expected << slot.field + u'=' + stored;
+        }
+        importa(writeFile({ type + body }));
+
+        QStringList columns;
+        for (const updatefile::Slot &slot : layout.fieldSlots)
+            columns << quotedName(slot.field);
+        const auto select = d().database().prepare(
+            QStringLiteral("SELECT %1 FROM %2").arg(columns.join(u','), storedTableName(table.file)));
+        ASSERT_TRUE(select->step()) << qPrintable(type);
+        QStringList actual;
+        for (int k = 0; k < layout.fieldSlots.size(); ++k)
+            actual << layout.fieldSlots[k].field + u'=' + select->column(k).toString();
+        EXPECT_EQ(actual, expected) << qPrintable(type);
     }
 }

@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace
 {
@@ -68,9 +69,20 @@ TEST_F(TelaAtualizaTest, ShowsABarPerTableAndAnEmptyStatusLine)
 
 TEST_F(TelaAtualizaTest, NoAndAFileImportsItAndCloses)
 {
+    // What the status line shows whenever the screen repaints during the update.
+    QStringList shown;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (shown.isEmpty() || shown.last() != screen().Panel3->text())
+            shown << screen().Panel3->text();
+    });
+    watch.start(0);
     dialogs.answerQuestion(false);
     dialogs.answerOpenFile(sampleFile());
     clickUpdate();
+    watch.stop();
+    EXPECT_TRUE(shown.contains(u"Lendo Arquivo... 300 linhas"_qs)) << qPrintable(shown.join(u" | "));
+    EXPECT_TRUE(shown.contains(u"Gravando os Dados..."_qs)) << qPrintable(shown.join(u" | "));
 
     EXPECT_EQ(dialogs.questions(), QStringList { u"Baixar Atualização da Internet?"_qs });
     ASSERT_EQ(dialogs.calls().size(), 2);
@@ -110,21 +122,28 @@ TEST_F(TelaAtualizaTest, NoAndCancelChangesNothing)
     EXPECT_TRUE(screen().Panel3->text().isEmpty());
 }
 
-// An invalid value goes to the error report; the screen stays open and nothing has changed.
+// An invalid value goes to the error report, which tells where it stands in the file; the screen
+// stays open, nothing has changed, and no bar stands full for a table that was not replaced.
 TEST_F(TelaAtualizaTest, BadFileIsReportedAndChangesNothing)
 {
     add(d().Cidades, { { "CIDADE", u"ARAXÁ"_qs } });
-    const QString file = writeFile({ record(u"CID"_qs, { { 1, u"BAURU"_qs } }),
-        record(u"CTA"_qs, { { 1, u"        10"_qs }, { 33, u"32/01/2014"_qs } }) });
+    const QString file
+        = writeFile({ record(u"CID"_qs, { { 1, u"BAURU"_qs } }), record(u"CLI"_qs, { { 1, u"000001"_qs } }),
+            record(u"CTA"_qs, { { 1, u"        10"_qs }, { 33, u"32/01/2014"_qs } }) });
     dialogs.answerQuestion(false);
     dialogs.answerOpenFile(file);
     clickUpdate();
 
-    EXPECT_EQ(dialogs.errors(), QStringList { u"'32/01/2014' não é uma data válida"_qs });
+    EXPECT_EQ(dialogs.errors(),
+        QStringList { u"'32/01/2014' não é uma data válida.\rCampo DAT_NOTA do registro CTA na linha 3 do "
+                      u"arquivo.\rNenhum dado foi alterado."_qs });
     EXPECT_TRUE(screen().isVisible());
     EXPECT_TRUE(screen().BitBtn3->isEnabled());
     EXPECT_EQ(column(d().Cidades, "CIDADE"), QStringList { u"ARAXÁ"_qs });
     EXPECT_EQ(count(u"importa"_qs), 0);
+    for (QProgressBar *bar : screen().findChildren<QProgressBar *>())
+        EXPECT_EQ(bar->value(), 0) << qPrintable(bar->objectName());
+    EXPECT_TRUE(screen().Panel3->text().isEmpty());
 }
 
 TEST_F(TelaAtualizaTest, VoltarClosesTheScreen)

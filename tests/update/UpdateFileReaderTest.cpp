@@ -6,12 +6,16 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 
-QStringList readAll(const QString &path)
+constexpr qsizetype noLimit = std::numeric_limits<qsizetype>::max();
+
+QStringList readAll(const QString &path, qsizetype limit = noLimit)
 {
-    UpdateFileReader reader(path);
+    UpdateFileReader reader(path, limit);
     QStringList lines;
     QString line;
     while (reader.readLine(line))
@@ -51,16 +55,31 @@ TEST(UpdateFileReader, SplitsLinesLikeTheWholeFileReader)
     for (const QByteArray &bytes : inputs) {
         writeBytes(path, bytes);
         EXPECT_EQ(readAll(path), cp1252::readLines(path)) << bytes.left(40).toHex().constData();
+        QStringList cut = cp1252::readLines(path);
+        for (QString &line : cut)
+            line.truncate(2);
+        EXPECT_EQ(readAll(path, 2), cut) << bytes.left(40).toHex().constData();
     }
     writeBytes(path, "\xC7\xC3O\r\n");
     EXPECT_EQ(readAll(path), QStringList { u"ÇÃO"_qs });
+}
+
+// A line of many blocks keeps only its first characters and the lines after it are read as usual.
+TEST(UpdateFileReader, VeryLongLineKeepsItsFirstCharacters)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("longa.txt"));
+    const QByteArray longLine = "CID" + QByteArray(8 << 20, 'A') + '\x80';
+    writeBytes(path, longLine + "\r\nPRO\r\n" + longLine + '\r');
+    const QString first = QStringLiteral("CID") + QString(1000, u'A');
+    EXPECT_EQ(readAll(path, 1003), QStringList({ first, u"PRO"_qs, first }));
 }
 
 TEST(UpdateFileReader, MissingFileIsAnError)
 {
     QTemporaryDir dir;
     try {
-        UpdateFileReader reader(dir.filePath(QStringLiteral("nada.txt")));
+        UpdateFileReader reader(dir.filePath(QStringLiteral("nada.txt")), noLimit);
         FAIL() << "no error";
     } catch (const AppError &error) {
         EXPECT_TRUE(error.message().startsWith(QStringLiteral("Não foi possível abrir o arquivo '"))) << error.what();

@@ -1,11 +1,16 @@
 #include "update/UpdateLayout.h"
 #include "data/DadosTabelas.h"
 #include "platform/AppError.h"
-#include "platform/Regional.h"
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <random>
 
 using namespace updatefile;
@@ -177,9 +182,47 @@ TEST(UpdateLayout, LayoutsMatchTheDeclaredTablesAndTheFileWidths)
     EXPECT_EQ(slotOf(u"CLI"_qs, u"PRACA"_qs).first, 389);
 }
 
-// Numbers and dates in the head office's usual forms are read without the general parsers; whatever
-// the text, the value or the refusal must be the one the general parsers give.
-TEST(UpdateLayout, NumbersAndDatesReadAsTheRegionalParsersReadThem)
+// An oracle written apart from the regional parsers: the accepted forms as regular expressions, the
+// value of a number by the C library's correctly rounded strtod (the tests run in the C locale), the
+// date by QDate after the two-digit-year window. A number that does not fit a double (strtod's range
+// error, overflow or underflow) is refused; a date may leave out its year, which is then this year's.
+std::optional<double> oracleNumber(const QString &text)
+{
+    static const QRegularExpression form(u"^ *([+-]?(?:[0-9]+,?[0-9]*|,[0-9]+)(?:[eE][+-]?[0-9]+)?) *$"_qs);
+    const QRegularExpressionMatch match = form.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QByteArray c = match.captured(1).replace(u',', u'.').toLatin1();
+    errno = 0;
+    const double value = std::strtod(c.constData(), nullptr);
+    if (errno == ERANGE || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<QDate> oracleDate(const QString &text, const QDate &now)
+{
+    static const QRegularExpression form(u"^ *([0-9]{1,2}) */ *([0-9]{1,2}) *(?:/ *([0-9]{1,4}) *)?$"_qs);
+    const QRegularExpressionMatch match = form.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QString yearText = match.captured(3);
+    int year = yearText.isEmpty() ? now.year() : yearText.toInt();
+    if (!yearText.isEmpty() && yearText.size() <= 2) {
+        const int first = now.year() - 50; // the window's first year
+        year += first - first % 100;
+        if (year < first)
+            year += 100;
+    }
+    const QDate date(year, match.captured(2).toInt(), match.captured(1).toInt());
+    if (!date.isValid() || year < 1)
+        return std::nullopt;
+    return date;
+}
+
+// Numbers and dates in the head office's usual forms are read by a fast path of their own; whatever
+// the text, the value or the refusal must be the one the oracle gives.
+TEST(UpdateLayout, NumbersAndDatesAgreeWithAnIndependentOracle)
 {
     std::mt19937 random(7);
     const QString numberAlphabet = u"0123456789   ,,--+.eE"_qs;
@@ -191,12 +234,12 @@ TEST(UpdateLayout, NumbersAndDatesReadAsTheRegionalParsersReadThem)
         return text;
     };
     QStringList numbers = { u"   1234,50"_qs, u"-0,0"_qs, u"0,1"_qs, u"  9007199254740993"_qs, u"1,"_qs, u",5"_qs,
-        u"123456789012345678901234567890123"_qs, u"99999999999999999999,9999999999"_qs };
+        u"123456789012345678901234567890123"_qs, u"99999999999999999999,9999999999"_qs, u"1e400"_qs, u"1,5e-3"_qs };
     for (int i = 0; i < 20000; ++i)
         numbers << randomText(numberAlphabet, 10);
     const FieldDef &price = fieldOf(u"PRO"_qs, u"PRECO1"_qs);
     for (const QString &text : numbers) {
-        const auto expected = regional::parseFloat(text);
+        const auto expected = oracleNumber(text);
         try {
             const QVariant value = slotValue(price, text, Slot { 1, int(text.size()), u"PRECO1"_qs }, today);
             ASSERT_TRUE(expected.has_value()) << qPrintable(text);
@@ -208,12 +251,12 @@ TEST(UpdateLayout, NumbersAndDatesReadAsTheRegionalParsersReadThem)
     }
 
     QStringList dates = { u"01/02/2014"_qs, u"29/02/2012"_qs, u"29/02/2013"_qs, u"00/01/2014"_qs, u"01/13/2014"_qs,
-        u"01/01/0000"_qs, u"31/12/9999"_qs, u"1/2/2014  "_qs };
+        u"01/01/0000"_qs, u"31/12/9999"_qs, u"1/2/2014  "_qs, u"1/2/63"_qs, u"1/2/64"_qs };
     for (int i = 0; i < 20000; ++i)
         dates << randomText(dateAlphabet, 10);
     const FieldDef &due = fieldOf(u"CTA"_qs, u"VENCTO"_qs);
     for (const QString &text : dates) {
-        const auto expected = regional::parseDate(text, today);
+        const auto expected = oracleDate(text, today);
         try {
             const QVariant value = slotValue(due, text, Slot { 1, int(text.size()), u"VENCTO"_qs }, today);
             ASSERT_TRUE(expected.has_value()) << qPrintable(text);

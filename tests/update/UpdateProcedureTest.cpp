@@ -3,6 +3,7 @@
 #include "platform/AppError.h"
 #include "platform/Protecao.h"
 #include "support/FtpServer.h"
+#include "support/ScriptedDialogs.h"
 #include "update/Atualizador.h"
 #include "update/UpdateProcedure.h"
 
@@ -31,29 +32,13 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
-// Answers the procedure's questions as a test tells it to, and records what it was shown.
-class ScriptedUi : public UpdateUi
+// Records the status lines and the standard-output lines of the procedure.
+class RecordingUi : public UpdateUi
 {
 public:
-    bool download = true;
-    QString chosenFile;
-    QStringList questions;
-    int fileDialogs = 0;
-    QStringList messages;
     QStringList statuses;
     QStringList printed;
 
-    bool question(const QString &text) override
-    {
-        questions << text;
-        return download;
-    }
-    QString openFile() override
-    {
-        ++fileDialogs;
-        return chosenFile;
-    }
-    void message(const QString &text) override { messages << text; }
     void status(const QString &text) override { statuses << text; }
     void printLine(const QString &line) override { printed << line; }
 };
@@ -94,9 +79,14 @@ protected:
         m_port = port ? port : m_server.port();
     }
 
-    // Runs the procedure as the screen does; nullopt when it raised an error, kept in `m_error`.
-    std::optional<bool> run()
+    // Runs the procedure as the screen does, answering "Baixar Atualização da Internet?" with
+    // `download` and the question about untransmitted clients, when given, with `replaceClients`;
+    // nullopt when it raised an error, kept in `m_error`.
+    std::optional<bool> run(bool download = true, std::optional<bool> replaceClients = std::nullopt)
     {
+        m_dialogs.answerQuestion(download);
+        if (replaceClients)
+            m_dialogs.answerQuestion(*replaceClients);
         UpdateListener listener;
         listener.status = [this](const QString &text) { m_ui.status(text); };
         Atualizador atualizador(d(), listener);
@@ -130,7 +120,8 @@ protected:
     }
 
     FtpServer m_server { user, password };
-    ScriptedUi m_ui;
+    ScriptedDialogs m_dialogs;
+    RecordingUi m_ui;
     QString m_local;
     QString m_error;
     int m_port = 0;
@@ -142,7 +133,7 @@ TEST_F(UpdateProcedureTest, DownloadsFromTheLoginFolderAndImports)
     writeBytes(m_local + u"Atualizacao000123.txt"_qs, "arquivo antigo");
 
     EXPECT_EQ(run(), true);
-    EXPECT_EQ(m_ui.questions, QStringList { u"Baixar Atualização da Internet?"_qs });
+    EXPECT_EQ(m_dialogs.questions(), QStringList { u"Baixar Atualização da Internet?"_qs });
     EXPECT_EQ(m_ui.statuses, connecting + QStringList { u"Baixando Arquivo"_qs } + importing);
     EXPECT_EQ(contents(m_local + u"Atualizacao000123.txt"_qs), contents(sampleFile()));
     EXPECT_EQ(count(u"clientes"_qs), 5);
@@ -188,6 +179,10 @@ TEST_F(UpdateProcedureTest, RefusedLoginEndsInAConnectionError)
     EXPECT_TRUE(m_ui.printed.first().contains(u"recusou"_qs)) << qPrintable(m_ui.printed.first());
     EXPECT_FALSE(m_ui.printed.first().contains(u"errada"_qs));
     EXPECT_EQ(m_ui.statuses, connecting + QStringList({ u"Baixando Arquivo"_qs, u"Erro de Conexão"_qs }));
+    // The salesperson sees why: the refused login, not the missing connection that follows.
+    EXPECT_EQ(m_dialogs.messages(),
+        QStringList {
+            u"Não foi possível baixar o arquivo de atualização.\r"_qs + errorReportText(m_ui.printed.first()) });
     EXPECT_FALSE(QFile::exists(m_local + u"Atualizacao000123.txt"_qs));
     EXPECT_EQ(count(u"importa"_qs), 0);
 }
@@ -198,8 +193,8 @@ TEST_F(UpdateProcedureTest, RefusedLoginWithAServerFolderReportsTheFolderChange)
     setSettings(u"000123"_qs, u"pub"_qs, u"errada"_qs);
     writeBytes(m_local + u"Atualizacao000123.txt"_qs, "arquivo antigo");
     EXPECT_EQ(run(), std::nullopt);
-    EXPECT_EQ(m_error, u"Não há conexão com o servidor FTP"_qs);
-    EXPECT_EQ(m_ui.printed.size(), 1);
+    ASSERT_EQ(m_ui.printed.size(), 1);
+    EXPECT_EQ(m_error, u"Não há conexão com o servidor FTP.\r"_qs + m_ui.printed.first());
     EXPECT_EQ(m_ui.statuses, connecting);
     EXPECT_FALSE(QFile::exists(m_local + u"Atualizacao000123.txt"_qs));
 }
@@ -220,7 +215,9 @@ TEST_F(UpdateProcedureTest, MissingRemoteFileEndsInAConnectionError)
     add(d().Cidades, { { "CIDADE", u"ARAXÁ"_qs } });
     EXPECT_EQ(run(), false);
     EXPECT_EQ(m_ui.statuses, connecting + QStringList({ u"Baixando Arquivo"_qs, u"Erro de Conexão"_qs }));
-    EXPECT_TRUE(m_ui.messages.isEmpty());
+    ASSERT_EQ(m_dialogs.messages().size(), 1);
+    EXPECT_TRUE(m_dialogs.messages().first().contains(u"Atualizacao000123.txt"_qs))
+        << qPrintable(m_dialogs.messages().first());
     EXPECT_EQ(count(u"cidades"_qs), 1);
 }
 
@@ -237,24 +234,76 @@ TEST_F(UpdateProcedureTest, ServerDownIsReportedOnStandardOutput)
     EXPECT_TRUE(m_ui.printed.first().startsWith(u"Não foi possível conectar ao servidor FTP '127.0.0.1'"_qs))
         << qPrintable(m_ui.printed.first());
     EXPECT_EQ(m_ui.statuses.last(), u"Erro de Conexão"_qs);
+    EXPECT_EQ(m_dialogs.messages(),
+        QStringList {
+            u"Não foi possível baixar o arquivo de atualização.\r"_qs + errorReportText(m_ui.printed.first()) });
 }
 
 TEST_F(UpdateProcedureTest, LocalFileInsteadOfTheDownload)
 {
-    m_ui.download = false;
-    m_ui.chosenFile = QString();
-    EXPECT_EQ(run(), false);
-    EXPECT_EQ(m_ui.fileDialogs, 1);
+    m_dialogs.answerOpenFile(QString());
+    EXPECT_EQ(run(false), false);
+    EXPECT_EQ(m_dialogs.texts(ScriptedDialogs::Kind::OpenFile).size(), 1);
     EXPECT_TRUE(m_ui.statuses.isEmpty());
     EXPECT_EQ(count(u"importa"_qs), 0);
 
-    m_ui.chosenFile = path(u"digitado.txt"_qs);
-    EXPECT_EQ(run(), false);
-    EXPECT_EQ(m_ui.messages, QStringList { u"Não Há Arquivo de Atualização!"_qs });
+    m_dialogs.answerOpenFile(path(u"digitado.txt"_qs));
+    EXPECT_EQ(run(false), false);
+    EXPECT_EQ(m_dialogs.messages(), QStringList { u"Não Há Arquivo de Atualização!"_qs });
 
-    m_ui.chosenFile = sampleFile();
-    EXPECT_EQ(run(), true);
+    m_dialogs.answerOpenFile(sampleFile());
+    EXPECT_EQ(run(false), true);
     EXPECT_EQ(m_ui.statuses, importing);
     EXPECT_EQ(count(u"clientes"_qs), 5);
     EXPECT_TRUE(m_server.commands().isEmpty());
+}
+
+// Clients created or changed here and not yet transmitted are only replaced when the salesperson
+// says so; the question's default is "&Não".
+TEST_F(UpdateProcedureTest, AsksBeforeReplacingUntransmittedClients)
+{
+    add(d().Clientes, { { "CODIGO", u"900001"_qs }, { "PRECO", u"+"_qs } });
+    add(d().Clientes, { { "CODIGO", u"900002"_qs }, { "PRECO", u"A"_qs } });
+    add(d().Clientes, { { "CODIGO", u"900003"_qs }, { "PRECO", u"N"_qs } });
+    const QString question = u"Há 2 clientes novos ou alterados ainda não transmitidos. Eles serão substituídos "
+                             u"pela atualização. Continuar?"_qs;
+
+    m_dialogs.answerOpenFile(sampleFile());
+    EXPECT_EQ(run(false, false), false);
+    EXPECT_EQ(m_dialogs.questions(), QStringList({ u"Baixar Atualização da Internet?"_qs, question }));
+    EXPECT_EQ(m_dialogs.calls().last().detail, u"&Não"_qs);
+    EXPECT_EQ(count(u"clientes"_qs), 3);
+    EXPECT_EQ(count(u"importa"_qs), 0);
+
+    m_dialogs.answerOpenFile(sampleFile());
+    EXPECT_EQ(run(false, true), true);
+    EXPECT_EQ(count(u"clientes"_qs), 5);
+
+    // With every client as received, nothing is asked.
+    m_dialogs.clear();
+    m_dialogs.answerOpenFile(sampleFile());
+    EXPECT_EQ(run(false), true);
+    EXPECT_EQ(m_dialogs.questions().size(), 1);
+}
+
+// The code stored in the settings is checked again where it becomes a file name: one that could
+// leave the exchange folder stops the download before anything is contacted or deleted.
+TEST_F(UpdateProcedureTest, SalespersonCodeIsCheckedWhereItBecomesAFileName)
+{
+    const QString outside = m_local + u"../Atualizacao.txt"_qs;
+    writeBytes(outside, "fora da pasta");
+    d().database().exec(u"UPDATE parametros SET vendedor='/../x'"_qs);
+    d().database().touch(u"parametros"_qs);
+    EXPECT_EQ(run(), std::nullopt);
+    EXPECT_TRUE(m_error.contains(u"não pode fazer parte de um nome de arquivo"_qs)) << qPrintable(m_error);
+    EXPECT_TRUE(m_server.commands().isEmpty());
+    EXPECT_TRUE(m_ui.statuses.isEmpty());
+    EXPECT_EQ(contents(outside), QByteArray("fora da pasta"));
+}
+
+TEST_F(UpdateProcedureTest, ShortSalespersonCodeCarriesNoBlanksIntoTheFileName)
+{
+    UpdateSettings settings;
+    for (const QString &code : { u"123"_qs, u"123   "_qs })
+        EXPECT_EQ((settings.vendedor = code, settings.fileName()), u"Atualizacao123.txt"_qs);
 }
