@@ -1,3 +1,4 @@
+#include "RankCommand.h"
 #include "UpdateCommand.h"
 #include "data/DadosTabelas.h"
 #include "platform/AppError.h"
@@ -11,7 +12,9 @@ namespace
 
 int usage()
 {
-    std::fprintf(stderr, "uso: tarumo-bench create DB\n       tarumo-bench update DB ARQUIVO\n");
+    std::fprintf(stderr,
+        "uso: tarumo-bench create DB\n       tarumo-bench update DB ARQUIVO\n"
+        "       tarumo-bench rank DB cliente|produto INICIO FIM\n");
     return 2;
 }
 
@@ -37,6 +40,8 @@ int main(int argc, char **argv)
             return create(args[2]);
         if (args.size() == 4 && args[1] == u"update")
             return updateCommand(args[2], args[3]);
+        if (args.size() == 6 && args[1] == u"rank")
+            return rankCommand(args[2], args[3], args[4], args[5]);
     } catch (const AppError &error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

@@ -11,6 +11,7 @@
 #include "gui/ScreenLayout.h"
 #include "gui/TarumoApplication.h"
 #include "platform/Dialogs.h"
+#include "statistics/TelaEstatisticas.h"
 #include "update/TelaAtualiza.h"
 
 #include <QHBoxLayout>
@@ -162,7 +163,8 @@ void TFPrincipal::BitBtn5Click()
 
 void TFPrincipal::BitBtn6Click()
 {
-    showUnavailable(); // statistics, TFABC
+    TFABC screen(this);
+    screen.exec();
 }
 
 void TFPrincipal::BitBtn7Click()

@@ -11,6 +11,7 @@
 #include "gui/DBEdit.h"
 #include "gui/DBText.h"
 #include "platform/Protecao.h"
+#include "statistics/TelaEstatisticas.h"
 #include "update/TelaAtualiza.h"
 
 #include <QLabel>
@@ -140,6 +141,7 @@ TEST_F(MenuTest, ButtonsOpenTheirScreensModally)
         screen.close();
     }));
     opens(menu.BitBtn5, whenModal<TFProdutos>([](TFProdutos &screen) { screen.close(); }));
+    opens(menu.BitBtn6, whenModal<TFABC>([](TFABC &screen) { screen.close(); }));
 }
 
 TEST_F(MenuTest, ScreensNotYetAvailableSayItAndFinalizarEnds)
@@ -148,7 +150,7 @@ TEST_F(MenuTest, ScreensNotYetAvailableSayItAndFinalizarEnds)
     TFPrincipal menu(installation());
     menu.show();
     settle();
-    for (QPushButton *button : { menu.BitBtn1, menu.BitBtn2, menu.BitBtn6 }) {
+    for (QPushButton *button : { menu.BitBtn1, menu.BitBtn2 }) {
         m_dialogs.clear();
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_EQ(m_dialogs.messages(), QStringList { QStringLiteral("Tela não disponível nesta versão.") })

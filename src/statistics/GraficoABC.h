@@ -1,0 +1,36 @@
+#pragma once
+
+#include "statistics/CurvaABC.h"
+
+#include <QWidget>
+
+// The ABC curve of a ranking drawn for a glance: the totals of a run of lines as bars, coloured by
+// class (A, B, C), under the cumulative share of the whole as a line on a 0-100% scale. The run holds
+// the grid's current line, which is highlighted and named above the chart.
+class GraficoABC : public QWidget
+{
+    Q_OBJECT
+public:
+    // Bars shown at once.
+    static constexpr int largura = 12;
+
+    explicit GraficoABC(QWidget *parent = nullptr);
+
+    void setCurva(CurvaABC curva);
+    void setAtual(int linha, const QString &descricao);
+
+    const CurvaABC &curva() const { return m_curva; }
+    int atual() const { return m_atual; }
+    int inicio() const; // first line drawn
+    QString legenda() const; // the line above the chart
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    CurvaABC m_curva;
+    int m_atual = -1;
+    QString m_descricao;
+};
