@@ -55,12 +55,20 @@ QString GraficoABC::legenda() const
 {
     if (m_atual < 0)
         return QStringLiteral("Sem vendas no período");
-    return QStringLiteral("%1º %2: %3 do total, %4 acumulado (classe %5)")
+    const QString nome = m_descricao.trimmed().isEmpty() ? QStringLiteral("(sem nome)") : m_descricao.trimmed();
+    return QStringLiteral("%1º %2\n%3 do total, %4 acumulado, classe %5")
         .arg(m_atual + 1)
-        .arg(m_descricao.isEmpty() ? QStringLiteral("(sem nome)") : m_descricao)
-        .arg(percent(m_curva.acumulado(m_atual) - (m_atual > 0 ? m_curva.acumulado(m_atual - 1) : 0.0)))
-        .arg(percent(m_curva.acumulado(m_atual)))
-        .arg(QChar::fromLatin1(m_curva.classe(m_atual)));
+        .arg(nome, percent(m_curva.acumulado(m_atual) - (m_atual > 0 ? m_curva.acumulado(m_atual - 1) : 0.0)),
+            percent(m_curva.acumulado(m_atual)), QString(QChar::fromLatin1(m_curva.classe(m_atual))));
+}
+
+QString GraficoABC::classes() const
+{
+    int count[3] = { 0, 0, 0 };
+    for (int linha = 0; linha < m_curva.size(); ++linha)
+        ++count[m_curva.classe(linha) - 'A'];
+    return QStringLiteral("Classe A (80% do total): %1 linhas   B: %2   C: %3")
+        .arg(QString::number(count[0]), QString::number(count[1]), QString::number(count[2]));
 }
 
 QSize GraficoABC::sizeHint() const
@@ -68,6 +76,8 @@ QSize GraficoABC::sizeHint() const
     return { 400, 360 };
 }
 
+// Bars against the amounts on the left scale, from zero to the largest total; the cumulative share
+// against the percentages on the right.
 void GraficoABC::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -75,49 +85,55 @@ void GraficoABC::paintEvent(QPaintEvent *)
     p.fillRect(rect(), palette().base());
     const QFontMetrics metrics(font());
     const int line = metrics.height();
+    const QColor text = palette().text().color();
 
-    QRect caption(8, 4, width() - 16, 2 * line + 4);
-    p.setPen(palette().text().color());
-    p.drawText(caption, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, legenda());
+    const QStringList caption = legenda().split(u'\n');
+    p.setPen(text);
+    for (int i = 0; i < caption.size(); ++i)
+        p.drawText(8, 4 + metrics.ascent() + i * line, metrics.elidedText(caption[i], Qt::ElideRight, width() - 16));
 
-    const int left = metrics.horizontalAdvance(QStringLiteral("100%")) + 12;
-    const int right = left;
-    const QRect plot(left, caption.bottom() + line, width() - left - right, height() - caption.bottom() - 3 * line - 8);
+    const double largest = std::max(m_curva.maior(), 0.01);
+    const QString top = regional::formatFloat(QStringLiteral("###,##0"), largest);
+    const int left = metrics.horizontalAdvance(top) + 12;
+    const int right = metrics.horizontalAdvance(QStringLiteral("100%")) + 12;
+    const QRect plot(left, 3 * line, width() - left - right, height() - 7 * line);
     if (plot.width() < 40 || plot.height() < 40)
         return;
 
-    // The share scale on both sides, with the 80% and 95% marks that part the classes.
     p.setPen(QPen(palette().mid().color(), 1));
     p.drawRect(plot);
     for (double share : { 0.0, 0.5, 0.8, 0.95, 1.0 }) {
         const int y = plot.bottom() - int(share * plot.height());
         p.setPen(QPen(palette().mid().color(), 1, share == 0.8 || share == 0.95 ? Qt::DashLine : Qt::DotLine));
         p.drawLine(plot.left(), y, plot.right(), y);
-        p.setPen(palette().text().color());
-        p.drawText(QRect(0, y - line / 2, left - 4, line), Qt::AlignRight | Qt::AlignVCenter,
+        p.setPen(text);
+        p.drawText(QRect(plot.right() + 4, y - line / 2, right - 4, line), Qt::AlignLeft | Qt::AlignVCenter,
             QString::number(qRound(share * 100)) + u'%');
+    }
+    for (double part : { 0.0, 0.5, 1.0 }) {
+        const int y = plot.bottom() - int(part * plot.height());
+        p.drawText(QRect(0, y - line / 2, left - 4, line), Qt::AlignRight | Qt::AlignVCenter,
+            regional::formatFloat(QStringLiteral("###,##0"), largest * part));
     }
 
     const int first = inicio();
     const int count = std::min(largura, m_curva.size() - first);
-    if (count <= 0)
-        return;
     const double slot = double(plot.width()) / largura;
-    const double largest = std::max(m_curva.maior(), 1e-9);
     QPainterPath curve;
     for (int i = 0; i < count; ++i) {
         const int linha = first + i;
         const double x = plot.left() + slot * i;
-        const double barHeight = std::max(0.0, m_curva.valor(linha) / largest) * plot.height();
+        const QRectF bar(x + slot * 0.15, plot.bottom() - std::max(0.0, m_curva.valor(linha) / largest) * plot.height(),
+            slot * 0.7, std::max(0.0, m_curva.valor(linha) / largest) * plot.height());
         QColor color = classColor(m_curva.classe(linha));
         if (linha != m_atual)
             color.setAlpha(150);
-        p.fillRect(QRectF(x + slot * 0.15, plot.bottom() - barHeight, slot * 0.7, barHeight), color);
+        p.fillRect(bar, color);
         if (linha == m_atual) {
-            p.setPen(QPen(palette().text().color(), 2));
-            p.drawRect(QRectF(x + slot * 0.15, plot.bottom() - barHeight, slot * 0.7, barHeight));
+            p.setPen(QPen(text, 2));
+            p.drawRect(bar);
         }
-        p.setPen(palette().text().color());
+        p.setPen(text);
         p.drawText(QRectF(x, plot.bottom() + 2, slot, line), Qt::AlignCenter, QString::number(linha + 1));
         const QPointF point(x + slot / 2, plot.bottom() - m_curva.acumulado(linha) * plot.height());
         if (i == 0)
@@ -129,7 +145,9 @@ void GraficoABC::paintEvent(QPaintEvent *)
     p.setBrush(Qt::NoBrush);
     p.drawPath(curve);
 
-    const QString legend = QStringLiteral("Barras: total de cada posição   Linha: participação acumulada");
-    p.setPen(palette().text().color());
-    p.drawText(QRect(0, plot.bottom() + line + 4, width(), line), Qt::AlignCenter, legend);
+    p.setPen(text);
+    const QString legend[] = { QStringLiteral("Barras: total R$ de cada posição   Linha: % acumulado"), classes() };
+    for (int i = 0; i < 2; ++i)
+        p.drawText(QRect(0, plot.bottom() + line + 4 + i * line, width(), line), Qt::AlignCenter,
+            metrics.elidedText(legend[i], Qt::ElideRight, width() - 8));
 }

@@ -5,7 +5,7 @@
 #include <QWidget>
 
 // The ABC curve of a ranking drawn for a glance: the totals of a run of lines as bars, coloured by
-// class (A, B, C), under the cumulative share of the whole as a line on a 0-100% scale. The run holds
+// class (A, B, C), with the cumulative share of the whole as a line on a 0-100% scale. The run holds
 // the grid's current line, which is highlighted and named above the chart.
 class GraficoABC : public QWidget
 {
@@ -22,7 +22,8 @@ public:
     const CurvaABC &curva() const { return m_curva; }
     int atual() const { return m_atual; }
     int inicio() const; // first line drawn
-    QString legenda() const; // the line above the chart
+    QString legenda() const; // the two lines above the chart: the current line and its shares
+    QString classes() const; // how many lines each class holds
 
     QSize sizeHint() const override;
 

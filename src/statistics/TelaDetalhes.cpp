@@ -1,12 +1,10 @@
 #include "statistics/TelaDetalhes.h"
 
 #include "data/DadosTabelas.h"
-#include "gui/Buttons.h"
 #include "gui/DBGrid.h"
 #include "gui/DBText.h"
-#include "gui/ScreenLayout.h"
+#include "statistics/JanelaEstatistica.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -17,9 +15,7 @@ TFMostraDetalhes::TFMostraDetalhes(QWidget *parent)
     setObjectName(QStringLiteral("FMostraDetalhes"));
     setWindowTitle(QStringLiteral("Tarumo"));
     auto *layout = new QVBoxLayout(this);
-    Panel2 = makeTitlePanel(QString(), this);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    layout->addWidget(Panel2);
+    Panel2 = addTitlePanel(*this, *layout, QString());
 
     DBText1 = new DBText(this);
     DBText1->setObjectName(QStringLiteral("DBText1"));
@@ -32,23 +28,14 @@ TFMostraDetalhes::TFMostraDetalhes(QWidget *parent)
     DBText1->setFont(large);
     layout->addWidget(DBText1);
 
-    DBGrid1 = new DBGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setDataSource(Dados->DSABCDetalhes);
-    DBGrid1->addColumn(QStringLiteral("DESCRICAO2"), QStringLiteral("Descrição"), 380);
-    DBGrid1->addColumn(QStringLiteral("VALOR"), QStringLiteral("Total R$"), 130);
-    DBGrid1->setMinimumWidth(540);
+    DBGrid1 = makeGrid(*this, Dados->DSABCDetalhes,
+        { { QStringLiteral("DESCRICAO2"), QStringLiteral("Descrição"), 380 },
+            { QStringLiteral("VALOR"), QStringLiteral("Total R$"), 130 } },
+        0);
     layout->addWidget(DBGrid1, 1);
 
-    BitBtn1 = makeButton(IconKind::Exit, QStringLiteral("&Voltar"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1 = addVoltarButton(*this, *layout, [this] { BitBtn1Click(); });
     BitBtn1->setDefault(true);
-    BitBtn1->setMinimumHeight(36);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    layout->addLayout(buttons);
     resize(620, 480);
     DBGrid1->setFocus();
 }

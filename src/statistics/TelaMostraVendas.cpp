@@ -1,9 +1,8 @@
 #include "statistics/TelaMostraVendas.h"
 
 #include "data/DadosTabelas.h"
-#include "gui/Buttons.h"
 #include "gui/DBGrid.h"
-#include "gui/ScreenLayout.h"
+#include "statistics/JanelaEstatistica.h"
 #include "statistics/PedidosPeriodo.h"
 
 #include <QHBoxLayout>
@@ -21,9 +20,7 @@ TFMostraVendas::TFMostraVendas(QWidget *parent)
     DSPedidos = new DataSource(Pedidos.get(), false, this);
 
     auto *layout = new QVBoxLayout(this);
-    Panel2 = makeTitlePanel(QStringLiteral("Pedidos - Período"), this);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    layout->addWidget(Panel2);
+    Panel2 = addTitlePanel(*this, *layout, QStringLiteral("Pedidos - Período"));
 
     Label1 = label("Label1", QStringLiteral("Período:"));
     Label2 = label("Label2", QString());
@@ -39,27 +36,17 @@ TFMostraVendas::TFMostraVendas(QWidget *parent)
     head->addWidget(Label4);
     layout->addLayout(head);
 
-    DBGrid1 = new DBGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setDataSource(DSPedidos);
-    DBGrid1->addColumn(QStringLiteral("CODIGO"), QStringLiteral("Código"), 70);
-    DBGrid1->addColumn(QStringLiteral("DATA"), QStringLiteral("Data"), 90);
-    DBGrid1->addColumn(QStringLiteral("HORA"), QStringLiteral("Hora"), 70);
-    DBGrid1->addColumn(QStringLiteral("NOME_CLIENTE"), QStringLiteral("Cliente"), 320);
-    DBGrid1->addColumn(QStringLiteral("TOTAL"), QStringLiteral("Total R$"), 110);
-    DBGrid1->setMinimumWidth(690);
+    DBGrid1 = makeGrid(*this, DSPedidos,
+        { { QStringLiteral("CODIGO"), QStringLiteral("Código"), 70 },
+            { QStringLiteral("DATA"), QStringLiteral("Data"), 90 },
+            { QStringLiteral("HORA"), QStringLiteral("Hora"), 70 },
+            { QStringLiteral("NOME_CLIENTE"), QStringLiteral("Cliente"), 380 },
+            { QStringLiteral("TOTAL"), QStringLiteral("Total R$"), 110 } },
+        3);
     layout->addWidget(DBGrid1, 1);
 
-    BitBtn1 = makeButton(IconKind::Exit, QStringLiteral("&Voltar"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setAutoDefault(false);
-    BitBtn1->setMinimumHeight(36);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    layout->addLayout(buttons);
-    resize(740, 480);
+    BitBtn1 = addVoltarButton(*this, *layout, [this] { BitBtn1Click(); });
+    resize(820, 480);
     DBGrid1->setFocus();
 }
 

@@ -1,11 +1,10 @@
 #include "statistics/TelaResultado.h"
 
 #include "data/DadosTabelas.h"
-#include "gui/Buttons.h"
 #include "gui/DBGrid.h"
-#include "gui/ScreenLayout.h"
 #include "gui/TarumoApplication.h"
 #include "statistics/GraficoABC.h"
+#include "statistics/JanelaEstatistica.h"
 #include "statistics/TelaDetalhes.h"
 
 #include <QHBoxLayout>
@@ -20,16 +19,12 @@ TFResultado::TFResultado(QWidget *parent)
     setObjectName(QStringLiteral("FResultado"));
     setWindowTitle(QStringLiteral("Tarumo"));
     auto *layout = new QVBoxLayout(this);
-    Panel2 = makeTitlePanel(QStringLiteral("Estatísticas"), this);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    layout->addWidget(Panel2);
+    Panel2 = addTitlePanel(*this, *layout, QStringLiteral("Estatísticas"));
 
-    DBGrid1 = new DBGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setDataSource(Dados->DSABC);
-    DBGrid1->addColumn(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 380);
-    DBGrid1->addColumn(QStringLiteral("VALOR"), QStringLiteral("Total R$"), 130);
-    DBGrid1->setMinimumWidth(540);
+    DBGrid1 = makeGrid(*this, Dados->DSABC,
+        { { QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 380 },
+            { QStringLiteral("VALOR"), QStringLiteral("Total R$"), 130 } },
+        0);
     DBGrid1->installEventFilter(this);
     connect(DBGrid1, &DBGrid::gridDoubleClicked, this, [this] { guarded([this] { DBGrid1DblClick(); }); });
 
@@ -44,15 +39,7 @@ TFResultado::TFResultado(QWidget *parent)
     body->addWidget(Grafico, 2);
     layout->addLayout(body, 1);
 
-    BitBtn1 = makeButton(IconKind::Exit, QStringLiteral("&Voltar"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setAutoDefault(false);
-    BitBtn1->setMinimumHeight(36);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    layout->addLayout(buttons);
+    BitBtn1 = addVoltarButton(*this, *layout, [this] { BitBtn1Click(); });
     resize(1000, 560);
     DBGrid1->setFocus();
 }

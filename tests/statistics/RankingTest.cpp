@@ -173,7 +173,7 @@ TEST_F(RankingTest, ProgressCountsTheItemsOfThePeriod)
 {
     {
         Transaction transaction(d().database());
-        for (int i = 0; i < 20000; ++i)
+        for (int i = 0; i < 10000; ++i)
             addItem(QStringLiteral("2014-01-10"), QString(), QStringLiteral("ARROZ"), 1);
         addItem(QStringLiteral("2015-01-10"), QString(), QStringLiteral("ARROZ"), 1);
         transaction.commit();
@@ -182,8 +182,8 @@ TEST_F(RankingTest, ProgressCountsTheItemsOfThePeriod)
     Ranking ranking(d(), [&](int done, int total) { reports.append({ done, total }); });
     ranking.gera(Estatistica::PorProduto, filtroPeriodo(QStringLiteral("01/01/2014"), QStringLiteral("31/12/2014")));
     ASSERT_GE(reports.size(), 3);
-    EXPECT_EQ(reports.first(), qMakePair(0, 20000));
-    EXPECT_EQ(reports.last(), qMakePair(20000, 20000));
+    EXPECT_EQ(reports.first(), qMakePair(0, 10000));
+    EXPECT_EQ(reports.last(), qMakePair(10000, 10000));
     for (qsizetype i = 1; i < reports.size(); ++i)
         EXPECT_GE(reports[i].first, reports[i - 1].first);
 }

@@ -111,7 +111,8 @@ TEST_F(TelaEstatisticasTest, ByClientShowsTheRankingTheChartAndTheDetails)
             QStringList({ QStringLiteral("MERCADO SÃO JOÃO|1.234,50"), QStringLiteral("ANA|99,99") }));
         EXPECT_EQ(resultado.Grafico->curva().size(), 2);
         EXPECT_EQ(resultado.Grafico->atual(), 0);
-        EXPECT_TRUE(resultado.Grafico->legenda().startsWith(QStringLiteral("1º MERCADO SÃO JOÃO: 92,5% do total")));
+        EXPECT_TRUE(resultado.Grafico->legenda().startsWith(
+            QStringLiteral("1º MERCADO SÃO JOÃO\n92,5% do total, 92,5% acumulado, classe A")));
 
         // The chart follows the grid; Enter opens the current line's details, Enter closes them.
         resultado.DBGrid1->setFocus();
