@@ -18,7 +18,6 @@ public:
 
     int size() const { return int(m_valores.size()); }
     double valor(int linha) const { return m_valores[std::size_t(linha)]; }
-    double maior() const { return m_valores.empty() ? 0.0 : m_valores.front(); }
     // Share of the whole (0 to 1) of the lines from the first to `linha`, inclusive.
     double acumulado(int linha) const { return m_acumulado[std::size_t(linha)]; }
     char classe(int linha) const;

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+class QPainter;
+
 // The ABC curve of a ranking drawn for a glance: the totals of a run of lines as bars, coloured by
 // class (A, B, C), with the cumulative share of the whole as a line on a 0-100% scale. The run holds
 // the grid's current line, which is highlighted and named above the chart.
@@ -31,6 +33,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    double maiorDaJanela() const;
+    void drawScales(QPainter &p, const QRect &plot, double largest) const;
+    void drawRun(QPainter &p, const QRect &plot, double largest) const;
+
     CurvaABC m_curva;
     int m_atual = -1;
     QString m_descricao;
