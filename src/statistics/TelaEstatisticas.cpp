@@ -122,29 +122,31 @@ void TFABC::BitBtn2Click()
         return;
     switch (itemIndex()) {
     case 0:
-    case 1: {
-        {
-            m_running = true;
-            BitBtn2->setEnabled(false);
-            BitBtn1->setEnabled(false);
-            const auto done = qScopeGuard([this] {
-                m_running = false;
-                BitBtn2->setEnabled(true);
-                BitBtn1->setEnabled(true);
-            });
-            if (itemIndex() == 0)
-                GeraCliente();
-            else
-                GeraProduto();
-            Classifica();
-        }
-        mostraResultado(itemIndex() == 0 ? QStringLiteral("Estatísticas - Por Cliente - R$ ")
-                                         : QStringLiteral("Estatísticas - Por Produto - R$ "));
+        geraRanking(&TFABC::GeraCliente);
+        mostraResultado(QStringLiteral("Estatísticas - Por Cliente - R$ "));
         break;
-    }
+    case 1:
+        geraRanking(&TFABC::GeraProduto);
+        mostraResultado(QStringLiteral("Estatísticas - Por Produto - R$ "));
+        break;
     default:
         mostraPedidos();
     }
+}
+
+// Runs a ranking with both buttons disabled; they come back however it ends.
+void TFABC::geraRanking(void (TFABC::*gera)())
+{
+    m_running = true;
+    BitBtn2->setEnabled(false);
+    BitBtn1->setEnabled(false);
+    const auto done = qScopeGuard([this] {
+        m_running = false;
+        BitBtn2->setEnabled(true);
+        BitBtn1->setEnabled(true);
+    });
+    (this->*gera)();
+    Classifica();
 }
 
 void TFABC::BitBtn1Click()

@@ -55,6 +55,7 @@ private:
     void GeraCliente();
     void GeraProduto();
     void Classifica();
+    void geraRanking(void (TFABC::*gera)());
     void mostraResultado(const QString &titulo);
     void mostraPedidos();
     void showProgress(int done, int total);
