@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -109,6 +110,8 @@ QString storedName(const char *tableName)
     return storedTableName(TDados::declaration(QString::fromLatin1(tableName))->file);
 }
 
+// Reads the items of the period once, in the item file's storage order. Progress is told as the
+// part of the file read so far, by record position (rowid), which costs no count beforehand.
 class Pass
 {
 public:
@@ -118,41 +121,41 @@ public:
     {
     }
 
-    // Reads the items that the filter selects, adding up their totals per client code and product
+    // Adds up the totals of the items that the filter selects per client code and product
     // description (per description alone when `porCliente` is false).
     Sums read(const QString &filtro, bool porCliente)
     {
         const TableDef &vendas = *TDados::declaration(QStringLiteral("Vendas"));
         const CompiledFilter filter = compileFilter(filtro, vendas);
-        const QString from = storedTableName(vendas.file)
-            + (filter.sql.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filter.sql);
-        const int total = count(from, filter.values);
+        const QString table = storedTableName(vendas.file);
+        const auto [first, last] = extent(table);
+        const int total = int(std::min<qint64>(last - first + 1, std::numeric_limits<int>::max()));
 
         Sums sums;
         auto items = m_dados.database().prepare(
-            QStringLiteral("SELECT %1, %2, %3 FROM %4")
+            QStringLiteral("SELECT %1, %2, %3, rowid FROM %4%5 ORDER BY rowid")
                 .arg(porCliente ? quotedColumn(QStringLiteral("CLIENTE")) : u"''"_qs,
-                    quotedColumn(QStringLiteral("NOME")), quotedColumn(QStringLiteral("TOTAL")), from));
+                    quotedColumn(QStringLiteral("NOME")), quotedColumn(QStringLiteral("TOTAL")), table,
+                    filter.sql.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filter.sql));
         items->bindAll(filter.values);
-        int done = 0;
         report(0, total);
-        while (items->step()) {
+        for (int read = 1; items->step(); ++read) {
             sums.add(
                 sums.keys.id(items->columnUtf8(0)), sums.produtos.id(items->columnUtf8(1)), items->columnDouble(2));
-            if (++done % progressStep == 0)
-                report(done, total);
+            if (read % progressStep == 0)
+                report(int(std::min<qint64>(items->columnInt64(3) - first + 1, total)), total);
         }
-        report(done, std::max(done, total));
+        report(total, total);
         return sums;
     }
 
 private:
-    int count(const QString &from, const QVariantList &values)
+    // The first and last record positions of the table; last < first when it is empty.
+    std::pair<qint64, qint64> extent(const QString &table)
     {
-        auto st = m_dados.database().prepare(QStringLiteral("SELECT count(*) FROM ") + from);
-        st->bindAll(values);
+        auto st = m_dados.database().prepare(QStringLiteral("SELECT min(rowid), max(rowid) FROM ") + table);
         st->step();
-        return int(st->columnInt64(0));
+        return { st->columnInt64(0), st->column(1).isNull() ? st->columnInt64(0) - 1 : st->columnInt64(1) };
     }
 
     void report(int done, int total)

@@ -29,7 +29,8 @@ QString filtroPeriodo(const QString &inicio, const QString &fim);
 class Ranking
 {
 public:
-    // Told how many of the period's items were read so far, out of how many.
+    // Told how far the pass over the item file has come: `done` of `total` records (the whole file,
+    // read in storage order; the period's items are picked on the way). Ends with done == total.
     using Progress = std::function<void(int done, int total)>;
 
     explicit Ranking(TDados &dados, Progress progress = {});

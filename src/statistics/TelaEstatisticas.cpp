@@ -187,8 +187,8 @@ void TFABC::mostraPedidos()
     vendas.exec();
 }
 
-// The gauge's maximum is the number of items of the period; pending events are processed so that it
-// repaints while the items are read.
+// The gauge shows how much of the item file the ranking has read; pending events are processed so
+// that it repaints meanwhile.
 void TFABC::showProgress(int done, int total)
 {
     Gauge1->setRange(0, std::max(total, 1));

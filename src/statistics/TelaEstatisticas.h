@@ -17,8 +17,8 @@ class QRadioButton;
 
 // The statistics screen: a period typed in two masked date edits and one of three choices, "Por
 // Cliente" and "Por Produto" (a ranking of the sales history, shown in the result window) or "Geral -
-// Período" (the local orders of the period, in their own window). The gauge follows the items read
-// while a ranking runs; meanwhile both buttons are disabled and the window does not close.
+// Período" (the local orders of the period, in their own window). The gauge follows the ranking's
+// pass over the sales history; meanwhile both buttons are disabled and the window does not close.
 class TFABC : public QDialog
 {
     Q_OBJECT

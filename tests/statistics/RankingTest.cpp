@@ -169,7 +169,7 @@ TEST_F(RankingTest, AnInvalidDateRaisesTheEnginesErrorAndKeepsTheLastRanking)
     EXPECT_EQ(storedLines("abc"), QStringList { QStringLiteral("ARROZ||1") });
 }
 
-TEST_F(RankingTest, ProgressCountsTheItemsOfThePeriod)
+TEST_F(RankingTest, ProgressFollowsThePassOverTheItemFile)
 {
     {
         Transaction transaction(d().database());
@@ -182,8 +182,8 @@ TEST_F(RankingTest, ProgressCountsTheItemsOfThePeriod)
     Ranking ranking(d(), [&](int done, int total) { reports.append({ done, total }); });
     ranking.gera(Estatistica::PorProduto, filtroPeriodo(QStringLiteral("01/01/2014"), QStringLiteral("31/12/2014")));
     ASSERT_GE(reports.size(), 3);
-    EXPECT_EQ(reports.first(), qMakePair(0, 10000));
-    EXPECT_EQ(reports.last(), qMakePair(10000, 10000));
+    EXPECT_EQ(reports.first(), qMakePair(0, 10001));
+    EXPECT_EQ(reports.last(), qMakePair(10001, 10001));
     for (qsizetype i = 1; i < reports.size(); ++i)
         EXPECT_GE(reports[i].first, reports[i - 1].first);
 }

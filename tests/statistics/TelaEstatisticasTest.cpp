@@ -137,8 +137,8 @@ TEST_F(TelaEstatisticasTest, ByClientShowsTheRankingTheChartAndTheDetails)
     });
     click(screen.BitBtn2);
     EXPECT_TRUE(sawResult);
-    EXPECT_EQ(screen.Gauge1->maximum(), 3);
-    EXPECT_EQ(screen.Gauge1->value(), 3);
+    EXPECT_EQ(screen.Gauge1->maximum(), 4); // the whole item file was read
+    EXPECT_EQ(screen.Gauge1->value(), 4);
     EXPECT_TRUE(screen.BitBtn2->isEnabled());
 }
 
