@@ -153,7 +153,9 @@ private:
     // The first and last record positions of the table; last < first when it is empty.
     std::pair<qint64, qint64> extent(const QString &table)
     {
-        auto st = m_dados.database().prepare(QStringLiteral("SELECT min(rowid), max(rowid) FROM ") + table);
+        // Two subqueries: each reads one end of the table, where min and max together would scan it.
+        auto st = m_dados.database().prepare(
+            QStringLiteral("SELECT (SELECT min(rowid) FROM %1), (SELECT max(rowid) FROM %1)").arg(table));
         st->step();
         return { st->columnInt64(0), st->column(1).isNull() ? st->columnInt64(0) - 1 : st->columnInt64(1) };
     }
