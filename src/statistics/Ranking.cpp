@@ -134,7 +134,7 @@ public:
         Sums sums;
         auto items = m_dados.database().prepare(
             QStringLiteral("SELECT %1, %2, %3, rowid FROM %4%5 ORDER BY rowid")
-                .arg(porCliente ? quotedColumn(QStringLiteral("CLIENTE")) : u"''"_qs,
+                .arg(porCliente ? quotedColumn(QStringLiteral("CLIENTE")) : QStringLiteral("''"),
                     quotedColumn(QStringLiteral("NOME")), quotedColumn(QStringLiteral("TOTAL")), table,
                     filter.sql.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filter.sql));
         items->bindAll(filter.values);

@@ -44,7 +44,7 @@ protected:
         const bool detalhes = QByteArray(table) == "abcdetalhes";
         auto st = d().database().prepare(
             QStringLiteral("SELECT coalesce(DESCRICAO,'<null>'), %1, ORDEM FROM %2 ORDER BY DESCRICAO, ORDEM")
-                .arg(detalhes ? u"DESCRICAO2"_qs : u"''"_qs, QString::fromLatin1(table)));
+                .arg(detalhes ? QStringLiteral("DESCRICAO2") : QStringLiteral("''"), QString::fromLatin1(table)));
         QStringList result;
         while (st->step())
             result << QStringLiteral("%1|%2|%3")

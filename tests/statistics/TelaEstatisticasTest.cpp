@@ -114,25 +114,34 @@ TEST_F(TelaEstatisticasTest, ByClientShowsTheRankingTheChartAndTheDetails)
         EXPECT_TRUE(resultado.Grafico->legenda().startsWith(
             QStringLiteral("1º MERCADO SÃO JOÃO\n92,5% do total, 92,5% acumulado, classe A")));
 
-        // The chart follows the grid; Enter opens the current line's details, Enter closes them.
+        // The chart follows the grid; Enter opens the current line's details, Enter closes them and the
+        // grid stays on that line.
+        const struct {
+            QString name;
+            QStringList details;
+        } lines[] = {
+            { QStringLiteral("MERCADO SÃO JOÃO"), { QStringLiteral("ARROZ|1.000,00"), QStringLiteral("CAFÉ|234,50") } },
+            { QStringLiteral("ANA"), { QStringLiteral("ARROZ|99,99") } },
+        };
         resultado.DBGrid1->setFocus();
-        QTest::keyClick(resultado.DBGrid1, Qt::Key_Down);
-        EXPECT_EQ(resultado.Grafico->atual(), 1);
-        QTest::keyClick(resultado.DBGrid1, Qt::Key_Up);
-        bool sawDetails = false;
-        auto details = whenModal<TFMostraDetalhes>([&](TFMostraDetalhes &mostra) {
-            sawDetails = true;
-            EXPECT_EQ(mostra.Panel2->text(), resultado.Panel2->text());
-            EXPECT_EQ(mostra.DBText1->text(), QStringLiteral("MERCADO SÃO JOÃO"));
-            EXPECT_EQ(gridTexts(mostra.DBGrid1),
-                QStringList({ QStringLiteral("ARROZ|1.000,00"), QStringLiteral("CAFÉ|234,50") }));
-            EXPECT_TRUE(mostra.BitBtn1->isDefault());
-            QTest::keyClick(mostra.DBGrid1, Qt::Key_Return);
-        });
-        QTest::keyClick(resultado.DBGrid1, Qt::Key_Return);
-        EXPECT_TRUE(sawDetails);
-        EXPECT_EQ(resultado.DBGrid1->currentIndex().row(), 0);
-        EXPECT_TRUE(resultado.isVisible());
+        for (int row = 0; row < 2; ++row) {
+            if (row > 0)
+                QTest::keyClick(resultado.DBGrid1, Qt::Key_Down);
+            EXPECT_EQ(resultado.Grafico->atual(), row);
+            bool sawDetails = false;
+            auto details = whenModal<TFMostraDetalhes>([&](TFMostraDetalhes &mostra) {
+                sawDetails = true;
+                EXPECT_EQ(mostra.Panel2->text(), resultado.Panel2->text());
+                EXPECT_EQ(mostra.DBText1->text(), lines[row].name);
+                EXPECT_EQ(gridTexts(mostra.DBGrid1), lines[row].details);
+                EXPECT_TRUE(mostra.BitBtn1->isDefault());
+                QTest::keyClick(mostra.DBGrid1, Qt::Key_Return);
+            });
+            QTest::keyClick(resultado.DBGrid1, Qt::Key_Return);
+            EXPECT_TRUE(sawDetails);
+            EXPECT_EQ(resultado.DBGrid1->currentIndex().row(), row);
+            EXPECT_TRUE(resultado.isVisible());
+        }
         click(resultado.BitBtn1);
     });
     click(screen.BitBtn2);
