@@ -1,24 +1,14 @@
 #include "UpdateCommand.h"
 
+#include "CpuTime.h"
 #include "data/DadosTabelas.h"
 #include "update/Atualizador.h"
 
 #include <QElapsedTimer>
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace
 {
-
-// Processor time of this process so far, user and system, in seconds: on a shared machine it tells
-// the work done apart from the time spent waiting for a processor.
-double cpuSeconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 // Runs the routines of an Atualizador in the order the screen runs them, timing each one.
 class TimedRoutines : public UpdateRoutines

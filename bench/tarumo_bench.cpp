@@ -1,4 +1,5 @@
 #include "ExportCommand.h"
+#include "RankCommand.h"
 #include "UpdateCommand.h"
 #include "data/DadosTabelas.h"
 #include "platform/AppError.h"
@@ -13,7 +14,8 @@ namespace
 int usage()
 {
     std::fprintf(stderr,
-        "uso: tarumo-bench create DB\n       tarumo-bench update DB ARQUIVO\n       tarumo-bench export DB PASTA\n");
+        "uso: tarumo-bench create DB\n       tarumo-bench update DB ARQUIVO\n       tarumo-bench export DB PASTA\n"
+        "       tarumo-bench rank DB cliente|produto INICIO FIM\n");
     return 2;
 }
 
@@ -41,6 +43,8 @@ int main(int argc, char **argv)
             return updateCommand(args[2], args[3]);
         if (args.size() == 4 && args[1] == u"export")
             return exportCommand(args[2], args[3]);
+        if (args.size() == 6 && args[1] == u"rank")
+            return rankCommand(args[2], args[3], args[4], args[5]);
     } catch (const AppError &error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

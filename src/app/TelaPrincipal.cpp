@@ -12,6 +12,7 @@
 #include "gui/TarumoApplication.h"
 #include "platform/Dialogs.h"
 #include "transmission/TelaTransmitir.h"
+#include "statistics/TelaEstatisticas.h"
 #include "update/TelaAtualiza.h"
 
 #include <QHBoxLayout>
@@ -168,7 +169,8 @@ void TFPrincipal::BitBtn5Click()
 
 void TFPrincipal::BitBtn6Click()
 {
-    showUnavailable(); // statistics, TFABC
+    TFABC screen(this);
+    screen.exec();
 }
 
 void TFPrincipal::BitBtn7Click()

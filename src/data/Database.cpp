@@ -111,6 +111,17 @@ qint64 Statement::columnInt64(int index) const
     return sqlite3_column_int64(m_stmt, index);
 }
 
+double Statement::columnDouble(int index) const
+{
+    return sqlite3_column_double(m_stmt, index);
+}
+
+QByteArrayView Statement::columnUtf8(int index) const
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, index));
+    return QByteArrayView(text, text ? sqlite3_column_bytes(m_stmt, index) : 0);
+}
+
 void Statement::run()
 {
     step();

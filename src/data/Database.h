@@ -3,6 +3,7 @@
 #include "data/TableDef.h"
 
 #include <QObject>
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -29,6 +30,10 @@ public:
     void reset();
     QVariant column(int index) const; // 0-based; NULL reads as an invalid QVariant
     qint64 columnInt64(int index) const;
+    // For walks over many rows that only add up or compare: a column as a number (0 for NULL), and
+    // its text as UTF-8 bytes without a copy, valid until the next step or reset (empty for NULL).
+    double columnDouble(int index) const;
+    QByteArrayView columnUtf8(int index) const;
     void run(); // step once, expecting no row
 
 private:

@@ -12,6 +12,7 @@
 #include "gui/DBText.h"
 #include "platform/Protecao.h"
 #include "transmission/TelaTransmitir.h"
+#include "statistics/TelaEstatisticas.h"
 #include "update/TelaAtualiza.h"
 
 #include <QLabel>
@@ -142,6 +143,7 @@ TEST_F(MenuTest, ButtonsOpenTheirScreensModally)
         screen.close();
     }));
     opens(menu.BitBtn5, whenModal<TFProdutos>([](TFProdutos &screen) { screen.close(); }));
+    opens(menu.BitBtn6, whenModal<TFABC>([](TFABC &screen) { screen.close(); }));
 }
 
 TEST_F(MenuTest, ScreensNotYetAvailableSayItAndFinalizarEnds)
@@ -150,7 +152,7 @@ TEST_F(MenuTest, ScreensNotYetAvailableSayItAndFinalizarEnds)
     TFPrincipal menu(installation());
     menu.show();
     settle();
-    for (QPushButton *button : { menu.BitBtn1, menu.BitBtn6 }) {
+    for (QPushButton *button : { menu.BitBtn1 }) {
         m_dialogs.clear();
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_EQ(m_dialogs.messages(), QStringList { QStringLiteral("Tela não disponível nesta versão.") })

@@ -1,0 +1,46 @@
+#include "statistics/TelaDetalhes.h"
+
+#include "data/DadosTabelas.h"
+#include "gui/DBGrid.h"
+#include "gui/DBText.h"
+#include "statistics/JanelaEstatistica.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFMostraDetalhes::TFMostraDetalhes(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FMostraDetalhes"));
+    setWindowTitle(QStringLiteral("Tarumo"));
+    auto *layout = new QVBoxLayout(this);
+    Panel2 = addTitlePanel(*this, *layout, QString());
+
+    DBText1 = new DBText(this);
+    DBText1->setObjectName(QStringLiteral("DBText1"));
+    DBText1->setDataSource(Dados->DSABC);
+    DBText1->setDataField(QStringLiteral("DESCRICAO"));
+    DBText1->setAlignment(Qt::AlignCenter);
+    QFont large = DBText1->font();
+    large.setBold(true);
+    large.setPointSizeF(large.pointSizeF() * 1.6);
+    DBText1->setFont(large);
+    layout->addWidget(DBText1);
+
+    DBGrid1 = makeGrid(*this, Dados->DSABCDetalhes,
+        { { QStringLiteral("DESCRICAO2"), QStringLiteral("Descrição"), 380 },
+            { QStringLiteral("VALOR"), QStringLiteral("Total R$"), 130 } },
+        0);
+    layout->addWidget(DBGrid1, 1);
+
+    BitBtn1 = addVoltarButton(*this, *layout, [this] { BitBtn1Click(); });
+    BitBtn1->setDefault(true);
+    resize(620, 480);
+    DBGrid1->setFocus();
+}
+
+void TFMostraDetalhes::BitBtn1Click()
+{
+    accept();
+}

@@ -1,0 +1,211 @@
+#include "statistics/TelaEstatisticas.h"
+
+#include "data/DadosTabelas.h"
+#include "gui/Buttons.h"
+#include "gui/KeyNavigation.h"
+#include "gui/ScreenLayout.h"
+#include "gui/TarumoApplication.h"
+#include "platform/Regional.h"
+#include "statistics/PedidosPeriodo.h"
+#include "statistics/TelaMostraVendas.h"
+#include "statistics/TelaResultado.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QVBoxLayout>
+
+TFABC::TFABC(QWidget *parent)
+    : QDialog(parent)
+    , m_ranking(*Dados, [this](int done, int total) { showProgress(done, total); })
+{
+    setObjectName(QStringLiteral("FABC"));
+    setWindowTitle(QStringLiteral("Tarumo"));
+    buildScreen();
+}
+
+QLineEdit *TFABC::dateEdit(const char *name)
+{
+    auto *edit = new QLineEdit(this);
+    edit->setObjectName(QString::fromLatin1(name));
+    // Every digit may be left blank, as in a masked edit "99/99/9999": the text keeps the slashes.
+    edit->setInputMask(QStringLiteral("00/00/0000"));
+    edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 16);
+    return edit;
+}
+
+void TFABC::buildScreen()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(makeTitlePanel(QStringLiteral("Estatísticas"), this));
+
+    DataI = dateEdit("DataI");
+    DataF = dateEdit("DataF");
+    Label1 = new QLabel(QStringLiteral("Período:"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setBuddy(DataI);
+    Label2 = new QLabel(QStringLiteral("até"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setBuddy(DataF);
+    auto *period = new QHBoxLayout;
+    period->addWidget(Label1);
+    period->addWidget(DataI);
+    period->addWidget(Label2);
+    period->addWidget(DataF);
+    period->addStretch();
+    layout->addLayout(period);
+
+    RadioGroup1 = new QGroupBox(QStringLiteral("Estatística"), this);
+    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
+    m_escolhas = new QButtonGroup(this);
+    auto *choices = new QVBoxLayout(RadioGroup1);
+    const QString captions[]
+        = { QStringLiteral("Por Cliente"), QStringLiteral("Por Produto"), QStringLiteral("Geral - Período") };
+    for (int i = 0; i < 3; ++i) {
+        RadioGroup1Items[size_t(i)] = new QRadioButton(captions[i], RadioGroup1);
+        m_escolhas->addButton(RadioGroup1Items[size_t(i)], i);
+        choices->addWidget(RadioGroup1Items[size_t(i)]);
+    }
+    RadioGroup1Items[0]->setChecked(true);
+    layout->addWidget(RadioGroup1);
+
+    Gauge1 = new QProgressBar(this);
+    Gauge1->setObjectName(QStringLiteral("Gauge1"));
+    Gauge1->setRange(0, 1);
+    Gauge1->setValue(0);
+    Gauge1->setAlignment(Qt::AlignCenter);
+    layout->addWidget(Gauge1);
+
+    BitBtn2 = makeButton(IconKind::Statistics, QStringLiteral("&Gerar"), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn1 = makeButton(IconKind::Exit, QStringLiteral("&Sair"), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *button : { BitBtn2, BitBtn1 }) {
+        button->setAutoDefault(false);
+        button->setMinimumHeight(36);
+        buttons->addWidget(button);
+    }
+    layout->addLayout(buttons);
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn2Click(); }); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+
+    // The date edits' keys (DataIKeyDown): Enter and Down to the next control, Up to the previous.
+    installEnterNavigation({ DataI, DataF }, RadioGroup1);
+    setTabOrder(DataI, DataF);
+    setTabOrder(DataF, RadioGroup1Items[0]);
+    setMinimumWidth(360);
+    DataI->setFocus();
+}
+
+int TFABC::itemIndex() const
+{
+    return m_escolhas->checkedId();
+}
+
+QString TFABC::periodo() const
+{
+    return filtroPeriodo(DataI->displayText(), DataF->displayText());
+}
+
+void TFABC::BitBtn2Click()
+{
+    if (m_running)
+        return;
+    switch (itemIndex()) {
+    case 0:
+        geraRanking(&TFABC::GeraCliente);
+        mostraResultado(QStringLiteral("Estatísticas - Por Cliente - R$ "));
+        break;
+    case 1:
+        geraRanking(&TFABC::GeraProduto);
+        mostraResultado(QStringLiteral("Estatísticas - Por Produto - R$ "));
+        break;
+    default:
+        mostraPedidos();
+    }
+}
+
+// Runs a ranking with both buttons disabled; they come back however it ends.
+void TFABC::geraRanking(void (TFABC::*gera)())
+{
+    m_running = true;
+    BitBtn2->setEnabled(false);
+    BitBtn1->setEnabled(false);
+    const auto done = qScopeGuard([this] {
+        m_running = false;
+        BitBtn2->setEnabled(true);
+        BitBtn1->setEnabled(true);
+    });
+    (this->*gera)();
+    Classifica();
+}
+
+void TFABC::BitBtn1Click()
+{
+    reject();
+}
+
+void TFABC::GeraCliente()
+{
+    TotalGeral = Money();
+    TotalGeral = m_ranking.gera(Estatistica::PorCliente, periodo());
+}
+
+void TFABC::GeraProduto()
+{
+    TotalGeral = Money();
+    TotalGeral = m_ranking.gera(Estatistica::PorProduto, periodo());
+}
+
+void TFABC::Classifica()
+{
+    m_ranking.classifica();
+}
+
+void TFABC::mostraResultado(const QString &titulo)
+{
+    TFResultado resultado(this);
+    resultado.Panel2->setText(titulo + regional::formatFloat(QStringLiteral("###,##0.00"), TotalGeral.toDouble()));
+    resultado.exec();
+}
+
+void TFABC::mostraPedidos()
+{
+    TFMostraVendas vendas(this);
+    vendas.Label2->setText(DataI->displayText() + QStringLiteral(" até ") + DataF->displayText());
+    const Money total = totalDoPeriodo(*vendas.Pedidos, periodo());
+    vendas.Label4->setText(regional::formatFloat(QStringLiteral("###,##0.00"), total.toDouble()));
+    vendas.exec();
+}
+
+// The gauge shows how much of the item file the ranking has read; pending events are processed so
+// that it repaints meanwhile.
+void TFABC::showProgress(int done, int total)
+{
+    Gauge1->setRange(0, std::max(total, 1));
+    Gauge1->setValue(total > 0 ? done : 0);
+    QApplication::processEvents();
+}
+
+void TFABC::reject()
+{
+    if (!m_running)
+        QDialog::reject();
+}
+
+void TFABC::closeEvent(QCloseEvent *event)
+{
+    if (m_running)
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
+}

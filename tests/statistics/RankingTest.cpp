@@ -1,0 +1,240 @@
+#include "StatisticsFixture.h"
+
+#include "statistics/CurvaABC.h"
+#include "statistics/PedidosPeriodo.h"
+#include "statistics/Ranking.h"
+
+namespace
+{
+
+class RankingTest : public StatisticsFixture
+{
+protected:
+    void addClient(const QString &code, const QString &name)
+    {
+        add(d().Clientes, { { "CODIGO", code }, { "NOME", name } });
+    }
+
+    Money rank(Estatistica estatistica, const QString &inicio, const QString &fim)
+    {
+        Ranking ranking(d());
+        const Money total = ranking.gera(estatistica, filtroPeriodo(inicio, fim));
+        ranking.classifica();
+        return total;
+    }
+
+    // The details of the ABC line named `client`, as the master-detail link shows them.
+    QStringList detailsOf(const QString &client)
+    {
+        EXPECT_TRUE(d().ABC->locate(QStringLiteral("DESCRICAO"), client)) << client.toStdString();
+        return lines(d().ABCDetalhes, "DESCRICAO2");
+    }
+};
+
+TEST_F(RankingTest, PeriodFilterIsTheEnginesWithBothEndsIncluded)
+{
+    EXPECT_EQ(filtroPeriodo(QStringLiteral("01/02/2014"), QStringLiteral("28/02/2014")),
+        QStringLiteral("DATA>='01/02/2014' AND DATA<='28/02/2014'"));
+    EXPECT_EQ(filtroPeriodo(QStringLiteral("0'/"), QString()), QStringLiteral("DATA>='0''/' AND DATA<=''"));
+
+    addClient(QStringLiteral("000001"), QStringLiteral("ANA"));
+    addItem(QStringLiteral("2014-01-31"), QStringLiteral("000001"), QStringLiteral("ARROZ"), 1000);
+    addItem(QStringLiteral("2014-02-01"), QStringLiteral("000001"), QStringLiteral("ARROZ"), 10);
+    addItem(QStringLiteral("2014-02-28"), QStringLiteral("000001"), QStringLiteral("FEIJÃO"), 20.5);
+    addItem(QStringLiteral("2014-03-01"), QStringLiteral("000001"), QStringLiteral("ARROZ"), 2000);
+    const Money total = rank(Estatistica::PorCliente, QStringLiteral("01/02/2014"), QStringLiteral("28/02/2014"));
+    EXPECT_EQ(total, Money::fromDouble(30.5));
+    EXPECT_EQ(lines(d().ABC, "DESCRICAO"), QStringList { QStringLiteral("ANA=30,50") });
+}
+
+TEST_F(RankingTest, ByClientGroupsByExactNameAndRanksLinesAndDetails)
+{
+    addClient(QStringLiteral("000001"), QStringLiteral("MERCADO SÃO JOÃO"));
+    addClient(QStringLiteral("000002"), QStringLiteral("MERCADO SÃO JOÃO")); // same name: one line
+    addClient(QStringLiteral("000003"), QStringLiteral("Mercado São João")); // other case: a line of its own
+    addClient(QStringLiteral("000004"), QStringLiteral("ANA"));
+    const QString day = QStringLiteral("2014-05-10");
+    addItem(day, QStringLiteral("000001"), QStringLiteral("ARROZ"), 100);
+    addItem(day, QStringLiteral("000002"), QStringLiteral("ARROZ"), 50);
+    addItem(day, QStringLiteral("000002"), QStringLiteral("CAFÉ"), 300);
+    addItem(day, QStringLiteral("000003"), QStringLiteral("ARROZ"), 5);
+    addItem(day, QStringLiteral("000004"), QStringLiteral("FEIJÃO"), 200);
+    addItem(day, QStringLiteral("000004"), QStringLiteral("FEIJÃO"), 0); // still a detail of its own
+    addItem(day, QStringLiteral("000004"), QStringLiteral("SAL"), 0);
+    addItem(day, QStringLiteral("999999"), QStringLiteral("SAL"), 7); // unknown clients: one line, no name
+    addItem(day, QString(), QStringLiteral("SAL"), 3);
+
+    const Money total = rank(Estatistica::PorCliente, QStringLiteral("01/05/2014"), QStringLiteral("31/05/2014"));
+    EXPECT_EQ(total, Money::fromDouble(665));
+    EXPECT_EQ(lines(d().ABC, "DESCRICAO"),
+        QStringList({ QStringLiteral("MERCADO SÃO JOÃO=450,00"), QStringLiteral("ANA=200,00"), QStringLiteral("=10,00"),
+            QStringLiteral("Mercado São João=5,00") }));
+    EXPECT_EQ(DataFixture::column(d().ABC, "ORDEM"),
+        QStringList({ QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4") }));
+    EXPECT_EQ(d().ABC->order(), QStringLiteral("ORDEM"));
+    EXPECT_EQ(d().ABCDetalhes->order(), QStringLiteral("DESCRICAO;ORDEM"));
+    EXPECT_EQ(detailsOf(QStringLiteral("MERCADO SÃO JOÃO")),
+        QStringList({ QStringLiteral("CAFÉ=300,00"), QStringLiteral("ARROZ=150,00") }));
+    EXPECT_EQ(
+        detailsOf(QStringLiteral("ANA")), QStringList({ QStringLiteral("FEIJÃO=200,00"), QStringLiteral("SAL=0,00") }));
+    EXPECT_EQ(storedLines("abcdetalhes"),
+        QStringList({ QStringLiteral("<null>|SAL|1"), QStringLiteral("ANA|FEIJÃO|1"), QStringLiteral("ANA|SAL|2"),
+            QStringLiteral("MERCADO SÃO JOÃO|CAFÉ|1"), QStringLiteral("MERCADO SÃO JOÃO|ARROZ|2"),
+            QStringLiteral("Mercado São João|ARROZ|1") }));
+    // After the ranking the first line is current, with its details.
+    d().ABC->first();
+    EXPECT_EQ(d().ABCDetalhes->recordCount(), 2);
+}
+
+TEST_F(RankingTest, ByProductGroupsByDescriptionAndFillsNoDetails)
+{
+    const QString day = QStringLiteral("2014-05-10");
+    addItem(day, QStringLiteral("000001"), QStringLiteral("ARROZ 5KG"), 10, QStringLiteral("000010"));
+    addItem(day, QStringLiteral("000002"), QStringLiteral("ARROZ 5KG"), 15, QStringLiteral("000011"));
+    addItem(day, QStringLiteral("000001"), QStringLiteral("CAFÉ"), 20, QStringLiteral("000012"));
+    const Money total = rank(Estatistica::PorProduto, QStringLiteral("10/05/2014"), QStringLiteral("10/05/2014"));
+    EXPECT_EQ(total, Money::fromDouble(45));
+    EXPECT_EQ(
+        lines(d().ABC, "DESCRICAO"), QStringList({ QStringLiteral("ARROZ 5KG=25,00"), QStringLiteral("CAFÉ=20,00") }));
+    EXPECT_EQ(storedCount("abcdetalhes"), 0);
+}
+
+TEST_F(RankingTest, EqualTotalsAreRankedByDescription)
+{
+    const QString day = QStringLiteral("2014-05-10");
+    for (const char *name : { "PERA", "UVA", "ABACAXI", "MAÇÃ" })
+        addItem(day, QString(), QString::fromUtf8(name), 10);
+    addItem(day, QString(), QStringLiteral("UVA"), 0);
+    rank(Estatistica::PorProduto, QStringLiteral("10/05/2014"), QStringLiteral("10/05/2014"));
+    EXPECT_EQ(DataFixture::column(d().ABC, "DESCRICAO"),
+        QStringList(
+            { QStringLiteral("ABACAXI"), QStringLiteral("MAÇÃ"), QStringLiteral("PERA"), QStringLiteral("UVA") }));
+}
+
+TEST_F(RankingTest, TotalGeralRoundsEachItemTiesToEvenAndMatchesTheLines)
+{
+    const QString day = QStringLiteral("2014-05-10");
+    // 0.00125 is 12.5 units of 0.0001: each item rounds to 12, so the total is 24 units, not 25 or 26.
+    addItem(day, QString(), QStringLiteral("A"), 0.00125);
+    addItem(day, QString(), QStringLiteral("B"), 0.00125);
+    EXPECT_EQ(rank(Estatistica::PorProduto, QStringLiteral("10/05/2014"), QStringLiteral("10/05/2014")).units(), 24);
+
+    for (int i = 0; i < 1000; ++i)
+        addItem(day, QString(), QStringLiteral("PRODUTO %1").arg(i % 37), 0.1 + i * 0.01);
+    const Money total = rank(Estatistica::PorProduto, QStringLiteral("10/05/2014"), QStringLiteral("10/05/2014"));
+    double lines = 0;
+    for (d().ABC->first(); !d().ABC->eof(); d().ABC->next())
+        lines += d().ABCVALOR->asFloat();
+    EXPECT_NEAR(total.toDouble(), lines, 0.01);
+    EXPECT_EQ(total.units(), 24 + (1000 * 1000 + 100 * 999 * 1000 / 2));
+}
+
+TEST_F(RankingTest, SecondRunReplacesEveryLineAndAnEmptyPeriodLeavesNone)
+{
+    addClient(QStringLiteral("000001"), QStringLiteral("ANA"));
+    addClient(QStringLiteral("000002"), QStringLiteral("BETO"));
+    addItem(QStringLiteral("2014-01-10"), QStringLiteral("000001"), QStringLiteral("ARROZ"), 10);
+    addItem(QStringLiteral("2014-02-10"), QStringLiteral("000002"), QStringLiteral("CAFÉ"), 20);
+    rank(Estatistica::PorCliente, QStringLiteral("01/01/2014"), QStringLiteral("31/01/2014"));
+    EXPECT_EQ(storedLines("abc"), QStringList { QStringLiteral("ANA||1") });
+    rank(Estatistica::PorCliente, QStringLiteral("01/02/2014"), QStringLiteral("28/02/2014"));
+    EXPECT_EQ(storedLines("abc"), QStringList { QStringLiteral("BETO||1") });
+    EXPECT_EQ(storedLines("abcdetalhes"), QStringList { QStringLiteral("BETO|CAFÉ|1") });
+    EXPECT_EQ(lines(d().ABC, "DESCRICAO"), QStringList { QStringLiteral("BETO=20,00") });
+
+    // A start after the end selects nothing.
+    EXPECT_EQ(rank(Estatistica::PorCliente, QStringLiteral("28/02/2014"), QStringLiteral("01/02/2014")), Money());
+    EXPECT_EQ(storedCount("abc") + storedCount("abcdetalhes"), 0);
+    EXPECT_TRUE(d().ABC->isEmpty());
+}
+
+TEST_F(RankingTest, AnInvalidDateRaisesTheEnginesErrorAndKeepsTheLastRanking)
+{
+    addItem(QStringLiteral("2014-01-10"), QString(), QStringLiteral("ARROZ"), 10);
+    rank(Estatistica::PorProduto, QStringLiteral("01/01/2014"), QStringLiteral("31/01/2014"));
+    const struct {
+        QString inicio, fim, error;
+    } cases[] = {
+        { QStringLiteral("  /  /    "), QStringLiteral("31/01/2014"),
+            QStringLiteral("'  /  /    ' não é uma data válida") },
+        { QStringLiteral("01/01/2014"), QStringLiteral("31/02/2014"),
+            QStringLiteral("'31/02/2014' não é uma data válida") },
+        { QStringLiteral("01/01/2014"), QStringLiteral("01/01/    "),
+            QStringLiteral("'01/01/    ' não é uma data válida") },
+    };
+    for (const auto &c : cases) {
+        Ranking ranking(d());
+        EXPECT_EQ(errorOf([&] { ranking.gera(Estatistica::PorCliente, filtroPeriodo(c.inicio, c.fim)); }), c.error);
+    }
+    EXPECT_EQ(storedLines("abc"), QStringList { QStringLiteral("ARROZ||1") });
+}
+
+TEST_F(RankingTest, ProgressFollowsThePassOverTheItemFile)
+{
+    {
+        Transaction transaction(d().database());
+        for (int i = 0; i < 10000; ++i)
+            addItem(QStringLiteral("2014-01-10"), QString(), QStringLiteral("ARROZ"), 1);
+        addItem(QStringLiteral("2015-01-10"), QString(), QStringLiteral("ARROZ"), 1);
+        transaction.commit();
+    }
+    QList<QPair<int, int>> reports;
+    Ranking ranking(d(), [&](int done, int total) { reports.append({ done, total }); });
+    ranking.gera(Estatistica::PorProduto, filtroPeriodo(QStringLiteral("01/01/2014"), QStringLiteral("31/12/2014")));
+    ASSERT_GE(reports.size(), 3);
+    EXPECT_EQ(reports.first(), qMakePair(0, 10001));
+    EXPECT_EQ(reports.last(), qMakePair(10001, 10001));
+    for (qsizetype i = 1; i < reports.size(); ++i)
+        EXPECT_GE(reports[i].first, reports[i - 1].first);
+}
+
+TEST_F(RankingTest, OrdersOfAPeriodOnTheirOwnCursorTransmittedOrNot)
+{
+    addOrder(QStringLiteral("000001"), QStringLiteral("31/12/2013"), QStringLiteral("99"), QStringLiteral("N"));
+    addOrder(QStringLiteral("000002"), QStringLiteral("01/01/2014"), QStringLiteral("10,25"), QStringLiteral("S"));
+    addOrder(QStringLiteral("000003"), QStringLiteral("31/01/2014"), QStringLiteral("0,00125"), QStringLiteral("N"));
+    addOrder(QStringLiteral("000004"), QStringLiteral("01/02/2014"), QStringLiteral("7"), QStringLiteral("N"));
+    d().Pedidos->setFilter(QStringLiteral("TRANSMITIDO='N'"));
+    d().Pedidos->setFiltered(true);
+
+    const TableDef def = pedidosDoPeriodo();
+    QStringList names;
+    for (const FieldDef &field : def.fields)
+        names << field.name;
+    EXPECT_EQ(names.join(u','),
+        QStringLiteral("CODIGO,DATA,HORA,CLIENTE,NOME_CLIENTE,FORMA,PRECO,PERC_DESC,VL_DESC,PERC_ACRE,VL_ACRE,TOTAL,"
+                       "TRANSMITIDO,NOTA_FISCAL,TABELA_PRECO,OBS1,OBS2,OBS3"));
+    auto pedidos = d().createTable(def);
+    pedidos->open();
+    const Money total
+        = totalDoPeriodo(*pedidos, filtroPeriodo(QStringLiteral("01/01/2014"), QStringLiteral("31/01/2014")));
+    EXPECT_EQ(total.units(), 102500 + 12);
+    EXPECT_EQ(DataFixture::column(pedidos.get(), "CODIGO"),
+        QStringList({ QStringLiteral("000002"), QStringLiteral("000003") }));
+    EXPECT_EQ(d().Pedidos->recordCount(), 3); // the order screens' cursor keeps its own filter
+
+    EXPECT_EQ(
+        totalDoPeriodo(*pedidos, filtroPeriodo(QStringLiteral("01/03/2014"), QStringLiteral("31/03/2014"))), Money());
+    EXPECT_TRUE(pedidos->isEmpty());
+    EXPECT_EQ(errorOf([&] { totalDoPeriodo(*pedidos, filtroPeriodo(QStringLiteral("  /  /    "), QString())); }),
+        QStringLiteral("'  /  /    ' não é uma data válida"));
+}
+
+TEST(CurvaABCTest, SharesClassesAndTheRunShown)
+{
+    const CurvaABC curva({ 50, 30, 10, 5, 3, 2 });
+    const double shares[] = { 0.50, 0.80, 0.90, 0.95, 0.98, 1.0 };
+    const char classes[] = { 'A', 'A', 'B', 'B', 'C', 'C' };
+    for (int i = 0; i < curva.size(); ++i) {
+        EXPECT_NEAR(curva.acumulado(i), shares[i], 1e-9) << i;
+        EXPECT_EQ(curva.classe(i), classes[i]) << i;
+    }
+    EXPECT_EQ(curva.inicioJanela(0, 4), 0);
+    EXPECT_EQ(curva.inicioJanela(3, 4), 0);
+    EXPECT_EQ(curva.inicioJanela(4, 4), 1);
+    EXPECT_EQ(curva.inicioJanela(5, 4), 2);
+    EXPECT_EQ(curva.inicioJanela(5, 12), 0);
+    EXPECT_EQ(CurvaABC().size(), 0);
+}
+
+} // namespace

@@ -1,0 +1,248 @@
+#include "StatisticsFixture.h"
+#include "app/ModalDriver.h"
+
+#include "gui/DBGrid.h"
+#include "gui/DBText.h"
+#include "statistics/GraficoABC.h"
+#include "statistics/TelaDetalhes.h"
+#include "statistics/TelaEstatisticas.h"
+#include "statistics/TelaMostraVendas.h"
+#include "statistics/TelaResultado.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace
+{
+
+class TelaEstatisticasTest : public StatisticsFixture
+{
+protected:
+    void SetUp() override
+    {
+        StatisticsFixture::SetUp();
+        add(d().Clientes, { { "CODIGO", QStringLiteral("000001") }, { "NOME", QStringLiteral("MERCADO SÃO JOÃO") } });
+        add(d().Clientes, { { "CODIGO", QStringLiteral("000002") }, { "NOME", QStringLiteral("ANA") } });
+        addItem(QStringLiteral("2014-03-01"), QStringLiteral("000001"), QStringLiteral("ARROZ"), 1000);
+        addItem(QStringLiteral("2014-03-15"), QStringLiteral("000001"), QStringLiteral("CAFÉ"), 234.5);
+        addItem(QStringLiteral("2014-03-31"), QStringLiteral("000002"), QStringLiteral("ARROZ"), 99.99);
+        addItem(QStringLiteral("2014-04-01"), QStringLiteral("000002"), QStringLiteral("SAL"), 5000);
+    }
+
+    // Types the period into the date edits, as a user does, choosing statistics `item`.
+    void choose(TFABC &screen, const QString &inicio, const QString &fim, int item)
+    {
+        type(screen.DataI, inicio);
+        type(screen.DataF, fim);
+        click(screen.RadioGroup1Items[size_t(item)]);
+    }
+
+    static QStringList gridTexts(DBGrid *grid)
+    {
+        QStringList rows;
+        auto *model = grid->model();
+        for (int r = 0; r < model->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < model->columnCount(); ++c)
+                cells << model->index(r, c).data().toString();
+            rows << cells.join(u'|');
+        }
+        return rows;
+    }
+
+    static QStringList titles(DBGrid *grid)
+    {
+        QStringList result;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            result << grid->model()->headerData(c, Qt::Horizontal).toString();
+        return result;
+    }
+};
+
+TEST_F(TelaEstatisticasTest, StartsBlankWithTheFirstChoiceAndMovesByEnterAndArrows)
+{
+    TFABC screen;
+    showActive(screen);
+    EXPECT_EQ(screen.windowTitle(), QStringLiteral("Tarumo"));
+    EXPECT_EQ(screen.Label1->text(), QStringLiteral("Período:"));
+    EXPECT_EQ(screen.Label2->text(), QStringLiteral("até"));
+    EXPECT_EQ(screen.RadioGroup1->title(), QStringLiteral("Estatística"));
+    QStringList captions;
+    for (QRadioButton *item : screen.RadioGroup1Items)
+        captions << item->text();
+    EXPECT_EQ(captions,
+        QStringList(
+            { QStringLiteral("Por Cliente"), QStringLiteral("Por Produto"), QStringLiteral("Geral - Período") }));
+    EXPECT_EQ(screen.itemIndex(), 0);
+    EXPECT_EQ(screen.BitBtn2->text(), QStringLiteral("&Gerar"));
+    EXPECT_EQ(screen.BitBtn1->text(), QStringLiteral("&Sair"));
+    EXPECT_EQ(screen.DataI->displayText(), QStringLiteral("  /  /    "));
+    EXPECT_EQ(screen.Gauge1->value(), 0);
+    EXPECT_TRUE(waitFor([&] { return screen.DataI->hasFocus(); }));
+
+    QTest::keyClick(focused(), Qt::Key_Return);
+    EXPECT_EQ(focused(), screen.DataF);
+    QTest::keyClick(focused(), Qt::Key_Up);
+    EXPECT_EQ(focused(), screen.DataI);
+    QTest::keyClick(focused(), Qt::Key_Down);
+    EXPECT_EQ(focused(), screen.DataF);
+    QTest::keyClick(focused(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(focused(), screen.RadioGroup1Items[0]);
+    click(screen.BitBtn1);
+    EXPECT_FALSE(screen.isVisible());
+}
+
+TEST_F(TelaEstatisticasTest, ByClientShowsTheRankingTheChartAndTheDetails)
+{
+    TFABC screen;
+    showActive(screen);
+    choose(screen, QStringLiteral("01032014"), QStringLiteral("31032014"), 0);
+    bool sawResult = false;
+    auto driver = whenModal<TFResultado>([&](TFResultado &resultado) {
+        sawResult = true;
+        EXPECT_EQ(resultado.windowTitle(), QStringLiteral("Tarumo"));
+        EXPECT_EQ(resultado.Panel2->text(), QStringLiteral("Estatísticas - Por Cliente - R$ 1.334,49"));
+        EXPECT_EQ(titles(resultado.DBGrid1), QStringList({ QStringLiteral("Descrição"), QStringLiteral("Total R$") }));
+        EXPECT_EQ(gridTexts(resultado.DBGrid1),
+            QStringList({ QStringLiteral("MERCADO SÃO JOÃO|1.234,50"), QStringLiteral("ANA|99,99") }));
+        EXPECT_EQ(resultado.Grafico->curva().size(), 2);
+        EXPECT_EQ(resultado.Grafico->atual(), 0);
+        EXPECT_TRUE(resultado.Grafico->legenda().startsWith(
+            QStringLiteral("1º MERCADO SÃO JOÃO\n92,5% do total, 92,5% acumulado, classe A")));
+
+        // The chart follows the grid; Enter opens the current line's details, Enter closes them and the
+        // grid stays on that line.
+        const struct {
+            QString name;
+            QStringList details;
+        } lines[] = {
+            { QStringLiteral("MERCADO SÃO JOÃO"), { QStringLiteral("ARROZ|1.000,00"), QStringLiteral("CAFÉ|234,50") } },
+            { QStringLiteral("ANA"), { QStringLiteral("ARROZ|99,99") } },
+        };
+        resultado.DBGrid1->setFocus();
+        for (int row = 0; row < 2; ++row) {
+            if (row > 0)
+                QTest::keyClick(resultado.DBGrid1, Qt::Key_Down);
+            EXPECT_EQ(resultado.Grafico->atual(), row);
+            bool sawDetails = false;
+            auto details = whenModal<TFMostraDetalhes>([&](TFMostraDetalhes &mostra) {
+                sawDetails = true;
+                EXPECT_EQ(mostra.Panel2->text(), resultado.Panel2->text());
+                EXPECT_EQ(mostra.DBText1->text(), lines[row].name);
+                EXPECT_EQ(gridTexts(mostra.DBGrid1), lines[row].details);
+                EXPECT_TRUE(mostra.BitBtn1->isDefault());
+                QTest::keyClick(mostra.DBGrid1, Qt::Key_Return);
+            });
+            QTest::keyClick(resultado.DBGrid1, Qt::Key_Return);
+            EXPECT_TRUE(sawDetails);
+            EXPECT_EQ(resultado.DBGrid1->currentIndex().row(), row);
+            EXPECT_TRUE(resultado.isVisible());
+        }
+        click(resultado.BitBtn1);
+    });
+    click(screen.BitBtn2);
+    EXPECT_TRUE(sawResult);
+    EXPECT_EQ(screen.Gauge1->maximum(), 4); // the whole item file was read
+    EXPECT_EQ(screen.Gauge1->value(), 4);
+    EXPECT_TRUE(screen.BitBtn2->isEnabled());
+}
+
+TEST_F(TelaEstatisticasTest, ByProductOpensNoDetailsAndAnEmptyPeriodShowsZero)
+{
+    TFABC screen;
+    showActive(screen);
+    const struct {
+        QString inicio, fim, title;
+        int rows;
+    } cases[] = {
+        { QStringLiteral("01032014"), QStringLiteral("01042014"),
+            QStringLiteral("Estatísticas - Por Produto - R$ 6.334,49"), 3 },
+        { QStringLiteral("01012015"), QStringLiteral("31012015"),
+            QStringLiteral("Estatísticas - Por Produto - R$ 0,00"), 0 },
+    };
+    for (const auto &c : cases) {
+        choose(screen, c.inicio, c.fim, 1);
+        auto forbid = forbidModal<TFMostraDetalhes>();
+        auto driver = whenModal<TFResultado>([&](TFResultado &resultado) {
+            EXPECT_EQ(resultado.Panel2->text(), c.title);
+            EXPECT_EQ(resultado.DBGrid1->model()->rowCount(), c.rows);
+            doubleClickRow(resultado.DBGrid1, c.rows > 0 ? 0 : -1);
+            QTest::keyClick(resultado.DBGrid1, Qt::Key_Return);
+            settle();
+            click(resultado.BitBtn1);
+        });
+        click(screen.BitBtn2);
+        EXPECT_FALSE(driver->isActive());
+    }
+}
+
+TEST_F(TelaEstatisticasTest, WhileARankingRunsNeitherButtonNorClosingWorks)
+{
+    TFABC screen;
+    showActive(screen);
+    choose(screen, QStringLiteral("01032014"), QStringLiteral("31032014"), 1);
+    bool checked = false;
+    QTimer::singleShot(0, &screen, [&] {
+        checked = true;
+        EXPECT_FALSE(screen.BitBtn2->isEnabled());
+        EXPECT_FALSE(screen.BitBtn1->isEnabled());
+        screen.close();
+        EXPECT_TRUE(screen.isVisible());
+    });
+    auto driver = whenModal<TFResultado>([](TFResultado &resultado) { resultado.close(); });
+    click(screen.BitBtn2);
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(screen.BitBtn1->isEnabled());
+}
+
+TEST_F(TelaEstatisticasTest, GeralPeriodoListsTheOrdersOfThePeriodWithTheirTotal)
+{
+    addOrder(QStringLiteral("000001"), QStringLiteral("28/02/2014"), QStringLiteral("50"), QStringLiteral("N"));
+    addOrder(QStringLiteral("000002"), QStringLiteral("01/03/2014"), QStringLiteral("1000,5"), QStringLiteral("S"),
+        QStringLiteral("MERCADO SÃO JOÃO"));
+    addOrder(QStringLiteral("000003"), QStringLiteral("31/03/2014"), QStringLiteral("20"), QStringLiteral("N"),
+        QStringLiteral("ANA"));
+    TFABC screen;
+    showActive(screen);
+    choose(screen, QStringLiteral("01032014"), QStringLiteral("31032014"), 2);
+    auto driver = whenModal<TFMostraVendas>([&](TFMostraVendas &vendas) {
+        EXPECT_EQ(vendas.Panel2->text(), QStringLiteral("Pedidos - Período"));
+        EXPECT_EQ(vendas.Label1->text(), QStringLiteral("Período:"));
+        EXPECT_EQ(vendas.Label2->text(), QStringLiteral("01/03/2014 até 31/03/2014"));
+        EXPECT_EQ(vendas.Label3->text(), QStringLiteral("Total Pedidos R$:"));
+        EXPECT_EQ(vendas.Label4->text(), QStringLiteral("1.020,50"));
+        EXPECT_EQ(titles(vendas.DBGrid1),
+            QStringList({ QStringLiteral("Código"), QStringLiteral("Data"), QStringLiteral("Hora"),
+                QStringLiteral("Cliente"), QStringLiteral("Total R$") }));
+        EXPECT_EQ(gridTexts(vendas.DBGrid1),
+            QStringList({ QStringLiteral("000002|01/03/2014|10:15:00|MERCADO SÃO JOÃO|1.000,50"),
+                QStringLiteral("000003|31/03/2014|10:15:00|ANA|20,00") }));
+        click(vendas.BitBtn1);
+    });
+    click(screen.BitBtn2);
+    EXPECT_FALSE(driver->isActive());
+    EXPECT_EQ(d().Pedidos->recordCount(), 3);
+    EXPECT_EQ(storedCount("abc"), 0);
+}
+
+TEST_F(TelaEstatisticasTest, AnIncompleteDateGoesToTheErrorReportAndShowsNothing)
+{
+    TFABC screen;
+    showActive(screen);
+    auto forbidResult = forbidModal<TFResultado>();
+    auto forbidOrders = forbidModal<TFMostraVendas>();
+    for (int item : { 0, 2 }) {
+        choose(screen, QStringLiteral("0103"), QStringLiteral("31032014"), item);
+        click(screen.BitBtn2);
+        settle();
+        EXPECT_EQ(m_dialogs.errors(), QStringList { QStringLiteral("'01/03/    ' não é uma data válida") });
+        m_dialogs.clear();
+        EXPECT_TRUE(screen.BitBtn2->isEnabled());
+    }
+}
+
+} // namespace
