@@ -10,6 +10,7 @@
 #include "gui/DBText.h"
 #include "gui/ScreenLayout.h"
 #include "gui/TarumoApplication.h"
+#include "orders/TelaPedidos.h"
 #include "platform/Dialogs.h"
 #include "update/TelaAtualiza.h"
 
@@ -133,7 +134,8 @@ void TFPrincipal::showUnavailable()
 // `TFxxx screen(this); screen.exec();`.
 void TFPrincipal::BitBtn1Click()
 {
-    showUnavailable(); // order entry, TFPedidos
+    TFPedidos screen(this);
+    screen.exec();
 }
 
 void TFPrincipal::BitBtn2Click()

@@ -8,6 +8,7 @@
 #include "app/TelaPrincipal.h"
 #include "consultation/TelaClientes.h"
 #include "consultation/TelaProdutos.h"
+#include "orders/TelaPedidos.h"
 #include "gui/DBEdit.h"
 #include "gui/DBText.h"
 #include "platform/Protecao.h"
@@ -134,6 +135,7 @@ TEST_F(MenuTest, ButtonsOpenTheirScreensModally)
         EXPECT_TRUE(m_dialogs.calls().isEmpty()) << button->objectName().toStdString();
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     };
+    opens(menu.BitBtn1, whenModal<TFPedidos>([](TFPedidos &screen) { screen.close(); }));
     opens(menu.BitBtn3, whenModal<TFAtualiza>([](TFAtualiza &screen) { screen.close(); }));
     opens(menu.BitBtn4, whenModal<TFClientes>([](TFClientes &screen) {
         EXPECT_FALSE(screen.NovoCliente);
@@ -148,7 +150,7 @@ TEST_F(MenuTest, ScreensNotYetAvailableSayItAndFinalizarEnds)
     TFPrincipal menu(installation());
     menu.show();
     settle();
-    for (QPushButton *button : { menu.BitBtn1, menu.BitBtn2, menu.BitBtn6 }) {
+    for (QPushButton *button : { menu.BitBtn2, menu.BitBtn6 }) {
         m_dialogs.clear();
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_EQ(m_dialogs.messages(), QStringList { QStringLiteral("Tela não disponível nesta versão.") })

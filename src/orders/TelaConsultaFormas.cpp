@@ -1,0 +1,27 @@
+#include "orders/TelaConsultaFormas.h"
+
+#include "data/DadosTabelas.h"
+#include "gui/DBGrid.h"
+
+TFConsFormas::TFConsFormas(QWidget *owner)
+    : ConsultaPicker(QStringLiteral("FConsFormas"), QStringLiteral("Formas de Pagamento"), Dados->DSFormas, owner)
+{
+    DBGrid1->addColumn(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 370);
+    resize(440, 420);
+}
+
+void TFConsFormas::FormShow()
+{
+    Table &formas = *Dados->Formas;
+    if (formas.order() != QStringLiteral("DESCRICAO"))
+        formas.setOrder(QStringLiteral("DESCRICAO"));
+    formas.first();
+}
+
+void TFConsFormas::BitBtn1Click()
+{
+    Table &pedidos = *Dados->Pedidos;
+    if (!pedidos.isEditing())
+        pedidos.edit();
+    Dados->PedidosFORMA->setValue(Dados->FormasCODIGO->value());
+}
