@@ -13,7 +13,6 @@
 #include "orders/TelaConsultaClientes.h"
 #include "orders/TelaConsultaFormas.h"
 #include "orders/TelaConsultaProdutos.h"
-#include "platform/AppError.h"
 #include "platform/Dialogs.h"
 
 #include <QComboBox>
@@ -436,15 +435,16 @@ void TFPedidos::ComboBox1Change()
 bool TFPedidos::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut && handleExit(watched, event))
-        return false;
+        return true;
     if (event->type() == QEvent::KeyPress && watched != Consulta
         && handleKey(watched, static_cast<QKeyEvent *>(event)))
         return true;
     return ConsultaScreen::eventFilter(watched, event);
 }
 
-// Leaving the client, product or discount box. The box's own typed text goes into the record first;
-// when the field refuses it, the box reports that itself and keeps the focus.
+// Leaving the client, product or discount box. The box finishes leaving first (a bound box writes its
+// typed text into the record; when the field refuses it, the box reports that and keeps the focus),
+// then the screen's handler runs.
 bool TFPedidos::handleExit(QObject *watched, QEvent *event)
 {
     const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
@@ -461,16 +461,10 @@ bool TFPedidos::handleExit(QObject *watched, QEvent *event)
         handler = &TFPedidos::DBEdit6Exit;
     else
         return false;
-    guarded([&] {
-        if (auto *box = qobject_cast<DBEdit *>(watched)) {
-            try {
-                box->writePending();
-            } catch (const AppError &) {
-                return;
-            }
-        }
-        (this->*handler)();
-    });
+    watched->event(event);
+    auto *bound = qobject_cast<DBEdit *>(watched);
+    if (!bound || !bound->isModified())
+        guarded([&] { (this->*handler)(); });
     return true;
 }
 
