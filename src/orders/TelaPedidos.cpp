@@ -436,6 +436,13 @@ bool TFPedidos::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut && handleExit(watched, event))
         return true;
+    if (event->type() == QEvent::FocusIn && watched == m_selectOnReturn) {
+        // The box shows its field again when it takes the focus; the selection comes after.
+        watched->event(event);
+        m_selectOnReturn->selectAll();
+        m_selectOnReturn = nullptr;
+        return true;
+    }
     if (event->type() == QEvent::KeyPress && watched != Consulta
         && handleKey(watched, static_cast<QKeyEvent *>(event)))
         return true;
@@ -732,4 +739,6 @@ void TFPedidos::focusSelected(QLineEdit *box)
 {
     box->setFocus();
     box->selectAll();
+    if (!box->hasFocus())
+        m_selectOnReturn = box;
 }

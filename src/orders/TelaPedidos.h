@@ -3,6 +3,8 @@
 #include "consultation/ConsultaScreen.h"
 #include "orders/PedidosLogic.h"
 
+#include <QPointer>
+
 class DBComboBox;
 class DBEdit;
 class DBGrid;
@@ -124,4 +126,7 @@ private:
     bool searchesByDate() const;
 
     PedidosLogic m_logic;
+    // A box whose text is selected when it next takes the focus: the one focusSelected named while
+    // another window (a picker, a message) still had the activation.
+    QPointer<QLineEdit> m_selectOnReturn;
 };
