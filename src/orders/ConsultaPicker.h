@@ -42,7 +42,7 @@ protected:
     // "&Selecionar": writes the choice; the dialog then closes.
     virtual void BitBtn1Click() = 0;
     // Closing in any way.
-    virtual void FormClose() {}
+    virtual void FormClose() { }
 
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -275,8 +275,8 @@ QLayout *TFPedidos::buildHeader()
     totalPanel->setMinimumWidth(260);
 
     auto *grid = new QGridLayout;
-    const QList<QPair<QString, DBEdit *>> boxes
-        = { { QStringLiteral("Pedido"), DBEdit1 }, { QStringLiteral("Data"), DBEdit2 }, { QStringLiteral("Hora"), DBEdit3 } };
+    const QList<QPair<QString, DBEdit *>> boxes = { { QStringLiteral("Pedido"), DBEdit1 },
+        { QStringLiteral("Data"), DBEdit2 }, { QStringLiteral("Hora"), DBEdit3 } };
     for (int i = 0; i < boxes.size(); ++i)
         addCaptionedControl(*grid, 0, i * 2, boxes[i].first, boxes[i].second);
     grid->addWidget(totalPanel, 1, 0, 2, 6);
@@ -358,8 +358,8 @@ QLayout *TFPedidos::buildButtons()
 void TFPedidos::setFocusOrder()
 {
     QList<QWidget *> order(Observacoes.begin(), Observacoes.end());
-    order << DBGrid2 << Cliente << Forma << DBLookupComboBox1 << DBComboBox1 << Produto << DBEdit4 << DBEdit5
-          << DBEdit6 << SpeedButton4 << B2 << B3 << B4 << BitBtn4 << BitBtn5 << BitBtn6 << BitBtn7 << B5;
+    order << DBGrid2 << Cliente << Forma << DBLookupComboBox1 << DBComboBox1 << Produto << DBEdit4 << DBEdit5 << DBEdit6
+          << SpeedButton4 << B2 << B3 << B4 << BitBtn4 << BitBtn5 << BitBtn6 << BitBtn7 << B5;
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
     installEnterNavigation(QList<QWidget *>(Observacoes.begin(), Observacoes.end()), DBGrid2);
@@ -443,8 +443,7 @@ bool TFPedidos::eventFilter(QObject *watched, QEvent *event)
         m_selectOnReturn = nullptr;
         return true;
     }
-    if (event->type() == QEvent::KeyPress && watched != Consulta
-        && handleKey(watched, static_cast<QKeyEvent *>(event)))
+    if (event->type() == QEvent::KeyPress && watched != Consulta && handleKey(watched, static_cast<QKeyEvent *>(event)))
         return true;
     return ConsultaScreen::eventFilter(watched, event);
 }

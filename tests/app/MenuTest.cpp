@@ -8,9 +8,9 @@
 #include "app/TelaPrincipal.h"
 #include "consultation/TelaClientes.h"
 #include "consultation/TelaProdutos.h"
-#include "orders/TelaPedidos.h"
 #include "gui/DBEdit.h"
 #include "gui/DBText.h"
+#include "orders/TelaPedidos.h"
 #include "platform/Protecao.h"
 #include "update/TelaAtualiza.h"
 

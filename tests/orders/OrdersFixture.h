@@ -33,7 +33,8 @@ protected:
     }
 
     // An order stored as an earlier session left it.
-    void addOrder(const QString &code, const QString &name = QString(), const QString &transmitted = QStringLiteral("N"))
+    void addOrder(
+        const QString &code, const QString &name = QString(), const QString &transmitted = QStringLiteral("N"))
     {
         add(d().Pedidos, { { "CODIGO", code }, { "NOME_CLIENTE", name }, { "TRANSMITIDO", transmitted } });
     }
@@ -49,8 +50,8 @@ protected:
     // One line per stored item of the order, in SEQ order: "SEQ PRODUCT QTY UNIT DESC TOTAL".
     QStringList storedItems(const QString &order)
     {
-        auto st = d().database().prepare(QStringLiteral(
-            "SELECT SEQ, COD_PRODUTO, QUANTIDADE, VL_UNITARIO, VL_DESC, VL_TOTAL FROM itens WHERE PEDIDO=? ORDER BY SEQ"));
+        auto st = d().database().prepare(QStringLiteral("SELECT SEQ, COD_PRODUTO, QUANTIDADE, VL_UNITARIO, VL_DESC, "
+                                                        "VL_TOTAL FROM itens WHERE PEDIDO=? ORDER BY SEQ"));
         st->bind(1, order);
         QStringList lines;
         while (st->step()) {

@@ -115,7 +115,8 @@ TEST_F(PedidosLogicTest, ClientCheckCompletesCopiesAndSumsOverdueBalances)
     EXPECT_EQ(check.result, PedidosLogic::ClientResult::Found);
     EXPECT_EQ(check.code, "000123");
     EXPECT_EQ(check.overdue, Money::fromDouble(150.5));
-    EXPECT_EQ(PedidosLogic::overdueMessage(check.overdue), QStringLiteral("ATENÇÃO: Cliente com Títulos Vencidos!\rR$ 150,50"));
+    EXPECT_EQ(PedidosLogic::overdueMessage(check.overdue),
+        QStringLiteral("ATENÇÃO: Cliente com Títulos Vencidos!\rR$ 150,50"));
     EXPECT_FALSE(d().Clientes->filtered());
     EXPECT_EQ(d().PedidosCLIENTE->asString(), "000123");
     EXPECT_EQ(d().PedidosNOME_CLIENTE->asString(), "MERCADO BOM");

@@ -18,8 +18,10 @@ protected:
     {
         OrdersFixture::SetUp();
         addClient(QStringLiteral("000003"), QStringLiteral("CASA VERDE"), QStringLiteral("N"), QStringLiteral("LINS"));
-        addClient(QStringLiteral("000001"), QStringLiteral("MERCADO BOM"), QStringLiteral("A"), QStringLiteral("BAURU"));
-        addClient(QStringLiteral("000002"), QStringLiteral("MERCEARIA ZE"), QStringLiteral("N"), QStringLiteral("LINS"));
+        addClient(
+            QStringLiteral("000001"), QStringLiteral("MERCADO BOM"), QStringLiteral("A"), QStringLiteral("BAURU"));
+        addClient(
+            QStringLiteral("000002"), QStringLiteral("MERCEARIA ZE"), QStringLiteral("N"), QStringLiteral("LINS"));
         addReceivable(QStringLiteral("000002"), today().addDays(-1), QStringLiteral("10"));
         add(d().Cidades, { { "CIDADE", QStringLiteral("BAURU") } });
         add(d().Cidades, { { "CIDADE", QStringLiteral("LINS") } });

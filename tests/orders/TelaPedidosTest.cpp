@@ -53,8 +53,8 @@ protected:
 
     // From the product box: takes the product and confirms quantity, price (empty keeps it) and
     // discount.
-    static void addItem(TFPedidos &s, const QString &product, const QString &quantity, const QString &price,
-        const QString &discount)
+    static void addItem(
+        TFPedidos &s, const QString &product, const QString &quantity, const QString &price, const QString &discount)
     {
         enter(s.Produto, product);
         ASSERT_TRUE(s.PValores->isVisible());
@@ -99,7 +99,8 @@ TEST_F(TelaPedidosTest, TheRoadOfOneOrderFromTheKeyboard)
 
     enter(s->Cliente, QStringLiteral("123"));
     EXPECT_EQ(s->Cliente->text(), "000123");
-    EXPECT_EQ(m_dialogs.messages(), QStringList { QStringLiteral("ATENÇÃO: Cliente com Títulos Vencidos!\rR$ 150,50") });
+    EXPECT_EQ(
+        m_dialogs.messages(), QStringList { QStringLiteral("ATENÇÃO: Cliente com Títulos Vencidos!\rR$ 150,50") });
     EXPECT_EQ(s->NomeCliente->text(), "MERCADO BOM");
     enter(s->Forma, QStringLiteral("000030"));
     EXPECT_EQ(s->DescricaoForma->text(), "30 DIAS");
@@ -146,9 +147,8 @@ TEST_F(TelaPedidosTest, TheRoadOfOneOrderFromTheKeyboard)
     };
     for (const auto &[field, value] : header)
         EXPECT_EQ(storedOrder(code, field).toString(), value) << field;
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d$"))
-                    .match(storedOrder(code, "HORA").toString())
-                    .hasMatch());
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d$")).match(storedOrder(code, "HORA").toString()).hasMatch());
     for (const char *untouched : { "PERC_DESC", "VL_DESC", "PERC_ACRE", "VL_ACRE", "TABELA_PRECO", "ORDEM" })
         EXPECT_TRUE(storedOrder(code, untouched).isNull()) << untouched;
     EXPECT_EQ(storedItems(code),
@@ -301,7 +301,9 @@ TEST_F(TelaPedidosTest, SearchingByDateWaitsForEnter)
 {
     for (const auto &[code, date] : { std::pair { "000001", "2014-03-01" }, std::pair { "000002", "2014-03-09" },
              std::pair { "000003", "2014-03-05" } })
-        add(d().Pedidos, { { "CODIGO", QString::fromLatin1(code) }, { "DATA", regional::dateToStr(QDate::fromString(QString::fromLatin1(date), Qt::ISODate)) } });
+        add(d().Pedidos,
+            { { "CODIGO", QString::fromLatin1(code) },
+                { "DATA", regional::dateToStr(QDate::fromString(QString::fromLatin1(date), Qt::ISODate)) } });
     auto s = open();
     s->ComboBox1->setFocus();
     QTest::keyClick(s->ComboBox1, Qt::Key_Down);
