@@ -67,6 +67,12 @@ Table &ConsultaPicker::listTable() const
     return *m_list->dataSet();
 }
 
+void ConsultaPicker::setListOrder(const QString &fields)
+{
+    if (listTable().order() != fields)
+        listTable().setOrder(fields);
+}
+
 void ConsultaPicker::selectOnDoubleClick()
 {
     connect(DBGrid1, &DBGrid::gridDoubleClicked, this, [this] { guarded([this] { select(); }); });

@@ -32,6 +32,8 @@ protected:
     ConsultaPicker(const QString &objectName, const QString &title, DataSource *list, QWidget *owner);
 
     Table &listTable() const;
+    // Orders the list by `fields` unless it is ordered so already (reordering rereads the whole list).
+    void setListOrder(const QString &fields);
     // The dialog's column, between the banner and the buttons: the grid and the search row.
     QVBoxLayout *body() const { return m_body; }
     // A double-click on the grid chooses as "&Selecionar" does.

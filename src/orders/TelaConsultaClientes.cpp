@@ -49,8 +49,7 @@ void TFConsClientes::FormShow()
 {
     Table &clientes = *Dados->Clientes;
     clientes.setFiltered(false);
-    if (clientes.order() != QStringLiteral("NOME"))
-        clientes.setOrder(QStringLiteral("NOME"));
+    setListOrder(QStringLiteral("NOME"));
     clientes.first();
 }
 

@@ -13,8 +13,7 @@ TFConsFormas::TFConsFormas(QWidget *owner)
 void TFConsFormas::FormShow()
 {
     Table &formas = *Dados->Formas;
-    if (formas.order() != QStringLiteral("DESCRICAO"))
-        formas.setOrder(QStringLiteral("DESCRICAO"));
+    setListOrder(QStringLiteral("DESCRICAO"));
     formas.first();
 }
 

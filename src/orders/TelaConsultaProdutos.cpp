@@ -33,8 +33,7 @@ TFConsProdutos::TFConsProdutos(QWidget *owner, const QString &ultimoProduto)
 void TFConsProdutos::FormShow()
 {
     Table &produtos = *Dados->Produtos;
-    if (produtos.order() != QStringLiteral("NOME"))
-        produtos.setOrder(QStringLiteral("NOME"));
+    setListOrder(QStringLiteral("NOME"));
     if (m_ultimoProduto.isEmpty() || !produtos.locate(QStringLiteral("CODIGO"), m_ultimoProduto))
         produtos.first();
 }

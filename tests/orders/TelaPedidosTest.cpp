@@ -370,3 +370,18 @@ TEST_F(TelaPedidosTest, NavigationButtonsStoreThePendingItemAndOpenTheNextOrder)
     EXPECT_FALSE(s->PValores->isVisible());
     EXPECT_TRUE(s->Produto->text().isEmpty());
 }
+
+TEST_F(TelaPedidosTest, ClosingStoresTheOrderWithItsPendingItem)
+{
+    auto s = open();
+    startOrder(*s);
+    enter(s->Produto, QStringLiteral("1"));
+    enter(s->DBEdit4, QStringLiteral("4"));
+    const QString code = d().PedidosCODIGO->asString();
+    click(s->BitBtn1);
+    EXPECT_FALSE(s->isVisible());
+    EXPECT_FALSE(d().Pedidos->isEditing());
+    EXPECT_EQ(storedItems(code), QStringList { QStringLiteral("1 000001 4 10 0 40") });
+    EXPECT_EQ(storedOrder(code, "TOTAL").toString(), "40");
+    EXPECT_EQ(storedOrder(code, "CLIENTE").toString(), "000200");
+}
