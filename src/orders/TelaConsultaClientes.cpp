@@ -17,8 +17,9 @@
 TFConsClientes::TFConsClientes(QWidget *owner)
     : ConsultaPicker(QStringLiteral("FConsClientes"), QStringLiteral("Clientes Cadastrados"), Dados->DSClientes, owner)
 {
-    DBGrid1->addColumn(QStringLiteral("CODIGO"), QStringLiteral("Código"), 60);
+    DBGrid1->addColumn(QStringLiteral("CODIGO"), QStringLiteral("Código"), 70);
     DBGrid1->addColumn(QStringLiteral("NOME"), QStringLiteral("Nome"), 328);
+    DBGrid1->setMinimumSize(440, 360);
     selectOnDoubleClick();
 
     DBLookupComboBox1 = new DBLookupComboBox(this);
@@ -42,7 +43,6 @@ TFConsClientes::TFConsClientes(QWidget *owner)
         strip->addWidget(button);
     }
     body()->insertLayout(0, strip);
-    resize(520, 480);
 }
 
 void TFConsClientes::FormShow()

@@ -7,7 +7,7 @@ TFConsFormas::TFConsFormas(QWidget *owner)
     : ConsultaPicker(QStringLiteral("FConsFormas"), QStringLiteral("Formas de Pagamento"), Dados->DSFormas, owner)
 {
     DBGrid1->addColumn(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 370);
-    resize(440, 420);
+    DBGrid1->setMinimumSize(400, 320);
 }
 
 void TFConsFormas::FormShow()

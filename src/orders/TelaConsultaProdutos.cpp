@@ -10,10 +10,11 @@ TFConsProdutos::TFConsProdutos(QWidget *owner, const QString &ultimoProduto)
     : ConsultaPicker(QStringLiteral("FConsProdutos"), QStringLiteral("Produtos"), Dados->DSProdutos, owner)
     , m_ultimoProduto(ultimoProduto)
 {
-    DBGrid1->addColumn(QStringLiteral("CODIGO"), QStringLiteral("Código"), 52);
+    DBGrid1->addColumn(QStringLiteral("CODIGO"), QStringLiteral("Código"), 70);
     DBGrid1->addColumn(QStringLiteral("NOME"), QStringLiteral("Nome"), 330);
-    DBGrid1->addColumn(QStringLiteral("ESTOQUE_LOJA"), QStringLiteral("Estoque"), 57);
-    DBGrid1->addColumn(QStringLiteral("PRECO1"), QStringLiteral("Preço"), 80);
+    DBGrid1->addColumn(QStringLiteral("ESTOQUE_LOJA"), QStringLiteral("Estoque"), 70);
+    DBGrid1->addColumn(QStringLiteral("PRECO1"), QStringLiteral("Preço"), 90);
+    DBGrid1->setMinimumSize(600, 280);
     selectOnDoubleClick();
 
     DBGrid2 = new DBGrid(this);
@@ -26,8 +27,8 @@ TFConsProdutos::TFConsProdutos(QWidget *owner, const QString &ultimoProduto)
     DBGrid2->addColumn(QStringLiteral("PERC_DESC"), QStringLiteral("% Desc"), 60);
     DBGrid2->addColumn(QStringLiteral("VL_DESC"), QStringLiteral("Desc. R$"), 80);
     body()->addWidget(new QLabel(QStringLiteral("Compras do Cliente"), this));
+    DBGrid2->setMinimumSize(600, 160);
     body()->addWidget(DBGrid2);
-    resize(620, 600);
 }
 
 void TFConsProdutos::FormShow()

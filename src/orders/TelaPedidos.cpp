@@ -66,11 +66,16 @@ TFPedidos::TFPedidos(QWidget *owner)
     : ConsultaScreen(QStringLiteral("FPedidos"), QStringLiteral("Digitação de Pedidos"), Dados->DSPedidos, owner)
     , m_logic(*Dados)
 {
+    if (auto *banner = findChild<QLabel *>(QStringLiteral("Titulo"))) {
+        QFont font = banner->font();
+        font.setItalic(true);
+        banner->setFont(font);
+        banner->setStyleSheet(QStringLiteral("color: blue;"));
+    }
     buildConsulta();
     buildDetalhes();
     setFocusOrder();
     setEntering(false);
-    resize(1000, 700);
 }
 
 // ---- building ------------------------------------------------------------------------------------
@@ -85,11 +90,12 @@ void TFPedidos::buildConsulta()
     DBGrid1 = new DBGrid(Acesso);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setDataSource(Dados->DSPedidos);
-    DBGrid1->addColumn(QStringLiteral("CODIGO"), QStringLiteral("Venda"), 52);
-    DBGrid1->addColumn(QStringLiteral("DATA"), QStringLiteral("Data"), 80);
+    DBGrid1->addColumn(QStringLiteral("CODIGO"), QStringLiteral("Venda"), 70);
+    DBGrid1->addColumn(QStringLiteral("DATA"), QStringLiteral("Data"), 90);
     DBGrid1->addColumn(QStringLiteral("NOME_CLIENTE"), QStringLiteral("Nome do Cliente"), 380);
     DBGrid1->addColumn(QStringLiteral("TOTAL"), QStringLiteral("Total"), 100);
-    DBGrid1->addColumn(QStringLiteral("TRANSMITIDO"), QStringLiteral("Trans."), 38);
+    DBGrid1->addColumn(QStringLiteral("TRANSMITIDO"), QStringLiteral("Trans."), 56);
+    DBGrid1->setMinimumSize(700, 420);
     DBGridModel *model = DBGrid1->gridModel();
     DBGrid1->setRowColors([model](int row) -> std::optional<QPair<QColor, QColor>> {
         if (model->storedValue(row, QStringLiteral("TRANSMITIDO")).toString() != QStringLiteral("S"))
@@ -158,11 +164,12 @@ void TFPedidos::buildDetalhes()
     DBGrid2 = new DBGrid(PDados);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
     DBGrid2->setDataSource(Dados->DSItens);
-    DBGrid2->addColumn(QStringLiteral("COD_PRODUTO"), QStringLiteral("Produto"), 65);
-    DBGrid2->addColumn(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 302);
-    DBGrid2->addColumn(QStringLiteral("QUANTIDADE"), QStringLiteral("Quant."), 78);
-    DBGrid2->addColumn(QStringLiteral("VL_UNITARIO"), QStringLiteral("Valor"), 71);
-    DBGrid2->addColumn(QStringLiteral("VL_TOTAL"), QStringLiteral("Total R$"), 81);
+    DBGrid2->addColumn(QStringLiteral("COD_PRODUTO"), QStringLiteral("Produto"), 90);
+    DBGrid2->addColumn(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 380);
+    DBGrid2->addColumn(QStringLiteral("QUANTIDADE"), QStringLiteral("Quant."), 90);
+    DBGrid2->addColumn(QStringLiteral("VL_UNITARIO"), QStringLiteral("Valor"), 100);
+    DBGrid2->addColumn(QStringLiteral("VL_TOTAL"), QStringLiteral("Total R$"), 110);
+    DBGrid2->setMinimumSize(810, 220);
     DBGrid2->installEventFilter(this);
     connect(DBGrid2, &DBGrid::gridDoubleClicked, this, [this] { guarded([this] { DBGrid2DblClick(); }); });
 
@@ -229,6 +236,11 @@ QLayout *TFPedidos::buildClientAndTerms()
             line->addStretch();
         grid->addLayout(line, at, 1);
     };
+    // A long name or description must not widen the window.
+    for (DBText *shown : { NomeCliente, DescricaoForma }) {
+        shown->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        shown->setMinimumWidth(340);
+    }
     row(0, QStringLiteral("Cliente"), Cliente, SpeedButton1, SpeedButton4, NomeCliente);
     row(1, QStringLiteral("Forma Pagto"), Forma, SpeedButton2, nullptr, DescricaoForma);
     row(2, QStringLiteral("Tipo Pagto"), DBLookupComboBox1, nullptr, nullptr, nullptr);
@@ -512,7 +524,7 @@ void TFPedidos::B1Click()
     m_logic.newOrder(QDate::currentDate(), QTime::currentTime());
     setEntering(true);
     turnTo(Detalhes);
-    Cliente->setFocus();
+    Cliente->setFocus(Qt::TabFocusReason);
 }
 
 void TFPedidos::DBGrid1DblClick()
@@ -529,7 +541,7 @@ void TFPedidos::openForChange()
     closeValuePanel();
     m_logic.openForChange();
     setEntering(true);
-    Cliente->setFocus();
+    Cliente->setFocus(Qt::TabFocusReason);
 }
 
 void TFPedidos::B2Click()
@@ -649,7 +661,7 @@ void TFPedidos::SpeedButton4Click()
     screen.NovoCliente = true;
     screen.PreenchePedido = true;
     screen.exec();
-    Cliente->setFocus();
+    Cliente->setFocus(Qt::TabFocusReason);
 }
 
 // ---- items ---------------------------------------------------------------------------------------
@@ -668,7 +680,7 @@ void TFPedidos::ProdutoExit()
     }
     PValores->show();
     DBGrid2->setEnabled(false);
-    DBEdit4->setFocus();
+    DBEdit4->setFocus(Qt::TabFocusReason);
 }
 
 void TFPedidos::DBEdit6Exit()
@@ -678,7 +690,7 @@ void TFPedidos::DBEdit6Exit()
     if (!m_logic.storeItem()) {
         Dialogs::instance().message(
             QStringLiteral("ATENÇÃO: Valor Total é Inválido!\rVerifique Quantidade/Valor Unit."));
-        DBEdit4->setFocus();
+        DBEdit4->setFocus(Qt::TabFocusReason);
         return;
     }
     closeValuePanel();
@@ -702,7 +714,7 @@ void TFPedidos::DBGrid2DblClick()
     Produto->setText(Dados->ItensCOD_PRODUTO->asString());
     PValores->show();
     DBGrid2->setEnabled(false);
-    DBEdit4->setFocus();
+    DBEdit4->setFocus(Qt::TabFocusReason);
 }
 
 void TFPedidos::DBGrid2Delete()

@@ -58,7 +58,11 @@ protected:
     {
         enter(s.Produto, product);
         ASSERT_TRUE(s.PValores->isVisible());
-        enter(s.DBEdit4, quantity);
+        // The quantity is offered selected: typing replaces it.
+        ASSERT_EQ(focused(), s.DBEdit4);
+        EXPECT_EQ(s.DBEdit4->selectedText(), s.DBEdit4->text());
+        keys(s.DBEdit4, quantity);
+        QTest::keyClick(s.DBEdit4, Qt::Key_Return);
         if (price.isEmpty())
             QTest::keyClick(s.DBEdit5, Qt::Key_Return);
         else
