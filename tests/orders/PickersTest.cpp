@@ -1,6 +1,7 @@
 #include "OrdersFixture.h"
 
 #include "app/ModalDriver.h"
+#include "consultation/TelaClientes.h"
 #include "gui/DBEdit.h"
 #include "gui/DBGrid.h"
 #include "gui/DBLookupComboBox.h"
@@ -180,4 +181,23 @@ TEST_F(PickersTest, ProductPickerReopensOnTheLastProductUntilTheNextOrder)
         EXPECT_EQ(d().ProdutosNOME->asString(), "ALICATE");
         click(picker.BitBtn2);
     });
+}
+
+TEST_F(PickersTest, NovoInTheClientPickerRegistersWithoutTouchingTheOrder)
+{
+    setProximaNf(QStringLiteral("700"));
+    pick<TFConsClientes>(s().Cliente, [this](TFConsClientes &picker) {
+        auto driver = whenModal<TFClientes>([](TFClientes &screen) {
+            EXPECT_TRUE(screen.NovoCliente);
+            EXPECT_FALSE(screen.PreenchePedido);
+            keys(screen.DBEdit2, QStringLiteral("nova"));
+            screen.close();
+        });
+        click(picker.BitBtn5);
+        EXPECT_FALSE(driver->isActive());
+        EXPECT_EQ(d().ClientesCODIGO->asString(), "000700");
+        click(picker.BitBtn2);
+    });
+    EXPECT_EQ(storedClient(QStringLiteral("000700"), "NOME"), "NOVA");
+    EXPECT_TRUE(d().PedidosCLIENTE->isNull());
 }

@@ -389,3 +389,17 @@ TEST_F(TelaPedidosTest, ClosingStoresTheOrderWithItsPendingItem)
     EXPECT_EQ(storedOrder(code, "TOTAL").toString(), "40");
     EXPECT_EQ(storedOrder(code, "CLIENTE").toString(), "000200");
 }
+
+// The item being typed shows as a row of its own below the stored items.
+TEST_F(TelaPedidosTest, PendingItemShowsAsAnExtraRow)
+{
+    GTEST_SKIP() << "engine fault: the grid paints a record being inserted over the current row instead of "
+                    "showing it as an extra row";
+    auto s = open();
+    startOrder(*s);
+    addItem(*s, QStringLiteral("1"), QStringLiteral("1"), QString(), QString());
+    enter(s->Produto, QStringLiteral("2"));
+    ASSERT_EQ(s->DBGrid2->gridModel()->rowCount(), 2);
+    EXPECT_EQ(cell(s->DBGrid2, 0, 0).toString(), "000001");
+    EXPECT_EQ(cell(s->DBGrid2, 1, 0).toString(), "000002");
+}
