@@ -122,9 +122,7 @@ PedidosLogic::ClientCheck PedidosLogic::checkClient(const QString &typed, const 
         return check;
     }
     check.result = ClientResult::Found;
-    m_dados.PedidosCLIENTE->setValue(m_dados.ClientesCODIGO->value());
-    m_dados.PedidosNOME_CLIENTE->setValue(m_dados.ClientesNOME->value());
-    m_dados.PedidosPRECO->setValue(m_dados.ClientesPRECO->value());
+    takeCurrentClient();
     check.overdue = ClientesLogic(m_dados).receivables(today).overdue;
 
     Table &historico = *m_dados.HistoricoCli;
@@ -132,6 +130,20 @@ PedidosLogic::ClientCheck PedidosLogic::checkClient(const QString &typed, const 
     historico.setFilter(QStringLiteral("CLIENTE=") + quotedFilterText(check.code));
     historico.setFiltered(true);
     return check;
+}
+
+void PedidosLogic::takeCurrentClient()
+{
+    requireOrderEditing();
+    m_dados.PedidosCLIENTE->setValue(m_dados.ClientesCODIGO->value());
+    m_dados.PedidosNOME_CLIENTE->setValue(m_dados.ClientesNOME->value());
+    m_dados.PedidosPRECO->setValue(m_dados.ClientesPRECO->value());
+}
+
+void PedidosLogic::takeCurrentTerms()
+{
+    requireOrderEditing();
+    m_dados.PedidosFORMA->setValue(m_dados.FormasCODIGO->value());
 }
 
 QString PedidosLogic::overdueMessage(Money overdue)

@@ -66,6 +66,11 @@ public:
     // history (`HistoricoCli`) to it. The client filter is switched off before the search.
     ClientCheck checkClient(const QString &typed, const QDate &today);
 
+    // The pickers' choice: the current client's code, name and mark, or the current payment terms'
+    // code, into the order being edited.
+    void takeCurrentClient();
+    void takeCurrentTerms();
+
     // "ATENÇÃO: Cliente com Títulos Vencidos!", a line break and the amount.
     static QString overdueMessage(Money overdue);
 

@@ -8,6 +8,7 @@
 #include "gui/DBGrid.h"
 #include "gui/DBLookupComboBox.h"
 #include "gui/TarumoApplication.h"
+#include "orders/PedidosLogic.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,12 +56,7 @@ void TFConsClientes::FormShow()
 
 void TFConsClientes::BitBtn1Click()
 {
-    Table &pedidos = *Dados->Pedidos;
-    if (!pedidos.isEditing())
-        pedidos.edit();
-    Dados->PedidosCLIENTE->setValue(Dados->ClientesCODIGO->value());
-    Dados->PedidosNOME_CLIENTE->setValue(Dados->ClientesNOME->value());
-    Dados->PedidosPRECO->setValue(Dados->ClientesPRECO->value());
+    PedidosLogic(*Dados).takeCurrentClient();
 }
 
 void TFConsClientes::BitBtn3Click()

@@ -2,6 +2,7 @@
 
 #include "data/DadosTabelas.h"
 #include "gui/DBGrid.h"
+#include "orders/PedidosLogic.h"
 
 TFConsFormas::TFConsFormas(QWidget *owner)
     : ConsultaPicker(QStringLiteral("FConsFormas"), QStringLiteral("Formas de Pagamento"), Dados->DSFormas, owner)
@@ -19,8 +20,5 @@ void TFConsFormas::FormShow()
 
 void TFConsFormas::BitBtn1Click()
 {
-    Table &pedidos = *Dados->Pedidos;
-    if (!pedidos.isEditing())
-        pedidos.edit();
-    Dados->PedidosFORMA->setValue(Dados->FormasCODIGO->value());
+    PedidosLogic(*Dados).takeCurrentTerms();
 }
