@@ -73,7 +73,8 @@ QStringList populate(TDados &dados)
     }
     db.exec(QStringLiteral("INSERT INTO parametros (PROXIMA_NF) VALUES (1)"));
     transaction.commit();
-    db.touchAll();
+    for (const char *table : { "clientes", "financeiro", "historico", "parametros" })
+        db.touch(QString::fromLatin1(table));
     return names;
 }
 

@@ -64,6 +64,7 @@ InstallationSettings InstallationSettings::loadFrom(const QString &iniPath)
     const IniValues values = readIni(iniPath);
     InstallationSettings settings;
     const QString database = values.value(QStringLiteral("database/path"));
+    settings.m_databaseConfigured = !database.isEmpty();
     settings.m_databasePath = database.isEmpty()
         ? defaultDatabasePath()
         : QDir::cleanPath(QFileInfo(iniPath).absoluteDir().absoluteFilePath(database));

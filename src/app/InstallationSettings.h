@@ -30,12 +30,15 @@ public:
     static QString settingsFilePath();
 
     const QString &databasePath() const { return m_databasePath; }
+    // True when the settings file names the database (rather than the default location).
+    bool databasePathConfigured() const { return m_databaseConfigured; }
     const QString &ftpServer() const { return m_ftpServer; }
     const QString &ftpUser() const { return m_ftpUser; }
     const QString &ftpPassword() const { return m_ftpPassword; }
 
 private:
     QString m_databasePath;
+    bool m_databaseConfigured = false;
     QString m_ftpServer;
     QString m_ftpUser;
     QString m_ftpPassword;

@@ -3,6 +3,10 @@
 #include "app/TelaPrincipal.h"
 #include "data/DadosTabelas.h"
 #include "gui/TarumoApplication.h"
+#include "platform/Dialogs.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 Startup::Startup(const InstallationSettings &installation)
     : m_installation(installation)
@@ -15,8 +19,22 @@ Startup::~Startup()
     m_dados.reset();
 }
 
+// A configured database that is missing (a mistyped path, a drive not mounted) is not silently
+// replaced by an empty one while the salesperson's orders sit elsewhere.
+bool Startup::confirmNewDatabase() const
+{
+    const QString path = m_installation.databasePath();
+    if (!m_installation.databasePathConfigured() || QFileInfo::exists(path))
+        return true;
+    return Dialogs::instance().question(
+        QStringLiteral("O banco de dados '%1' não existe. Criar um banco de dados novo?").arg(QDir::toNativeSeparators(path)),
+        Dialogs::DefaultAnswer::No);
+}
+
 bool Startup::start()
 {
+    if (!confirmNewDatabase())
+        return false;
     if (!guarded([this] { m_dados = std::make_unique<TDados>(m_installation.databasePath()); }))
         return false;
     m_menu = std::make_unique<TFPrincipal>(m_installation);

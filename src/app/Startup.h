@@ -16,13 +16,16 @@ public:
     explicit Startup(const InstallationSettings &installation);
     ~Startup();
 
-    // False when the program has to end at once: the database could not be opened (the engine's
+    // False when the program has to end at once: a configured database is missing and the user did
+    // not want a new one, the database could not be opened (the engine's
     // message has been shown) or the access dialog was closed without the right password.
     bool start();
 
     TFPrincipal *mainMenu() const { return m_menu.get(); }
 
 private:
+    bool confirmNewDatabase() const;
+
     InstallationSettings m_installation;
     std::unique_ptr<TDados> m_dados;
     std::unique_ptr<TFPrincipal> m_menu;

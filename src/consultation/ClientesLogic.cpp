@@ -3,6 +3,7 @@
 #include "consultation/ConsultaList.h"
 #include "data/DadosTabelas.h"
 #include "data/Filter.h"
+#include "data/SqlNames.h"
 #include "platform/AppError.h"
 #include "platform/Regional.h"
 
@@ -45,7 +46,7 @@ qint64 ClientesLogic::nextFreeNumber() const
     // sort as their numbers do; any other code (shorter, with letters) is passed over.
     qint64 number = qint64(next);
     const Table &clientes = *m_dados.Clientes;
-    const QString column = quotedColumn(QStringLiteral("CODIGO"));
+    const QString column = quotedName(QStringLiteral("CODIGO"));
     auto codes = m_dados.database().prepare(
         QStringLiteral("SELECT %1 FROM %2 WHERE %1 >= ? ORDER BY %1").arg(column, clientes.storedName()));
     codes->bind(1, codeOf(number));

@@ -1,5 +1,6 @@
 #include "data/DadosTabelas.h"
 
+#include "data/SqlNames.h"
 #include "platform/AppError.h"
 
 #include <QFileInfo>
@@ -39,6 +40,13 @@ FieldDef field(const char *name, FieldType type, int size = 0, const char *forma
     return def;
 }
 
+FieldDef wideInteger(const char *name)
+{
+    FieldDef def = field(name, FieldType::Integer);
+    def.wide = true;
+    return def;
+}
+
 FieldDef lookupField(
     const char *name, int size, const char *key, const char *table, const char *tableKey, const char *result)
 {
@@ -60,6 +68,7 @@ QList<TableDef> buildDeclarations()
 #define MASKED(T, F, size, mask) defs.last().fields.append(field(#F, FieldType::Text, size, "", mask));
 #define NUMBER(T, F, format) defs.last().fields.append(field(#F, FieldType::Number, 0, format));
 #define INTEGER(T, F) defs.last().fields.append(field(#F, FieldType::Integer));
+#define WIDE_INTEGER(T, F) defs.last().fields.append(wideInteger(#F));
 #define DATE(T, F) defs.last().fields.append(field(#F, FieldType::Date));
 #define MEMO(T, F) defs.last().fields.append(field(#F, FieldType::Memo));
 #define LOOKUP(T, F, size, key, table, tableKey, result)                                                               \
@@ -71,6 +80,7 @@ QList<TableDef> buildDeclarations()
 #undef MASKED
 #undef NUMBER
 #undef INTEGER
+#undef WIDE_INTEGER
 #undef DATE
 #undef MEMO
 #undef LOOKUP
@@ -115,6 +125,7 @@ TDados::TDados(const QString &databasePath, QObject *parent)
         if (table->definition().openAtStart && table.get() != Pedidos)
             table->open();
     DataModuleCreate();
+    trimStoredTexts();
     createIndexes();
     Dados = this;
 }
@@ -152,6 +163,7 @@ void TDados::bindMembers()
 #define MASKED(T, F, size, mask) TEXT(T, F, size)
 #define NUMBER(T, F, format) TEXT(T, F, 0)
 #define INTEGER(T, F) TEXT(T, F, 0)
+#define WIDE_INTEGER(T, F) TEXT(T, F, 0)
 #define DATE(T, F) TEXT(T, F, 0)
 #define MEMO(T, F) TEXT(T, F, 0)
 #define LOOKUP(T, F, size, key, table, tableKey, result) TEXT(T, F, size)
@@ -165,23 +177,30 @@ void TDados::bindMembers()
 #undef MASKED
 #undef NUMBER
 #undef INTEGER
+#undef WIDE_INTEGER
 #undef DATE
 #undef MEMO
 #undef LOOKUP
 #undef END_TABLE
 }
 
-// A new database gets every stored table with the fields of all the table objects that share it.
-void TDados::createSchema()
+namespace
 {
-    Transaction transaction(*m_db);
-    QStringList order;
-    QHash<QString, QList<FieldDef>> columns;
-    for (const TableDef &def : declarations()) {
+
+// Version of the stored data's conventions, kept in the database header: 1 = texts without trailing
+// blanks.
+constexpr int storedDataVersion = 1;
+
+// Every stored table with the fields of all the table objects that share it, in declared order.
+QList<QPair<QString, QList<FieldDef>>> storedTables()
+{
+    QList<QPair<QString, QList<FieldDef>>> tables;
+    for (const TableDef &def : TDados::declarations()) {
         const QString stored = storedTableName(def.file);
-        if (!columns.contains(stored))
-            order << stored;
-        QList<FieldDef> &list = columns[stored];
+        auto it = std::find_if(tables.begin(), tables.end(), [&](const auto &t) { return t.first == stored; });
+        if (it == tables.end())
+            it = tables.insert(tables.end(), { stored, {} });
+        QList<FieldDef> &list = it->second;
         for (const FieldDef &f : def.fields) {
             const bool known = std::any_of(list.begin(), list.end(),
                 [&](const FieldDef &g) { return g.name.compare(f.name, Qt::CaseInsensitive) == 0; });
@@ -189,12 +208,54 @@ void TDados::createSchema()
                 list << f;
         }
     }
-    for (const QString &stored : order) {
+    return tables;
+}
+
+} // namespace
+
+// A new database gets every stored table with the fields of all the table objects that share it.
+void TDados::createSchema()
+{
+    Transaction transaction(*m_db);
+    for (const auto &[stored, fields] : storedTables()) {
         QStringList parts;
-        for (const FieldDef &f : columns[stored])
-            parts << quotedColumn(f.name) + u' ' + sqlColumnType(f.type);
-        m_db->exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(stored, parts.join(QLatin1Char(','))));
+        for (const FieldDef &f : fields)
+            parts << quotedName(f.name) + u' ' + sqlColumnType(f.type);
+        m_db->exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quotedName(stored), parts.join(QLatin1Char(','))));
     }
+    m_db->exec(QStringLiteral("PRAGMA user_version=%1").arg(storedDataVersion));
+    transaction.commit();
+}
+
+// Earlier versions stored the texts of the update file with their padding, which no typed value or
+// exact comparison matches. They are cleaned once at start, after every table was found with its
+// fields, in one transaction, one pass over each table. The
+// staging table keeps its lines as read: the update reads them back by position.
+void TDados::trimStoredTexts()
+{
+    Statement version(m_db->handle(), QStringLiteral("PRAGMA user_version"));
+    if (version.step() && version.columnInt64(0) >= storedDataVersion)
+        return;
+    Transaction transaction(*m_db);
+    for (const auto &[stored, fields] : storedTables()) {
+        if (stored == storedTableName(declaration(QStringLiteral("Importa"))->file))
+            continue;
+        QStringList sets;
+        QStringList padded;
+        for (const FieldDef &f : fields) {
+            if (!f.isText())
+                continue;
+            const QString column = quotedName(f.name);
+            sets << QStringLiteral("%1=NULLIF(RTRIM(%1,' '),'')").arg(column);
+            padded << QStringLiteral("%1 LIKE '% '").arg(column);
+        }
+        if (sets.isEmpty())
+            continue;
+        m_db->exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                       .arg(quotedName(stored), sets.join(QLatin1Char(',')), padded.join(QStringLiteral(" OR "))));
+        m_db->touch(stored);
+    }
+    m_db->exec(QStringLiteral("PRAGMA user_version=%1").arg(storedDataVersion));
     transaction.commit();
 }
 

@@ -42,6 +42,7 @@ public:
 #define MASKED(T, F, size, mask) Field *T##F = nullptr;
 #define NUMBER(T, F, format) Field *T##F = nullptr;
 #define INTEGER(T, F) Field *T##F = nullptr;
+#define WIDE_INTEGER(T, F) INTEGER(T, F)
 #define DATE(T, F) Field *T##F = nullptr;
 #define MEMO(T, F) Field *T##F = nullptr;
 #define LOOKUP(T, F, size, key, table, tableKey, result) Field *T##F = nullptr;
@@ -55,6 +56,7 @@ public:
 #undef MASKED
 #undef NUMBER
 #undef INTEGER
+#undef WIDE_INTEGER
 #undef DATE
 #undef MEMO
 #undef LOOKUP
@@ -65,6 +67,7 @@ public:
 
 private:
     void createSchema();
+    void trimStoredTexts();
     void createIndexes();
     void bindMembers();
     Table *tableNamed(const QString &name) const;

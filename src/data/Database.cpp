@@ -1,7 +1,10 @@
 #include "data/Database.h"
 
+#include "data/SqlNames.h"
 #include "platform/AppError.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
 
@@ -110,25 +113,55 @@ void Statement::run()
     reset();
 }
 
+namespace
+{
+
+// The database holds client data and the access password's hash: only its owner may read it. SQLite
+// gives its journal files the mode of the database file.
+void restrictToOwner(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return; // SQLite refuses it with its own message
+    QFile file(path);
+    if (!file.exists() && file.open(QIODevice::WriteOnly))
+        file.close();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+} // namespace
+
 Database::Database(const QString &path)
     : m_path(path)
+    , m_notifier(std::make_unique<QObject>())
 {
-    const QByteArray file = QFileInfo(path).absoluteFilePath().toUtf8();
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    restrictToOwner(absolute);
+    const QByteArray file = absolute.toUtf8();
     const int rc = sqlite3_open_v2(file.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) {
-        const QString message = m_db ? sqliteMessage(m_db) : QString::fromUtf8(sqlite3_errstr(rc));
-        sqlite3_close(m_db);
+    try {
+        if (rc != SQLITE_OK)
+            throw AppError(m_db ? sqliteMessage(m_db) : QString::fromUtf8(sqlite3_errstr(rc)));
+        configure();
+    } catch (const AppError &error) {
+        sqlite3_close_v2(m_db);
         m_db = nullptr;
-        throw AppError(QStringLiteral("Não foi possível abrir o banco de dados '%1': %2").arg(path, message));
+        throw AppError(QStringLiteral("Não foi possível abrir o banco de dados '%1': %2").arg(path, error.message()));
     }
+}
+
+void Database::configure()
+{
     // Large pages halve the work of bulk loads and their commits; SQLite applies this to a new file only.
     exec(QStringLiteral("PRAGMA page_size=32768"));
-    // A write-ahead log keeps each posted record one cheap commit while a crash still leaves the file
-    // consistent; the busy timeout covers a second program briefly holding the file.
+    // A write-ahead log keeps each posted record one commit while a crash leaves the file consistent;
+    // a full sync at each commit keeps a posted order through a power loss on a laptop. Bulk work runs
+    // inside one transaction and pays the sync once.
     exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-    exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    exec(QStringLiteral("PRAGMA synchronous=FULL"));
     // A larger page cache keeps index pages of big tables in memory while records are posted.
     exec(QStringLiteral("PRAGMA cache_size=-32768"));
+    // The busy timeout covers a second program briefly holding the file.
     sqlite3_busy_timeout(m_db, 5000);
 }
 
@@ -163,9 +196,10 @@ void Database::ensureIndex(const QString &storedName, const QStringList &fields)
         return;
     QStringList columns;
     for (const QString &name : fields)
-        columns << u'"' + name + u'"';
-    exec(QStringLiteral("CREATE INDEX IF NOT EXISTS \"ix_%1_%2\" ON %1 (%3)")
-             .arg(storedName, fields.join(QLatin1Char('_')).toLower(), columns.join(QLatin1Char(','))));
+        columns << quotedName(name);
+    const QString index = QStringLiteral("ix_%1_%2").arg(storedName, fields.join(QLatin1Char('_')).toLower());
+    exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+             .arg(quotedName(index), quotedName(storedName), columns.join(QLatin1Char(','))));
 }
 
 bool Database::tableExists(const QString &storedName) const
@@ -208,17 +242,6 @@ void Database::touch(const QString &storedName, const WriteListener *writer)
         listener->storedTableWritten();
 }
 
-void Database::touchAll()
-{
-    for (auto &entry : m_generations)
-        ++*entry.second;
-    std::vector<WriteListener *> told;
-    for (const auto &entry : m_listeners)
-        told.push_back(entry.second);
-    for (WriteListener *listener : told)
-        listener->storedTableWritten();
-}
-
 void Database::addWriteListener(const QString &storedName, WriteListener *listener)
 {
     m_listeners.emplace(storedName, listener);
@@ -229,37 +252,84 @@ void Database::removeWriteListener(WriteListener *listener)
     std::erase_if(m_listeners, [listener](const auto &entry) { return entry.second == listener; });
 }
 
-bool Database::inTransaction() const
-{
-    return sqlite3_get_autocommit(m_db) == 0;
-}
-
 qint64 Database::lastInsertRowid() const
 {
     return sqlite3_last_insert_rowid(m_db);
 }
 
+int Database::changes() const
+{
+    return sqlite3_changes(m_db);
+}
+
+void Database::beginTransaction()
+{
+    exec(m_transactionDepth == 0 ? QStringLiteral("BEGIN IMMEDIATE")
+                                 : QStringLiteral("SAVEPOINT t%1").arg(m_transactionDepth));
+    ++m_transactionDepth;
+}
+
+void Database::commitTransaction()
+{
+    const int depth = m_transactionDepth - 1;
+    exec(depth == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE t%1").arg(depth));
+    m_transactionDepth = depth;
+    if (depth == 0 && m_notifyPending)
+        deliverNotifications();
+}
+
+// Never throws: it runs from a destructor while an error unwinds. The cursors see the rollback
+// through their write counters at once; their bound controls are told later, from the event loop.
+void Database::rollbackTransaction() noexcept
+{
+    const int depth = m_transactionDepth - 1;
+    m_transactionDepth = depth;
+    try {
+        if (depth == 0) {
+            exec(QStringLiteral("ROLLBACK"));
+        } else {
+            exec(QStringLiteral("ROLLBACK TO t%1").arg(depth));
+            exec(QStringLiteral("RELEASE t%1").arg(depth));
+        }
+    } catch (const AppError &) {
+        // SQLite already ended the transaction by itself (it does on some errors).
+    }
+    for (auto &entry : m_generations)
+        ++*entry.second;
+    if (m_notifyPending)
+        return;
+    m_notifyPending = true;
+    if (QCoreApplication::instance())
+        QMetaObject::invokeMethod(m_notifier.get(), [this] { deliverNotifications(); }, Qt::QueuedConnection);
+}
+
+void Database::deliverNotifications()
+{
+    if (!m_notifyPending || m_transactionDepth > 0)
+        return;
+    m_notifyPending = false;
+    std::vector<WriteListener *> told;
+    for (const auto &entry : m_listeners)
+        told.push_back(entry.second);
+    for (WriteListener *listener : told)
+        listener->storedTableWritten();
+}
+
 Transaction::Transaction(Database &db)
     : m_db(db)
 {
-    m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    m_db.beginTransaction();
 }
 
 Transaction::~Transaction()
 {
-    if (m_done)
-        return;
-    try {
-        m_db.exec(QStringLiteral("ROLLBACK"));
-    } catch (const AppError &) {
-        // The transaction is already gone (SQLite rolls back on some errors by itself).
-    }
-    m_db.touchAll();
+    if (!m_done)
+        m_db.rollbackTransaction();
 }
 
 void Transaction::commit()
 {
-    m_db.exec(QStringLiteral("COMMIT"));
+    m_db.commitTransaction();
     m_done = true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/TableDef.h"
 
+#include <QObject>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -69,7 +70,6 @@ public:
     // `writer`, when given, is the listener that made the change and is not told about it.
     const quint64 *generation(const QString &storedName);
     void touch(const QString &storedName, const WriteListener *writer = nullptr);
-    void touchAll();
     void addWriteListener(const QString &storedName, WriteListener *listener);
     void removeWriteListener(WriteListener *listener);
 
@@ -80,20 +80,34 @@ public:
     void unregisterStream(Statement *statement) { m_streams.erase(statement); }
     quint64 readerEpoch() const { return m_readerEpoch; }
 
-    bool inTransaction() const;
     qint64 lastInsertRowid() const;
+    int changes() const; // rows changed by the last INSERT, UPDATE or DELETE
 
 private:
+    friend class Transaction;
+    void configure();
+    void beginTransaction();
+    void commitTransaction();
+    void rollbackTransaction() noexcept;
+    void deliverNotifications();
+
     QString m_path;
     sqlite3 *m_db = nullptr;
     std::map<QString, std::unique_ptr<quint64>> m_generations;
     std::set<Statement *> m_streams;
     std::multimap<QString, WriteListener *> m_listeners;
     quint64 m_readerEpoch = 0;
+    int m_transactionDepth = 0;
+    bool m_notifyPending = false;
+    std::unique_ptr<QObject> m_notifier; // context of the queued notice after a rollback
 };
 
-// Groups writes into one transaction; rolls back unless commit() is called. Cursors forget what they
-// read inside a rolled-back transaction.
+// Groups writes into one transaction; rolls back unless commit() is called. Transactions nest: an
+// inner one joins the outer one (a savepoint), so a procedure that groups its writes can be called
+// from another that does; only the outermost commit makes the writes durable, and an inner rollback
+// undoes only the inner writes. After a rollback every cursor re-reads on its next access, and the
+// bound controls are told from the event loop (never from the destructor, which may run while an
+// error unwinds).
 class Transaction
 {
 public:

@@ -2,7 +2,41 @@
 
 #include "data/Table.h"
 #include "platform/AppError.h"
+#include "platform/Cp1252.h"
 #include "platform/Regional.h"
+
+#include <cmath>
+
+QVariant storedText(const FieldDef &field, QStringView text)
+{
+    if (field.type == FieldType::Text && field.size > 0 && text.size() > field.size)
+        text.truncate(field.size);
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == u' ')
+        --end;
+    return end == 0 ? QVariant() : QVariant(text.left(end).toString());
+}
+
+namespace
+{
+
+[[noreturn]] void invalidInteger(const QString &text, const QString &fieldName)
+{
+    throw AppError(QStringLiteral("'%1' não é um inteiro válido para o campo '%2'").arg(text, fieldName));
+}
+
+// A whole number of the field's range from a floating-point value, rounded half away from zero.
+qint64 checkedInteger(const FieldDef &def, double value)
+{
+    const double rounded = std::round(value);
+    // The upper bound of a 64-bit range is not exact as a double; compare against 2^63 itself.
+    if (!std::isfinite(rounded) || rounded < double(def.minInteger()) || rounded >= -double(def.minInteger())
+        || rounded > double(def.maxInteger()))
+        invalidInteger(regional::floatToStr(value), def.name);
+    return qint64(rounded);
+}
+
+} // namespace
 
 Field::Field(Table &table, const FieldDef &def, int index)
     : m_table(table)
@@ -56,18 +90,41 @@ double Field::asFloat() const
     return *number;
 }
 
+qint64 Field::asLargeInt() const
+{
+    const QVariant v = value();
+    if (!v.isValid() || v.isNull())
+        return 0;
+    if (m_def.type == FieldType::Integer)
+        return v.toLongLong();
+    FieldDef int64 = m_def;
+    int64.wide = true;
+    if (m_def.type == FieldType::Number)
+        return checkedInteger(int64, v.toDouble());
+    const auto number = regional::parseInteger(v.toString(), int64.minInteger(), int64.maxInteger());
+    if (!number)
+        invalidInteger(v.toString(), m_def.name);
+    return *number;
+}
+
 qint32 Field::asInteger() const
 {
     const QVariant v = value();
     if (!v.isValid() || v.isNull())
         return 0;
+    FieldDef int32 = m_def;
+    int32.wide = false;
     if (m_def.type == FieldType::Number)
-        return qint32(qRound64(v.toDouble()));
-    if (m_def.type == FieldType::Integer)
-        return qint32(v.toLongLong());
+        return qint32(checkedInteger(int32, v.toDouble()));
+    if (m_def.type == FieldType::Integer) {
+        const qint64 number = v.toLongLong();
+        if (number < int32.minInteger() || number > int32.maxInteger())
+            invalidInteger(QString::number(number), m_def.name);
+        return qint32(number);
+    }
     const auto number = regional::parseInt(v.toString());
     if (!number)
-        throw AppError(QStringLiteral("'%1' não é um inteiro válido").arg(v.toString()));
+        invalidInteger(v.toString(), m_def.name);
     return *number;
 }
 
@@ -122,10 +179,10 @@ QVariant Field::parse(const QString &text) const
     case FieldType::Integer: {
         if (text.isEmpty())
             return {};
-        const auto number = regional::parseInt(text);
+        const auto number = regional::parseInteger(text, m_def.minInteger(), m_def.maxInteger());
         if (!number)
-            throw AppError(QStringLiteral("'%1' não é um inteiro válido para o campo '%2'").arg(text, m_def.name));
-        return qint64(*number);
+            invalidInteger(text, m_def.name);
+        return *number;
     }
     case FieldType::Date: {
         if (text.trimmed().isEmpty())
@@ -142,14 +199,34 @@ QVariant Field::parse(const QString &text) const
 
 void Field::setValue(const QVariant &stored)
 {
-    QVariant v = stored;
-    if ((m_def.type == FieldType::Text || m_def.type == FieldType::Memo) && v.isValid() && !v.isNull()) {
-        QString text = v.toString();
-        if (m_def.type == FieldType::Text && m_def.size > 0 && text.size() > m_def.size)
-            text.truncate(m_def.size);
-        v = text.isEmpty() ? QVariant() : QVariant(text);
+    m_table.setCurrentValue(m_index, checkedStored(stored));
+}
+
+QVariant Field::checkedStored(const QVariant &stored) const
+{
+    if (!stored.isValid() || stored.isNull())
+        return {};
+    switch (m_def.type) {
+    case FieldType::Text:
+    case FieldType::Memo: {
+        const QString text = stored.toString();
+        const qsizetype bad = cp1252::firstUnencodable(text);
+        if (bad >= 0)
+            throw AppError(QStringLiteral("O caractere %1 não pode ser gravado no campo '%2'.")
+                               .arg(cp1252::describeCharacter(text, bad), m_def.name));
+        return storedText(m_def, text);
     }
-    m_table.setCurrentValue(m_index, v);
+    case FieldType::Integer: {
+        if (stored.typeId() == QMetaType::Double || stored.typeId() == QMetaType::Float)
+            return checkedInteger(m_def, stored.toDouble());
+        const qint64 number = stored.toLongLong();
+        if (number < m_def.minInteger() || number > m_def.maxInteger())
+            invalidInteger(stored.toString(), m_def.name);
+        return number;
+    }
+    default:
+        return stored;
+    }
 }
 
 void Field::setAsString(const QString &text)
@@ -160,7 +237,7 @@ void Field::setAsString(const QString &text)
 void Field::setAsFloat(double value)
 {
     if (m_def.type == FieldType::Integer)
-        setValue(qint64(qRound64(value)));
+        setValue(checkedInteger(m_def, value));
     else if (m_def.type == FieldType::Number)
         setValue(value);
     else

@@ -31,7 +31,8 @@ public:
     QVariant value() const; // stored form
     QString asString() const; // plain text: "1234,5", "05/03/2014"
     double asFloat() const;
-    qint32 asInteger() const;
+    qint32 asInteger() const; // raises the integer conversion error outside the 32-bit range
+    qint64 asLargeInt() const;
     QDate asDate() const;
     QString displayText() const; // with the field's format ("1.234,50")
     QString editText() const; // as displayText, without thousands separators
@@ -39,7 +40,9 @@ public:
     QString textOf(const QVariant &stored) const;
     QString displayTextOf(const QVariant &stored) const;
 
-    void setValue(const QVariant &stored); // stored form; text is cut to the field's size
+    // Stored form. Text is cut to the field's size and kept without trailing blanks; a character
+    // Windows-1252 cannot hold, or an integer outside the field's range, is refused with AppError.
+    void setValue(const QVariant &stored);
     void setAsString(const QString &text); // converts with the regional settings; "" clears
     void setAsFloat(double value);
     void setAsInteger(qint32 value);
@@ -50,6 +53,8 @@ public:
     QVariant parse(const QString &text) const;
 
 private:
+    QVariant checkedStored(const QVariant &stored) const;
+
     Table &m_table;
     FieldDef m_def;
     int m_index;

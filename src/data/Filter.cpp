@@ -1,9 +1,12 @@
 #include "data/Filter.h"
 
+#include "data/SqlNames.h"
 #include "platform/AppError.h"
 #include "platform/Regional.h"
 
 #include <QDate>
+
+#include <cmath>
 
 namespace
 {
@@ -128,12 +131,25 @@ private:
         const int start = m_pos;
         while (m_pos < m_text.size() && !m_text[m_pos].isSpace() && m_text[m_pos] != u')')
             ++m_pos;
+        // A bare number only compares with a numeric field: against text it would match nothing.
+        if (field.type != FieldType::Number && field.type != FieldType::Integer)
+            fail();
         const QString literal = m_text.mid(start, m_pos - start);
         bool ok = false;
         const double number = QString(literal).replace(u',', u'.').toDouble(&ok);
         if (!ok)
             fail();
-        return field.type == FieldType::Integer ? QVariant(qint64(number)) : QVariant(number);
+        return numericValue(field, number);
+    }
+
+    // An integer field compares only with a whole number: a fraction would be cut silently.
+    QVariant numericValue(const FieldDef &field, double number) const
+    {
+        if (field.type != FieldType::Integer)
+            return number;
+        if (number != std::trunc(number) || number < double(field.minInteger()) || number > double(field.maxInteger()))
+            fail();
+        return qint64(number);
     }
 
     QString parseQuoted()
@@ -155,7 +171,7 @@ private:
         }
     }
 
-    static QVariant convertQuoted(const FieldDef &field, const QString &text)
+    QVariant convertQuoted(const FieldDef &field, const QString &text) const
     {
         switch (field.type) {
         case FieldType::Date: {
@@ -170,7 +186,7 @@ private:
             if (!number)
                 throw AppError(QStringLiteral("'%1' não é um valor de ponto flutuante válido para o campo '%2'")
                                    .arg(text, field.name));
-            return field.type == FieldType::Integer ? QVariant(qint64(*number)) : QVariant(*number);
+            return numericValue(field, *number);
         }
         default:
             return text;
@@ -180,7 +196,7 @@ private:
     // Empty values are stored as NULL, so comparing with '' means "is empty".
     void appendComparison(const FieldDef &field, const QString &op, const QVariant &value)
     {
-        const QString column = quotedColumn(field.name);
+        const QString column = quotedName(field.name);
         const bool emptyText = value.typeId() == QMetaType::QString && value.toString().isEmpty();
         if (emptyText && op == u"=") {
             m_result.sql += QStringLiteral("(%1 IS NULL OR %1 = '')").arg(column);
@@ -213,9 +229,4 @@ CompiledFilter compileFilter(const QString &text, const TableDef &table)
     CompiledFilter filter = FilterParser(text, table).parse();
     filter.sql = u'(' + filter.sql + u')';
     return filter;
-}
-
-QString quotedColumn(const QString &fieldName)
-{
-    return u'"' + fieldName + u'"';
 }

@@ -17,5 +17,3 @@ struct CompiledFilter {
 // Throws AppError with a Portuguese message when the text is not a valid filter for `table`.
 CompiledFilter compileFilter(const QString &text, const TableDef &table);
 
-// A declared field name as a SQL column.
-QString quotedColumn(const QString &fieldName);

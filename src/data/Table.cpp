@@ -1,6 +1,7 @@
 #include "data/Table.h"
 
 #include "data/Database.h"
+#include "data/SqlNames.h"
 #include "platform/AppError.h"
 
 #include <algorithm>
@@ -97,6 +98,9 @@ Table::Table(
 
 Table::~Table()
 {
+    detachFromMaster();
+    for (Table *detail : m_details)
+        detail->m_master = nullptr;
     closeStream();
     m_db.removeWriteListener(this);
 }
@@ -134,7 +138,7 @@ void Table::open()
         const QString &name = m_fields[index]->name();
         if (!columns.contains(name.toLower()))
             throw AppError(QStringLiteral("Campo '%1' não encontrado na tabela %2").arg(name, m_def.file));
-        selected << quotedColumn(name);
+        selected << quotedName(name);
     }
     m_readRow = m_db.prepare(
         QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?").arg(selected.join(QLatin1Char(',')), m_stored));
@@ -152,7 +156,7 @@ void Table::open()
         m_lookupKeys[field->index()] = fieldByName(def.keyField)->index();
         m_lookups[field->index()] = m_db.prepare(
             QStringLiteral("SELECT %1 FROM %2 WHERE %3=? LIMIT 1")
-                .arg(quotedColumn(def.lookupResult), storedTableName(source->file), quotedColumn(def.lookupKey)));
+                .arg(quotedName(def.lookupResult), storedTableName(source->file), quotedName(def.lookupKey)));
     }
     m_state = State::Browse;
     m_rowsValid = false;
@@ -207,7 +211,7 @@ QString Table::whereClause(QVariantList &values) const
         values << m_compiledFilter.values;
     }
     if (m_master && !m_orderIndexes.isEmpty()) {
-        parts << QStringLiteral("%1 = ?").arg(quotedColumn(m_fields[m_orderIndexes.first()]->name()));
+        parts << QStringLiteral("%1 = ?").arg(quotedName(m_fields[m_orderIndexes.first()]->name()));
         values << m_linkValue;
     }
     return parts.join(QStringLiteral(" AND "));
@@ -217,7 +221,7 @@ QString Table::orderClause() const
 {
     QStringList terms;
     for (int index : m_orderIndexes)
-        terms << quotedColumn(m_fields[index]->name());
+        terms << quotedName(m_fields[index]->name());
     terms << QStringLiteral("rowid");
     return terms.join(QLatin1Char(','));
 }
@@ -243,7 +247,14 @@ void Table::rebuildRows(qint64 keepRowid)
     m_rowsValid = true;
     m_rowsGeneration = *m_generation;
     const int kept = keepRowid >= 0 ? findPosition(keepRowid) : -1;
-    setPosition(kept >= 0 ? kept : std::min(m_pos, int(m_rows.size()) - 1));
+    int position = kept >= 0 ? kept : std::min(m_pos, int(m_rows.size()) - 1);
+    // A cursor that stood before the first record (an empty set) lands on the first one that appears.
+    if (position < 0 && !m_rows.empty()) {
+        position = 0;
+        m_bof = true;
+        m_eof = false;
+    }
+    setPosition(position);
     if (m_rows.empty())
         m_eof = m_bof = true;
 }
@@ -384,11 +395,6 @@ QVariantList Table::readRow(qint64 rowid, const QList<int> &fieldIndexes)
     return row;
 }
 
-void Table::invalidateBuffer()
-{
-    m_bufferValid = false;
-}
-
 void Table::loadBuffer()
 {
     if (isEditing())
@@ -440,7 +446,7 @@ void Table::openStream(int position)
 {
     QStringList columns { QStringLiteral("rowid") };
     for (int index : m_storedIndexes)
-        columns << quotedColumn(m_fields[index]->name());
+        columns << quotedName(m_fields[index]->name());
     QVariantList values;
     const QString where = whereClause(values);
     m_stream = m_db.prepare(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT -1 OFFSET ?")
@@ -505,7 +511,8 @@ QVariantList Table::rowValues(int position)
 {
     sync();
     QVariantList row;
-    if (position == m_pos && (isEditing() || m_bufferValid)) {
+    // A record being inserted is not among the stored rows: they all read as stored.
+    if (position == m_pos && m_state != State::Insert && (isEditing() || m_bufferValid)) {
         loadBuffer();
         row = m_buffer;
     } else if (position >= 0 && position < int(m_rows.size())) {
@@ -513,6 +520,17 @@ QVariantList Table::rowValues(int position)
     } else {
         return QVariantList(m_fields.size());
     }
+    return withLookups(std::move(row));
+}
+
+QVariantList Table::insertedValues()
+{
+    requireOpen();
+    return m_state == State::Insert ? withLookups(m_buffer) : QVariantList(m_fields.size());
+}
+
+QVariantList Table::withLookups(QVariantList row)
+{
     for (const auto &field : m_fields)
         if (field->type() == FieldType::Lookup)
             row[field->index()] = lookupValue(*field, row);
@@ -603,6 +621,7 @@ void Table::cancel()
 void Table::checkBrowseMode()
 {
     requireOpen();
+    saveDetails();
     writePendingEditors();
     if (!isEditing())
         return;
@@ -610,6 +629,16 @@ void Table::checkBrowseMode()
         post();
     else
         cancel();
+}
+
+// A detail being edited belongs to the master's current record: it is saved before the master moves
+// (cascading to its own details), and a refused save stops the move.
+void Table::saveDetails()
+{
+    const auto details = m_details;
+    for (Table *detail : details)
+        if (detail->isOpen())
+            detail->checkBrowseMode();
 }
 
 void Table::post()
@@ -643,6 +672,8 @@ void Table::writeCurrent()
         m_update->bindAll(values);
         m_update->bind(int(values.size()) + 1, rowid);
         m_update->run();
+        if (m_db.changes() == 0)
+            throw AppError(QStringLiteral("O registro não pôde ser gravado: ele foi excluído enquanto era alterado."));
         if (m_pos >= 0)
             m_rows.erase(m_rows.begin() + m_pos);
     } else {
@@ -685,7 +716,7 @@ void Table::prepareWrites()
     QStringList columns;
     QStringList marks;
     for (int index : m_storedIndexes) {
-        columns << quotedColumn(m_fields[index]->name());
+        columns << quotedName(m_fields[index]->name());
         marks << QStringLiteral("?");
     }
     m_insert = m_db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
@@ -770,7 +801,7 @@ void Table::setOrder(const QString &fieldList)
     m_orderIndexes = indexes;
     QStringList keyColumns;
     for (int index : indexes)
-        keyColumns << quotedColumn(m_fields[index]->name());
+        keyColumns << quotedName(m_fields[index]->name());
     m_readKey = indexes.isEmpty()
         ? nullptr
         : m_db.prepare(
@@ -810,7 +841,7 @@ bool Table::locate(const QString &fieldName, const QVariant &value)
     const QVariant stored = value.typeId() == QMetaType::QString ? field.parse(value.toString()) : value;
     QVariantList values;
     QString where = whereClause(values);
-    where += (where.isEmpty() ? QString() : QStringLiteral(" AND ")) + quotedColumn(field.name())
+    where += (where.isEmpty() ? QString() : QStringLiteral(" AND ")) + quotedName(field.name())
         + QStringLiteral(" IS ?");
     values << stored;
     Statement st(m_db.handle(),
@@ -855,13 +886,23 @@ void Table::setFiltered(bool on)
 
 void Table::setMaster(Table *master, const QString &masterField)
 {
-    if (m_master)
-        disconnect(m_master, nullptr, this, nullptr);
+    detachFromMaster();
     m_master = master;
     m_masterFieldIndex = master ? master->fieldByName(masterField)->index() : -1;
     m_rowsValid = false;
-    if (master)
+    if (master) {
         connect(master, &Table::recordChanged, this, &Table::onMasterChanged);
+        master->m_details.push_back(this);
+    }
+}
+
+void Table::detachFromMaster()
+{
+    if (!m_master)
+        return;
+    disconnect(m_master, nullptr, this, nullptr);
+    std::erase(m_master->m_details, this);
+    m_master = nullptr;
 }
 
 void Table::storedTableWritten()

@@ -62,7 +62,9 @@ public:
     void post();
     void cancel();
     void deleteRecord();
-    void checkBrowseMode(); // the implicit save: post when changed, else drop the edit
+    // The implicit save, run before every move, search, filter or order change: the open details
+    // first, then this record (post when changed, else drop the edit).
+    void checkBrowseMode();
     State state() const { return m_state; }
     bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
     bool isModified() const { return m_modified; }
@@ -90,6 +92,8 @@ public:
     // Reading any visible record without moving, for grids: every field's stored value (lookups
     // included), or one of them.
     QVariantList rowValues(int position);
+    // The values of the record being inserted (not yet among the visible records); empty otherwise.
+    QVariantList insertedValues();
     QVariant valueAt(int position, const Field &field);
 
     void addPendingEditor(PendingEditor *editor);
@@ -105,8 +109,6 @@ signals:
     void stateChanged();
 
 private:
-    struct RowCache;
-
     void requireOpen() const;
     void requireRecord();
     void sync();
@@ -120,10 +122,10 @@ private:
     bool readStreamed(qint64 rowid);
     void openStream(int position);
     void closeStream();
-    void invalidateBuffer();
     void prepareWrites();
     QVariantList readRow(qint64 rowid, const QList<int> &fieldIndexes);
     QVariant lookupValue(const Field &field, const QVariantList &row);
+    QVariantList withLookups(QVariantList row);
     void placeRow(qint64 rowid, const QVariantList &values);
     bool rowVisible(qint64 rowid);
     int findPosition(qint64 rowid) const;
@@ -131,6 +133,8 @@ private:
     void writeCurrent();
     void afterMove();
     void onMasterChanged();
+    void detachFromMaster();
+    void saveDetails();
     void storedTableWritten() override;
     void writePendingEditors();
 
@@ -149,6 +153,7 @@ private:
     bool m_filtered = false;
     CompiledFilter m_compiledFilter;
     Table *m_master = nullptr;
+    std::vector<Table *> m_details; // tables whose master this is
     int m_masterFieldIndex = -1; // the master's field the link follows
 
     std::vector<qint64> m_rows;

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QList>
+#include <QStringView>
+#include <QVariant>
 #include <QString>
+
+#include <limits>
 
 // How a table object and its fields are declared. The data module declares every table once with
 // these structures; the SQL schema, the checks at start and the field objects all come from them.
@@ -12,6 +16,7 @@ struct FieldDef {
     QString name;
     FieldType type = FieldType::Text;
     int size = 0; // characters, for text fields
+    bool wide = false; // integer fields: 64-bit range instead of the usual 32-bit
     QString format; // display and edit pattern of numbers ("###,##0.00")
     QString mask; // input mask of bound edits ("99999-999")
     // Lookup fields only: the value of `lookupResult` in the record of `lookupTable` (a table object
@@ -22,6 +27,9 @@ struct FieldDef {
     QString lookupResult;
 
     bool isStored() const { return type != FieldType::Lookup; }
+    bool isText() const { return type == FieldType::Text || type == FieldType::Memo; }
+    qint64 minInteger() const { return wide ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint32>::min(); }
+    qint64 maxInteger() const { return wide ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint32>::max(); }
 };
 
 struct TableDef {
@@ -47,3 +55,8 @@ inline QString storedTableName(const QString &file)
 {
     return file.section(QLatin1Char('.'), 0, 0).toLower();
 }
+
+// The stored form of a text for `field`: cut to the field's size, without trailing blanks (leading
+// blanks stay), empty as NULL. Every writer stores text this way, so that comparisons between values
+// typed on a screen and values loaded from a fixed-width file are exact.
+QVariant storedText(const FieldDef &field, QStringView text);

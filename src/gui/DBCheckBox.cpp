@@ -16,29 +16,22 @@ DBCheckBox::DBCheckBox(const QString &text, QWidget *parent)
     connect(this, &QCheckBox::clicked, this, &DBCheckBox::onClicked);
 }
 
-void DBCheckBox::setDataSource(DataSource *source)
-{
-    m_link.setDataSource(source);
-}
-
-void DBCheckBox::setDataField(const QString &fieldName)
-{
-    m_link.setFieldName(fieldName);
-}
-
 void DBCheckBox::showField()
 {
-    const Field *bound = m_link.field();
-    setChecked(bound && bound->asString().compare(m_checkedValue, Qt::CaseInsensitive) == 0);
+    setChecked(false);
+    safely([&] {
+        const Field *bound = m_link.field();
+        setChecked(bound && bound->asString().compare(m_checkedValue, Qt::CaseInsensitive) == 0);
+    });
 }
 
 void DBCheckBox::onClicked(bool checked)
 {
-    if (!m_link.startEdit()) {
-        showField();
-        QApplication::beep();
-        return;
-    }
-    m_link.field()->setAsString(checked ? m_checkedValue : m_uncheckedValue);
+    safely([&] {
+        if (m_link.startEdit())
+            m_link.field()->setAsString(checked ? m_checkedValue : m_uncheckedValue);
+        else
+            QApplication::beep();
+    });
     showField();
 }

@@ -1,23 +1,21 @@
 #pragma once
 
-#include "gui/FieldDataLink.h"
+#include "gui/DataAware.h"
 
 #include <QCheckBox>
 
 // A check box bound to a text field: checked when the field holds the checked value (without regard
 // to case), and writing the checked or unchecked value when the user clicks it (opening the record
 // for change as a bound edit does, or refusing the click when that is not allowed).
-class DBCheckBox : public QCheckBox
+class DBCheckBox : public QCheckBox, public DataAware
 {
     Q_OBJECT
 public:
     explicit DBCheckBox(QWidget *parent = nullptr);
     DBCheckBox(const QString &text, QWidget *parent = nullptr);
 
-    void setDataSource(DataSource *source);
-    DataSource *dataSource() const { return m_link.dataSource(); }
-    void setDataField(const QString &fieldName);
-    const QString &dataField() const { return m_link.fieldName(); }
+    using DataAware::dataField;
+    using DataAware::setDataField;
 
     void setValueChecked(const QString &value)
     {
@@ -34,7 +32,6 @@ private:
     void showField();
     void onClicked(bool checked);
 
-    FieldDataLink m_link;
     QString m_checkedValue = QStringLiteral("S");
     QString m_uncheckedValue = QStringLiteral("N");
 };

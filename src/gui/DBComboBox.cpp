@@ -12,32 +12,23 @@ DBComboBox::DBComboBox(QWidget *parent)
     connect(this, &QComboBox::activated, this, &DBComboBox::onActivated);
 }
 
-void DBComboBox::setDataSource(DataSource *source)
-{
-    m_link.setDataSource(source);
-}
-
-void DBComboBox::setDataField(const QString &fieldName)
-{
-    m_link.setFieldName(fieldName);
-}
-
 void DBComboBox::showField()
 {
-    const Field *bound = m_link.field();
-    setCurrentIndex(bound ? findText(bound->asString()) : -1);
+    setCurrentIndex(-1);
+    safely([&] {
+        if (const Field *bound = m_link.field())
+            setCurrentIndex(findText(bound->asString()));
+    });
 }
 
-// Errors of the edit itself (a table that cannot be opened for change) end the user's action as any
-// other error does.
 void DBComboBox::onActivated(int index)
 {
     const QString chosen = itemText(index);
-    if (!m_link.startEdit()) {
-        showField();
-        QApplication::beep();
-        return;
-    }
-    m_link.field()->setAsString(chosen);
+    safely([&] {
+        if (m_link.startEdit())
+            m_link.field()->setAsString(chosen);
+        else
+            QApplication::beep();
+    });
     showField();
 }

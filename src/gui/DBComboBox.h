@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/FieldDataLink.h"
+#include "gui/DataAware.h"
 
 #include <QComboBox>
 
@@ -8,20 +8,17 @@
 // text is the field's value. No typing. Choosing an item opens the record for change (when autoEdit
 // allows it, else the choice is refused) and writes the value at once. A value that is not among the
 // items shows as no choice.
-class DBComboBox : public QComboBox
+class DBComboBox : public QComboBox, public DataAware
 {
     Q_OBJECT
 public:
     explicit DBComboBox(QWidget *parent = nullptr);
 
-    void setDataSource(DataSource *source);
-    DataSource *dataSource() const { return m_link.dataSource(); }
-    void setDataField(const QString &fieldName);
-    const QString &dataField() const { return m_link.fieldName(); }
+    using DataAware::dataField;
+    using DataAware::setDataField;
 
 private:
     void showField();
     void onActivated(int index);
 
-    FieldDataLink m_link;
 };

@@ -76,10 +76,9 @@ DBEdit::~DBEdit()
         m_registeredWith->removePendingEditor(this);
 }
 
-void DBEdit::setDataSource(DataSource *source)
+void DBEdit::bindingChanged()
 {
     m_modified = false;
-    m_link.setDataSource(source);
     bindTable(m_link.table());
     applyFieldSettings();
 }
@@ -93,13 +92,6 @@ void DBEdit::bindTable(Table *table)
     m_registeredWith = table;
     if (table)
         table->addPendingEditor(this);
-}
-
-void DBEdit::setDataField(const QString &fieldName)
-{
-    m_modified = false;
-    m_link.setFieldName(fieldName);
-    applyFieldSettings();
 }
 
 void DBEdit::setCharCase(CharCase charCase)
@@ -146,8 +138,12 @@ void DBEdit::showField()
 {
     if (!m_link.dataSource())
         return;
-    const Field *bound = m_link.field();
-    setText(!bound ? QString() : hasFocus() ? bound->editText() : bound->displayText());
+    QString shown;
+    safely([&] {
+        if (const Field *bound = m_link.field())
+            shown = hasFocus() ? bound->editText() : bound->displayText();
+    });
+    setText(shown);
     m_modified = false;
 }
 
@@ -155,12 +151,13 @@ void DBEdit::showField()
 // field itself has not been changed by code (another edit writing its own text, for one).
 void DBEdit::onDataChanged()
 {
-    if (m_modified && m_link.isEditing()) {
-        const Field *bound = m_link.field();
-        if (bound && bound->value() == m_valueWhenTyped)
-            return;
-    }
-    showField();
+    bool keepTyped = false;
+    safely([&] {
+        const Field *bound = m_modified && m_link.isEditing() ? m_link.field() : nullptr;
+        keepTyped = bound && bound->value() == m_valueWhenTyped;
+    });
+    if (!keepTyped)
+        showField();
 }
 
 void DBEdit::onTextEdited(const QString &text)
@@ -168,11 +165,11 @@ void DBEdit::onTextEdited(const QString &text)
     if (!m_link.dataSource())
         return;
     if (!m_modified) {
-        const Field *bound = m_link.field();
-        m_valueWhenTyped = bound ? bound->value() : QVariant();
-        m_modified = true;
         bool allowed = false;
         try {
+            const Field *bound = m_link.field();
+            m_valueWhenTyped = bound ? bound->value() : QVariant();
+            m_modified = true;
             allowed = m_link.startEdit();
         } catch (const AppError &error) {
             showField();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/Table.h"
-#include "gui/FieldDataLink.h"
+#include "gui/DataAware.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -18,7 +18,7 @@ class Field;
 // to the caller instead. Escape drops the typed text and shows the field again.
 //
 // QLineEdit::setReadOnly() keeps its meaning: a read-only edit only shows the field.
-class DBEdit : public QLineEdit, public PendingEditor
+class DBEdit : public QLineEdit, public PendingEditor, public DataAware
 {
     Q_OBJECT
 public:
@@ -27,10 +27,8 @@ public:
     explicit DBEdit(QWidget *parent = nullptr);
     ~DBEdit() override;
 
-    void setDataSource(DataSource *source);
-    DataSource *dataSource() const { return m_link.dataSource(); }
-    void setDataField(const QString &fieldName);
-    const QString &dataField() const { return m_link.fieldName(); }
+    using DataAware::dataField;
+    using DataAware::setDataField;
     Field *field() const { return m_link.field(); }
 
     // Letters are turned to this case while typed (and when pasted).
@@ -60,6 +58,7 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    void bindingChanged() override;
     void bindTable(Table *table);
     void showField();
     void onDataChanged();
@@ -68,7 +67,6 @@ private:
     QString storedText() const;
     void applyFieldSettings();
 
-    FieldDataLink m_link;
     QPointer<Table> m_registeredWith;
     CharCase m_charCase = CharCase::Normal;
     QString m_editMask;

@@ -18,17 +18,11 @@ DBGridModel::DBGridModel(QObject *parent)
 {
 }
 
-Table *DBGridModel::table() const
-{
-    return m_table;
-}
-
-void DBGridModel::setDataSource(DataSource *source)
+void DBGridModel::bindingChanged()
 {
     if (m_table)
         disconnect(m_table, nullptr, this, nullptr);
-    m_source = source;
-    m_table = source ? source->dataSet() : nullptr;
+    m_table = m_link.table();
     if (m_table) {
         connect(m_table, &Table::dataSetChanged, this, &DBGridModel::reset);
         connect(m_table, &Table::recordChanged, this, &DBGridModel::onRecordChanged);
@@ -48,20 +42,35 @@ void DBGridModel::addColumn(const QString &fieldName, const QString &title, int 
 {
     const int position = int(m_columns.size());
     beginInsertColumns({}, position, position);
-    m_columns.push_back({ fieldName, title, width, m_table ? m_table->fieldByName(fieldName) : nullptr });
+    m_columns.push_back({ fieldName, title, width, nullptr });
+    safely([&] { m_columns.back().field = m_table ? m_table->fieldByName(fieldName) : nullptr; });
     endInsertColumns();
+}
+
+void DBGridModel::addColumn(const Field &field, const QString &title, int width)
+{
+    addColumn(field.name(), title, width);
 }
 
 void DBGridModel::setRowColors(RowColors rule)
 {
     m_rowColors = std::move(rule);
-    if (m_rowCount > 0 && !m_columns.empty())
-        emit dataChanged(index(0, 0), index(m_rowCount - 1, columnCount() - 1));
+    if (rowCount() > 0 && !m_columns.empty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
-void DBGridModel::refresh()
+bool DBGridModel::inserting() const
 {
-    reset();
+    return m_table && m_table->state() == Table::State::Insert;
+}
+
+int DBGridModel::currentRow() const
+{
+    if (m_showsInsert)
+        return m_rowCount;
+    int row = -1;
+    safely([&] { row = m_table && m_table->isOpen() ? m_table->recNo() : -1; });
+    return row;
 }
 
 void DBGridModel::reset()
@@ -69,22 +78,25 @@ void DBGridModel::reset()
     beginResetModel();
     m_cache.clear();
     m_cacheOrder.clear();
-    m_rowCount = m_table && m_table->isOpen() ? m_table->recordCount() : 0;
+    m_rowCount = 0;
+    safely([&] { m_rowCount = m_table && m_table->isOpen() ? m_table->recordCount() : 0; });
+    m_showsInsert = inserting();
     endResetModel();
 }
 
 // The current record changed (moved, or its values changed while being edited): only its row is
-// read again. A count that differs means records came or went without a reset (another cursor wrote
-// the same stored table), so everything is read again.
+// read again. A count that differs, or an insert that began or ended, means rows came or went
+// without a reset, so everything is read again.
 void DBGridModel::onRecordChanged()
 {
-    const bool open = m_table && m_table->isOpen();
-    if ((open ? m_table->recordCount() : 0) != m_rowCount) {
+    int count = 0;
+    if (!safely([&] { count = m_table && m_table->isOpen() ? m_table->recordCount() : 0; })
+        || count != m_rowCount || inserting() != m_showsInsert) {
         reset();
         return;
     }
-    const int row = open ? m_table->recNo() : -1;
-    if (row < 0 || row >= m_rowCount)
+    const int row = currentRow();
+    if (row < 0 || row >= rowCount())
         return;
     forgetRow(row);
     if (!m_columns.empty())
@@ -107,8 +119,11 @@ const QVariantList &DBGridModel::cachedRow(int row) const
         m_cacheOrder.pop_front();
     }
     ++m_rowsRead;
+    QVariantList values;
+    safely([&] { values = m_showsInsert && row == m_rowCount ? m_table->insertedValues() : m_table->rowValues(row); });
+    values.resize(qsizetype(m_table->fields().size()));
     m_cacheOrder.push_back(row);
-    return m_cache[row] = m_table->rowValues(row);
+    return m_cache[row] = std::move(values);
 }
 
 QVariant DBGridModel::cachedValue(int row, const Field &field) const
@@ -118,14 +133,16 @@ QVariant DBGridModel::cachedValue(int row, const Field &field) const
 
 QVariant DBGridModel::storedValue(int row, const QString &fieldName) const
 {
-    if (!m_table || row < 0 || row >= m_rowCount)
+    if (!m_table || row < 0 || row >= rowCount())
         return {};
-    return cachedValue(row, *m_table->fieldByName(fieldName));
+    QVariant value;
+    safely([&] { value = cachedValue(row, *m_table->fieldByName(fieldName)); });
+    return value;
 }
 
 int DBGridModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_rowCount;
+    return parent.isValid() ? 0 : m_rowCount + (m_showsInsert ? 1 : 0);
 }
 
 int DBGridModel::columnCount(const QModelIndex &parent) const
@@ -135,23 +152,26 @@ int DBGridModel::columnCount(const QModelIndex &parent) const
 
 QVariant DBGridModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || !m_table || index.row() >= m_rowCount)
+    if (!index.isValid() || !m_table || index.row() >= rowCount())
         return {};
     const Column &col = m_columns[size_t(index.column())];
     if (!col.field)
         return {};
     switch (role) {
-    case Qt::DisplayRole:
-        return col.field->displayTextOf(cachedValue(index.row(), *col.field));
+    case Qt::DisplayRole: {
+        QString text;
+        safely([&] { text = col.field->displayTextOf(cachedValue(index.row(), *col.field)); });
+        return text;
+    }
     case Qt::TextAlignmentRole: {
         const bool numeric = col.field->type() == FieldType::Number || col.field->type() == FieldType::Integer;
         return int((numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     }
     case Qt::BackgroundRole:
     case Qt::ForegroundRole: {
-        if (!m_rowColors)
-            return {};
-        const auto colors = m_rowColors(index.row());
+        std::optional<QPair<QColor, QColor>> colors;
+        if (m_rowColors)
+            safely([&] { colors = m_rowColors(index.row()); });
         if (!colors)
             return {};
         return role == Qt::BackgroundRole ? colors->first : colors->second;
@@ -211,11 +231,16 @@ void DBGrid::addColumn(const QString &fieldName, const QString &title, int width
         setColumnWidth(m_model->columnCount() - 1, width);
 }
 
+void DBGrid::addColumn(const Field &field, const QString &title, int width)
+{
+    addColumn(field.name(), title, width);
+}
+
 void DBGrid::followTable()
 {
     if (m_following)
         return;
-    const int row = m_table && m_table->isOpen() ? m_table->recNo() : -1;
+    const int row = m_model->currentRow();
     const QModelIndex target = row >= 0 && row < m_model->rowCount() && m_model->columnCount() > 0
         ? m_model->index(row, std::max(currentIndex().column(), 0))
         : QModelIndex();
@@ -230,7 +255,7 @@ void DBGrid::followTable()
 void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTableView::currentChanged(current, previous);
-    if (m_following || !current.isValid() || !m_table || !m_table->isOpen() || current.row() == m_table->recNo())
+    if (m_following || !current.isValid() || !m_table || !m_table->isOpen() || current.row() == m_model->currentRow())
         return;
     try {
         m_table->moveTo(current.row());

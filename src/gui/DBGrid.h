@@ -2,6 +2,7 @@
 
 #include "data/DataSource.h"
 #include "data/Table.h"
+#include "gui/DataAware.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -20,7 +21,9 @@
 // table's order. Rows are read lazily, a row at a time, and kept in a small cache, so a grid over a
 // very large table opens at once and scrolls without reading the records it never shows. The model
 // resets when the table's visible records change and refreshes the current row when it changes.
-class DBGridModel : public QAbstractTableModel
+// While the table inserts a record, the new record shows as an extra last row and every stored row
+// stays as it is.
+class DBGridModel : public QAbstractTableModel, public DataAware
 {
     Q_OBJECT
 public:
@@ -39,11 +42,8 @@ public:
 
     explicit DBGridModel(QObject *parent = nullptr);
 
-    void setDataSource(DataSource *source);
-    DataSource *dataSource() const { return m_source; }
-    Table *table() const;
-
     void addColumn(const QString &fieldName, const QString &title, int width = -1);
+    void addColumn(const Field &field, const QString &title, int width = -1);
     const Column &column(int index) const { return m_columns[size_t(index)]; }
 
     void setRowColors(RowColors rule);
@@ -52,8 +52,8 @@ public:
     // rules and screens that read the row under the mouse).
     QVariant storedValue(int row, const QString &fieldName) const;
 
-    // Rereads everything, for when the table's records were changed through another cursor.
-    void refresh();
+    // The row of the table's current record: the extra row while a record is being inserted.
+    int currentRow() const;
 
     // Rows read from the table since the model was made (for tests and measurements).
     quint64 rowsRead() const { return m_rowsRead; }
@@ -64,6 +64,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
+    void bindingChanged() override;
+    bool inserting() const;
     const QVariantList &cachedRow(int row) const;
     QVariant cachedValue(int row, const Field &field) const;
     void resolveColumns();
@@ -71,11 +73,11 @@ private:
     void onRecordChanged();
     void forgetRow(int row);
 
-    QPointer<DataSource> m_source;
     QPointer<Table> m_table;
     std::vector<Column> m_columns;
     RowColors m_rowColors;
-    int m_rowCount = 0;
+    int m_rowCount = 0; // the stored rows, without the extra row of an inserted record
+    bool m_showsInsert = false;
     mutable std::unordered_map<int, QVariantList> m_cache;
     mutable std::deque<int> m_cacheOrder; // rows in the order they were read, oldest first
     mutable quint64 m_rowsRead = 0;
@@ -95,6 +97,7 @@ public:
     void setDataSource(DataSource *source);
     DataSource *dataSource() const { return m_model->dataSource(); }
     void addColumn(const QString &fieldName, const QString &title, int width = -1);
+    void addColumn(const Field &field, const QString &title, int width = -1);
     void setRowColors(DBGridModel::RowColors rule) { m_model->setRowColors(std::move(rule)); }
 
 signals:

@@ -13,16 +13,6 @@ DBLookupComboBox::DBLookupComboBox(QWidget *parent)
     connect(this, &QComboBox::activated, this, &DBLookupComboBox::onActivated);
 }
 
-void DBLookupComboBox::setDataSource(DataSource *source)
-{
-    m_link.setDataSource(source);
-}
-
-void DBLookupComboBox::setDataField(const QString &fieldName)
-{
-    m_link.setFieldName(fieldName);
-}
-
 void DBLookupComboBox::setListSource(DataSource *source)
 {
     m_listSource = source;
@@ -48,6 +38,11 @@ Table *DBLookupComboBox::listTable() const
 
 // Reads the list by position, so that the list table's current record stays where it is.
 void DBLookupComboBox::refreshItems()
+{
+    safely([&] { readItems(); });
+}
+
+void DBLookupComboBox::readItems()
 {
     Table *table = listTable();
     const QString chosen = currentText();
@@ -78,8 +73,11 @@ void DBLookupComboBox::showPopup()
 
 void DBLookupComboBox::showField()
 {
-    const Field *bound = m_link.field();
-    setCurrentIndex(bound ? int(m_keys.indexOf(bound->value())) : -1);
+    setCurrentIndex(-1);
+    safely([&] {
+        if (const Field *bound = m_link.field())
+            setCurrentIndex(int(m_keys.indexOf(bound->value())));
+    });
 }
 
 void DBLookupComboBox::onActivated(int index)
@@ -87,15 +85,16 @@ void DBLookupComboBox::onActivated(int index)
     if (index < 0 || index >= m_keys.size())
         return;
     const QVariant key = m_keys[index];
-    if (Table *table = listTable())
-        table->locate(m_keyField.isEmpty() ? m_listField : m_keyField, key);
-    if (!m_link.dataSource())
-        return;
-    if (!m_link.startEdit()) {
+    safely([&] {
+        if (Table *table = listTable())
+            table->locate(m_keyField.isEmpty() ? m_listField : m_keyField, key);
+        if (!m_link.dataSource())
+            return;
+        if (m_link.startEdit())
+            m_link.field()->setValue(key);
+        else
+            QApplication::beep();
+    });
+    if (m_link.dataSource())
         showField();
-        QApplication::beep();
-        return;
-    }
-    m_link.field()->setValue(key);
-    showField();
 }

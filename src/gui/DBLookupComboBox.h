@@ -2,7 +2,7 @@
 
 #include "data/DataSource.h"
 #include "data/Table.h"
-#include "gui/FieldDataLink.h"
+#include "gui/DataAware.h"
 
 #include <QComboBox>
 #include <QPointer>
@@ -13,17 +13,15 @@
 // list table; when the control is also bound to a field (setDataSource/setDataField), the chosen key
 // is written into that field (opening the record for change as a bound edit does). Unbound, it shows
 // the last chosen entry.
-class DBLookupComboBox : public QComboBox
+class DBLookupComboBox : public QComboBox, public DataAware
 {
     Q_OBJECT
 public:
     explicit DBLookupComboBox(QWidget *parent = nullptr);
 
-    // The bound field (optional).
-    void setDataSource(DataSource *source);
-    DataSource *dataSource() const { return m_link.dataSource(); }
-    void setDataField(const QString &fieldName);
-    const QString &dataField() const { return m_link.fieldName(); }
+    // The bound field (optional): setDataSource and setDataField.
+    using DataAware::dataField;
+    using DataAware::setDataField;
 
     // The list: `listField` is shown; `keyField` (by default the list field) is what is located and
     // written.
@@ -39,10 +37,10 @@ public:
 
 private:
     void showField();
+    void readItems();
     void onActivated(int index);
     Table *listTable() const;
 
-    FieldDataLink m_link;
     QPointer<DataSource> m_listSource;
     QString m_listField;
     QString m_keyField;

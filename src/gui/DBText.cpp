@@ -8,20 +8,13 @@ DBText::DBText(QWidget *parent)
     connect(&m_link, &FieldDataLink::dataChanged, this, &DBText::showField);
 }
 
-void DBText::setDataSource(DataSource *source)
-{
-    m_link.setDataSource(source);
-}
-
-void DBText::setDataField(const QString &fieldName)
-{
-    m_link.setFieldName(fieldName);
-}
-
 void DBText::showField()
 {
-    const Field *bound = m_link.field();
-    setText(bound ? bound->displayText() : QString());
+    setText(QString());
+    safely([&] {
+        if (const Field *bound = m_link.field())
+            setText(bound->displayText());
+    });
 }
 
 void DBText::mouseDoubleClickEvent(QMouseEvent *event)

@@ -1,20 +1,18 @@
 #pragma once
 
-#include "gui/FieldDataLink.h"
+#include "gui/DataAware.h"
 
 #include <QLabel>
 
 // A label bound to one field: shows the field's display text and follows every change of the record.
-class DBText : public QLabel
+class DBText : public QLabel, public DataAware
 {
     Q_OBJECT
 public:
     explicit DBText(QWidget *parent = nullptr);
 
-    void setDataSource(DataSource *source);
-    DataSource *dataSource() const { return m_link.dataSource(); }
-    void setDataField(const QString &fieldName);
-    const QString &dataField() const { return m_link.fieldName(); }
+    using DataAware::dataField;
+    using DataAware::setDataField;
 
 signals:
     void doubleClicked();
@@ -24,6 +22,4 @@ protected:
 
 private:
     void showField();
-
-    FieldDataLink m_link;
 };

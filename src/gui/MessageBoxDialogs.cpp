@@ -17,13 +17,13 @@ class MessageBoxes : public Dialogs
 public:
     void message(const QString &text) override { showBox(QMessageBox::NoIcon, displayedMessage(text)); }
 
-    bool question(const QString &text) override
+    bool question(const QString &text, DefaultAnswer defaultAnswer = DefaultAnswer::Yes) override
     {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Aviso"), displayedMessage(text), QMessageBox::NoButton,
             QApplication::activeWindow());
         QPushButton *yes = box.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
         QPushButton *no = box.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
-        box.setDefaultButton(yes);
+        box.setDefaultButton(defaultAnswer == DefaultAnswer::Yes ? yes : no);
         box.setEscapeButton(no);
         box.exec();
         return box.clickedButton() == yes;

@@ -1,5 +1,6 @@
 #include "gui/TarumoApplication.h"
 
+#include "gui/DesktopKeys.h"
 #include "gui/MessageBoxDialogs.h"
 #include "platform/AppError.h"
 
@@ -11,6 +12,7 @@ TarumoApplication::TarumoApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     Dialogs::setDefaultInstance(&messageBoxDialogs());
+    installDesktopKeys();
     // Qt's own texts (context menus of edits, file chooser); message box buttons are set explicitly.
     auto *translator = new QTranslator(this);
     if (translator->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),

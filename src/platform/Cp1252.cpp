@@ -42,18 +42,10 @@ std::optional<char> encodeCodeUnit(char16_t c)
     return std::nullopt;
 }
 
-// The whole code point at `index`, so an emoji is named as itself rather than as half a surrogate pair.
 AppError unencodableError(const QString &text, qsizetype index)
 {
-    qsizetype length = 1;
-    char32_t codePoint = text[index].unicode();
-    if (text[index].isHighSurrogate() && index + 1 < text.size() && text[index + 1].isLowSurrogate()) {
-        codePoint = QChar::surrogateToUcs4(text[index], text[index + 1]);
-        length = 2;
-    }
-    const QString code = QStringLiteral("%1").arg(uint(codePoint), 4, 16, QChar(u'0')).toUpper();
-    return AppError(QStringLiteral("O caractere '%1' (U+%2) não pode ser gravado em Windows-1252.")
-                        .arg(text.mid(index, length), code));
+    return AppError(QStringLiteral("O caractere %1 não pode ser gravado em Windows-1252.")
+                        .arg(describeCharacter(text, index)));
 }
 
 QStringList splitLines(const QString &text)
@@ -92,6 +84,27 @@ QString decode(const QByteArray &bytes)
     for (qsizetype i = 0; i < bytes.size(); ++i)
         text[i] = QChar(decodeByte(static_cast<unsigned char>(bytes[i])));
     return text;
+}
+
+// The whole code point at `index`, so an emoji is named as itself rather than as half a surrogate pair.
+QString describeCharacter(QStringView text, qsizetype index)
+{
+    qsizetype length = 1;
+    char32_t codePoint = text[index].unicode();
+    if (text[index].isHighSurrogate() && index + 1 < text.size() && text[index + 1].isLowSurrogate()) {
+        codePoint = QChar::surrogateToUcs4(text[index], text[index + 1]);
+        length = 2;
+    }
+    const QString code = QStringLiteral("%1").arg(uint(codePoint), 4, 16, QChar(u'0')).toUpper();
+    return QStringLiteral("'%1' (U+%2)").arg(text.mid(index, length).toString(), code);
+}
+
+qsizetype firstUnencodable(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (!encodeCodeUnit(text[i].unicode()))
+            return i;
+    return -1;
 }
 
 QByteArray encode(const QString &text)

@@ -16,6 +16,12 @@ QString decode(const QByteArray &bytes);
 // Exact inverse of decode; throws AppError naming the first character Windows-1252 cannot hold.
 QByteArray encode(const QString &text);
 
+// Index of the first character Windows-1252 cannot hold, or -1 when it can hold them all.
+qsizetype firstUnencodable(QStringView text);
+
+// The character at `index` as a message names it: "'Ş' (U+015E)"; a surrogate pair is one character.
+QString describeCharacter(QStringView text, qsizetype index);
+
 // Reads a whole file and splits it into lines at CR LF, lone LF or lone CR; the last line needs no
 // line end and a final line end adds no empty line. Throws AppError when the file cannot be read.
 QStringList readLines(const QString &path);

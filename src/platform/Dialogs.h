@@ -15,8 +15,10 @@ public:
 
     // Plain box captioned "Tarumo" with an "OK" button (information and refusals).
     virtual void message(const QString &text) = 0;
+    enum class DefaultAnswer { Yes, No };
     // Warning box captioned "Aviso" with the buttons "&Sim" and "&Não"; true when "&Sim" is chosen.
-    virtual bool question(const QString &text) = 0;
+    // `defaultAnswer` is the button Enter presses: "&Não" where a hasty Enter must not lose data.
+    virtual bool question(const QString &text, DefaultAnswer defaultAnswer = DefaultAnswer::Yes) = 0;
     // One-line input with the buttons "OK" and "Cancela"; nullopt when cancelled.
     virtual std::optional<QString> inputBox(const QString &caption, const QString &prompt, const QString &initial) = 0;
     // File chooser; `filter` in Qt's form ("Texto (*.txt);;Todos (*)"). Empty when cancelled.

@@ -373,7 +373,7 @@ std::optional<double> parseFloat(const QString &text)
     return negative ? -*magnitude : *magnitude;
 }
 
-std::optional<qint32> parseInt(const QString &text)
+std::optional<qint64> parseInteger(const QString &text, qint64 min, qint64 max)
 {
     qsizetype position = skipSpaces(text, 0);
     bool negative = false;
@@ -382,18 +382,26 @@ std::optional<qint32> parseInt(const QString &text)
     if (position == text.size())
         return std::nullopt;
 
-    // Accumulated in 64 bits and checked per digit, so any number of leading zeros is fine.
-    const qint64 limit
-        = negative ? -qint64(std::numeric_limits<qint32>::min()) : qint64(std::numeric_limits<qint32>::max());
-    qint64 magnitude = 0;
+    // Accumulated unsigned and checked before every digit, so any number of leading zeros is fine and
+    // nothing overflows.
+    const quint64 limit = negative ? quint64(-(min + 1)) + 1 : quint64(max);
+    quint64 magnitude = 0;
     for (; position < text.size(); ++position) {
         if (!isAsciiDigit(text[position]))
             return std::nullopt;
-        magnitude = magnitude * 10 + (text[position].unicode() - u'0');
-        if (magnitude > limit)
+        const quint64 digit = text[position].unicode() - u'0';
+        if (magnitude > (limit - digit) / 10)
             return std::nullopt;
+        magnitude = magnitude * 10 + digit;
     }
-    return qint32(negative ? -magnitude : magnitude);
+    return negative ? qint64(~magnitude + 1) : qint64(magnitude);
+}
+
+std::optional<qint32> parseInt(const QString &text)
+{
+    const auto number
+        = parseInteger(text, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
+    return number ? std::optional<qint32>(qint32(*number)) : std::nullopt;
 }
 
 std::optional<QDate> parseDate(const QString &text, const QDate &today)

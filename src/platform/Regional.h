@@ -47,6 +47,8 @@ std::optional<double> parseFloat(const QString &text);
 // 32-bit signed integer; optional sign; leading spaces and leading zeros allowed; trailing spaces,
 // empty text, decimals and out-of-range values invalid.
 std::optional<qint32> parseInt(const QString &text);
+// The same for any range of whole numbers [min, max].
+std::optional<qint64> parseInteger(const QString &text, qint64 min, qint64 max);
 
 // Date d/m/y with '/' separators, spaces allowed around each part; day and month 1-2 digits; a year
 // of 1-2 digits falls in [todayYear-50, todayYear+49]; a year of 3-4 digits is taken as written.

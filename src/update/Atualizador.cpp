@@ -2,6 +2,7 @@
 
 #include "data/DadosTabelas.h"
 #include "data/Filter.h"
+#include "data/SqlNames.h"
 #include "platform/AppError.h"
 #include "update/UpdateFileReader.h"
 #include "update/UpdateLayout.h"
@@ -31,20 +32,15 @@ QString storedName(const QString &tableName)
 // The field of a detail table that holds its master's key: the first field of its order.
 QString linkField(const TableDef &detail)
 {
-    return quotedColumn(detail.order.section(u';', 0, 0));
+    return quotedName(detail.order.section(u';', 0, 0));
 }
 
 // The keys of the master records of a detail table (of those `masterCondition` selects, when given).
 QString masterKeys(const TableDef &detail, const QString &masterCondition)
 {
     return QStringLiteral("SELECT %1 FROM %2 WHERE %1 IS NOT NULL%3")
-        .arg(quotedColumn(detail.masterField), storedName(detail.masterTable),
+        .arg(quotedName(detail.masterField), storedName(detail.masterTable),
             masterCondition.isEmpty() ? QString() : QStringLiteral(" AND ") + masterCondition);
-}
-
-QString quotedName(const QString &name)
-{
-    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
 // A salesperson code becomes part of local and remote file names; one that could leave the folder
@@ -194,8 +190,8 @@ void Atualizador::stage(const QString &path)
     status(QStringLiteral("Lendo Arquivo..."));
     const auto insert
         = db().prepare(QStringLiteral("INSERT INTO %1 (rowid,%2,%3,%4) VALUES (?,?,?,?)")
-                           .arg(storedName(QStringLiteral("Importa")), quotedColumn(QStringLiteral("LINHA")),
-                               quotedColumn(QStringLiteral("TIPO")), quotedColumn(QStringLiteral("TEXTO"))));
+                           .arg(storedName(QStringLiteral("Importa")), quotedName(QStringLiteral("LINHA")),
+                               quotedName(QStringLiteral("TIPO")), quotedName(QStringLiteral("TEXTO"))));
     Progress progress(m_listener, UpdateStep::Leitura, 0);
     QString line;
     for (qint64 index = 0; reader.readLine(line); ++index) {
@@ -303,8 +299,8 @@ void Atualizador::forEachStaged(
         return;
     const auto select = db().prepare(
         QStringLiteral("SELECT %1 FROM %2 WHERE rowid BETWEEN ? AND ? AND %3=? ORDER BY rowid%4")
-            .arg(quotedColumn(QStringLiteral("TEXTO")), storedName(QStringLiteral("Importa")),
-                quotedColumn(QStringLiteral("TIPO")), firstOnly ? QStringLiteral(" LIMIT 1") : QString()));
+            .arg(quotedName(QStringLiteral("TEXTO")), storedName(QStringLiteral("Importa")),
+                quotedName(QStringLiteral("TIPO")), firstOnly ? QStringLiteral(" LIMIT 1") : QString()));
     select->bind(1, span.firstRow);
     select->bind(2, span.lastRow);
     select->bind(3, type);
@@ -323,11 +319,11 @@ void Atualizador::load(UpdateStep step, const QString &type, const QString &cons
     QStringList marks;
     for (const updatefile::Slot &slot : layout.fieldSlots) {
         fields << table.field(slot.field);
-        columns << quotedColumn(slot.field);
+        columns << quotedName(slot.field);
         marks << QStringLiteral("?");
     }
     if (!constantField.isEmpty()) {
-        columns << quotedColumn(constantField);
+        columns << quotedName(constantField);
         marks << QStringLiteral("?");
     }
     bulkWrite(layout.table);
@@ -449,7 +445,7 @@ void Atualizador::storeParametros(const QString &body)
                             .arg(value.toString());
             continue;
         }
-        columns << quotedColumn(slot.field);
+        columns << quotedName(slot.field);
         values << value;
     }
     const QString stored = storedTableName(table.file);

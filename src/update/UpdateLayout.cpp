@@ -61,13 +61,6 @@ bool isBlank(QStringView text)
     return true;
 }
 
-QVariant textValue(const FieldDef &field, QStringView text)
-{
-    if (field.type == FieldType::Text && field.size > 0)
-        text = text.left(field.size);
-    return text.isEmpty() ? QVariant() : QVariant(text.toString());
-}
-
 QVariant numberValue(const FieldDef &field, QStringView text)
 {
     // The parser reads the characters in place; `text` outlives the call.
@@ -80,11 +73,12 @@ QVariant numberValue(const FieldDef &field, QStringView text)
 
 QVariant integerValue(const FieldDef &field, QStringView text)
 {
-    // parseInt reads the characters in place; `text` outlives the call.
-    const auto number = regional::parseInt(QString::fromRawData(text.data(), text.size()));
+    // The parser reads the characters in place; `text` outlives the call.
+    const auto number = regional::parseInteger(
+        QString::fromRawData(text.data(), text.size()), field.minInteger(), field.maxInteger());
     if (!number)
         throw AppError(QStringLiteral("'%1' não é um inteiro válido para o campo '%2'").arg(text, field.name));
-    return qint64(*number);
+    return *number;
 }
 
 // The stored form "yyyy-MM-dd", written by hand: QDate::toString goes through a printf-style
@@ -152,7 +146,7 @@ QVariant slotValue(const FieldDef &field, QStringView body, const Slot &slot, co
     case FieldType::Date:
         return dateValue(text, today);
     default:
-        return textValue(field, text);
+        return storedText(field, text);
     }
 }
 

@@ -43,7 +43,7 @@ QString bodyOf(QStringView line);
 QStringView cut(QStringView body, int first, int width);
 
 // The value a field stores for one slot of a body, exactly as the table layer would store it: text
-// as it stands (not trimmed) cut to the field's size, numbers as double, integers as qint64, dates as
+// cut to the field's size without trailing blanks, numbers as double, integers as qint64, dates as
 // ISO text, and an empty field as an invalid QVariant. A slot that lies wholly after the end of the
 // body leaves the field empty; a slot of blanks is invalid for a number, an integer or a date unless
 // `slot.blankIsEmpty`. An invalid value raises AppError with the table layer's conversion message.

@@ -11,6 +11,7 @@
 #include "platform/Protecao.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
 
@@ -50,6 +51,7 @@ TEST_F(StartupTest, FirstRunOpensTheParametersOverTheMenuAndTheNextStartDoesNot)
             EXPECT_EQ(empty->text(), QString()) << empty->objectName().toStdString();
         screen.close(); // the close box writes the record as "&OK" does
     });
+    m_dialogs.answerQuestion(true); // the configured database does not exist yet: create it
     ASSERT_TRUE(startup->start());
     settle();
     EXPECT_TRUE(parametrosShown);
@@ -57,13 +59,27 @@ TEST_F(StartupTest, FirstRunOpensTheParametersOverTheMenuAndTheNextStartDoesNot)
     EXPECT_EQ(Dados->Parametros->recordCount(), 1);
     EXPECT_EQ(parametro("ALTERA_PRECO"), QStringLiteral("False"));
     EXPECT_EQ(protecao::unprotectSecret(parametro("SENHA")), QStringLiteral("padrao123"));
-    EXPECT_TRUE(m_dialogs.calls().isEmpty());
+    ASSERT_EQ(m_dialogs.calls().size(), 1);
+    EXPECT_EQ(m_dialogs.calls().first().text,
+        u"O banco de dados '%1' não existe. Criar um banco de dados novo?"_qs.arg(installation().databasePath()));
+    EXPECT_EQ(m_dialogs.calls().first().detail, u"Não"_qs); // Enter answers No
 
     auto guard = forbidModal<TFParametros>();
     startup.emplace(installation());
     ASSERT_TRUE(startup->start());
     settle();
     EXPECT_TRUE(startup->mainMenu()->isVisible());
+}
+
+TEST_F(StartupTest, AMissingConfiguredDatabaseIsNotCreatedWithoutConsent)
+{
+    writeSettings("[database]\npath=unidade-ausente/tarumo.db\n");
+    m_dialogs.answerQuestion(false);
+    Startup startup(installation());
+    EXPECT_FALSE(startup.start());
+    EXPECT_EQ(startup.mainMenu(), nullptr);
+    EXPECT_FALSE(QFileInfo::exists(installation().databasePath()));
+    EXPECT_EQ(m_dialogs.questions().size(), 1);
 }
 
 TEST_F(StartupTest, ADatabaseThatCannotBeOpenedShowsTheEngineMessageAndEnds)

@@ -25,7 +25,9 @@ public:
         Kind kind;
         QString text; // message, question, error (as the program wrote it), prompt, file caption
         QString caption; // input box caption; empty for the others
-        QString detail; // input box initial text; file chooser folder and filter joined by "|"
+        // input box initial text; file chooser folder and filter joined by "|"; "Não" for a question
+        // whose default answer is No
+        QString detail;
     };
 
     ScriptedDialogs() { Dialogs::setInstance(this); }
@@ -64,9 +66,9 @@ public:
 
     void message(const QString &text) override { record({ Kind::Message, text, {}, {} }); }
 
-    bool question(const QString &text) override
+    bool question(const QString &text, DefaultAnswer defaultAnswer = DefaultAnswer::Yes) override
     {
-        record({ Kind::Question, text, {}, {} });
+        record({ Kind::Question, text, {}, defaultAnswer == DefaultAnswer::No ? QStringLiteral("Não") : QString() });
         if (m_answers.isEmpty()) {
             ADD_FAILURE() << "ScriptedDialogs: unexpected question: " << text.toStdString();
             return false;

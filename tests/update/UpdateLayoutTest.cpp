@@ -92,13 +92,18 @@ TEST(UpdateLayout, SlotConversions)
         { "CTA", "VENCTO", u"31/02/2014"_qs, u"'31/02/2014' não é uma data válida"_qs },
         { "CTA", "VENCTO", u"2014-02-01"_qs, u"'2014-02-01' não é uma data válida"_qs },
         { "CTA", "VENCTO", blanks10, u"'          ' não é uma data válida"_qs },
-        // Text stands as written, blanks included, cut to the field's size.
-        { "CLI", "NOME", u" JOSÉ  "_qs, u" JOSÉ  "_qs },
+        // Text stands as written, cut to the field's size, without its trailing blanks (the leading
+        // ones stay); a slot of blanks is an empty text.
+        { "CLI", "NOME", u" JOSÉ  "_qs, u" JOSÉ"_qs },
+        { "CLI", "NOME", u"      "_qs, u"NULL"_qs },
         { "CLI", "CONTATO", contact40 + u"  "_qs, contact40.left(20) },
-        { "CLI", "CEP", u"12345678  "_qs, u"12345678  "_qs },
+        { "CLI", "CEP", u"12345678  "_qs, u"12345678"_qs },
         // A slot the end of the line cuts short reads as the part present.
         { "PRO", "PRECO1", u"  12"_qs, u"12"_qs },
         { "CTA", "CONTROLE", u"  7"_qs, u"7"_qs },
+        // The receivables' control number fills its ten digits, past the 32-bit range.
+        { "CTA", "CONTROLE", u"2147483648"_qs, u"2147483648"_qs },
+        { "CTA", "CONTROLE", u"9999999999"_qs, u"9999999999"_qs },
         { "CLI", "NOME", u"ANA"_qs, u"ANA"_qs },
     };
     for (const Case &c : cases) {
