@@ -324,8 +324,6 @@ TEST_F(PedidosLogicTest, PendingItemIsSettledWhenTheOrderIsStored)
 // Codes come from the update's fixed-width fields; a stored code must match the typed one exactly.
 TEST_F(PedidosLogicTest, CodesFromFixedWidthFieldsAreFound)
 {
-    GTEST_SKIP() << "engine fault: text is stored with its trailing blanks, so a code padded to the field's "
-                    "width never equals the typed code";
     addProduct(QStringLiteral("000042              "), QStringLiteral("PARAFUSO  "), QStringLiteral("10"));
     addClient(QStringLiteral("000123"), QStringLiteral("MERCADO BOM                    "));
     newOrder();

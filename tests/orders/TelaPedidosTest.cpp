@@ -393,8 +393,6 @@ TEST_F(TelaPedidosTest, ClosingStoresTheOrderWithItsPendingItem)
 // The item being typed shows as a row of its own below the stored items.
 TEST_F(TelaPedidosTest, PendingItemShowsAsAnExtraRow)
 {
-    GTEST_SKIP() << "engine fault: the grid paints a record being inserted over the current row instead of "
-                    "showing it as an extra row";
     auto s = open();
     startOrder(*s);
     addItem(*s, QStringLiteral("1"), QStringLiteral("1"), QString(), QString());
