@@ -53,7 +53,8 @@ void populate(TDados &dados)
         }
     }
     transaction.commit();
-    db.touchAll();
+    for (const char *table : { "pedidos", "itens" })
+        db.touch(QString::fromLatin1(table));
 }
 
 struct Figures {
