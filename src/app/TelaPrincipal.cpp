@@ -10,6 +10,7 @@
 #include "gui/DBText.h"
 #include "gui/ScreenLayout.h"
 #include "gui/TarumoApplication.h"
+#include "orders/TelaPedidos.h"
 #include "platform/Dialogs.h"
 #include "transmission/TelaTransmitir.h"
 #include "statistics/TelaEstatisticas.h"
@@ -130,16 +131,12 @@ void TFPrincipal::FormShow()
         DBText1DblClick();
 }
 
-void TFPrincipal::showUnavailable()
-{
-    Dialogs::instance().message(QStringLiteral("Tela não disponível nesta versão."));
-}
-
 // The screens of the other subsystems join here, each opened modally with the menu as owner:
 // `TFxxx screen(this); screen.exec();`.
 void TFPrincipal::BitBtn1Click()
 {
-    showUnavailable(); // order entry, TFPedidos
+    TFPedidos screen(this);
+    screen.exec();
 }
 
 void TFPrincipal::BitBtn2Click()

@@ -15,11 +15,6 @@ namespace
 const QString createdHere = QStringLiteral("+");
 const QString changedHere = QStringLiteral("A");
 
-QString quotedText(QString text)
-{
-    return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
-}
-
 AppError refusedNewClient(const QString &reason)
 {
     return AppError(QStringLiteral("Não é possível incluir o cliente: %1").arg(reason));
@@ -145,7 +140,7 @@ void ClientesLogic::filterByCity()
 {
     Table &clientes = *m_dados.Clientes;
     clientes.setFiltered(false);
-    clientes.setFilter(QStringLiteral("CIDADE=") + quotedText(m_dados.CidadesCIDADE->asString()));
+    clientes.setFilter(QStringLiteral("CIDADE=") + quotedFilterText(m_dados.CidadesCIDADE->asString()));
     clientes.setFiltered(true);
 }
 

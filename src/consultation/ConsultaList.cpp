@@ -12,3 +12,8 @@ void showWholeList(Table &table)
     table.setFiltered(false);
     table.first();
 }
+
+QString quotedFilterText(QString text)
+{
+    return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}

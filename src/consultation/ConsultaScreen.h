@@ -80,16 +80,20 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+    // The search edit's text changed: nearest name.
+    virtual void ConsultaChange();
+    // Enter in the search edit: turns to "&Detalhes".
+    virtual void ConsultaKeyPress();
+    // The picture buttons: first, previous, next and last record of the list.
+    virtual void BitBtn4Click();
+    virtual void BitBtn5Click();
+    virtual void BitBtn6Click();
+    virtual void BitBtn7Click();
+
 private:
-    void ConsultaChange();
     void ConsultaKeyDown(int key); // Up: previous record, Down: next
-    void ConsultaKeyPress();
     void DBGrid1DblClick();
     void BitBtn1Click();
-    void BitBtn4Click();
-    void BitBtn5Click();
-    void BitBtn6Click();
-    void BitBtn7Click();
     void pageChanged();
 
     DataSource *m_list;

@@ -10,6 +10,7 @@
 #include "consultation/TelaProdutos.h"
 #include "gui/DBEdit.h"
 #include "gui/DBText.h"
+#include "orders/TelaPedidos.h"
 #include "platform/Protecao.h"
 #include "transmission/TelaTransmitir.h"
 #include "statistics/TelaEstatisticas.h"
@@ -137,6 +138,7 @@ TEST_F(MenuTest, ButtonsOpenTheirScreensModally)
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     };
     opens(menu.BitBtn2, whenModal<TFTransmitir>([](TFTransmitir &screen) { screen.close(); }));
+    opens(menu.BitBtn1, whenModal<TFPedidos>([](TFPedidos &screen) { screen.close(); }));
     opens(menu.BitBtn3, whenModal<TFAtualiza>([](TFAtualiza &screen) { screen.close(); }));
     opens(menu.BitBtn4, whenModal<TFClientes>([](TFClientes &screen) {
         EXPECT_FALSE(screen.NovoCliente);
@@ -146,18 +148,12 @@ TEST_F(MenuTest, ButtonsOpenTheirScreensModally)
     opens(menu.BitBtn6, whenModal<TFABC>([](TFABC &screen) { screen.close(); }));
 }
 
-TEST_F(MenuTest, ScreensNotYetAvailableSayItAndFinalizarEnds)
+TEST_F(MenuTest, FinalizarEndsTheProgram)
 {
     storeParametros({ { "VENDEDOR", QStringLiteral("000123") } });
     TFPrincipal menu(installation());
     menu.show();
     settle();
-    for (QPushButton *button : { menu.BitBtn1 }) {
-        m_dialogs.clear();
-        QTest::mouseClick(button, Qt::LeftButton);
-        EXPECT_EQ(m_dialogs.messages(), QStringList { QStringLiteral("Tela não disponível nesta versão.") })
-            << button->objectName().toStdString();
-    }
     QTest::mouseClick(menu.BitBtn7, Qt::LeftButton);
     EXPECT_FALSE(menu.isVisible());
 }

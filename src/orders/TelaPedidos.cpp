@@ -1,0 +1,755 @@
+#include "orders/TelaPedidos.h"
+
+#include "consultation/ConsultaList.h"
+#include "consultation/TelaClientes.h"
+#include "data/DadosTabelas.h"
+#include "gui/DBComboBox.h"
+#include "gui/DBEdit.h"
+#include "gui/DBGrid.h"
+#include "gui/DBLookupComboBox.h"
+#include "gui/DBText.h"
+#include "gui/KeyNavigation.h"
+#include "gui/ScreenLayout.h"
+#include "orders/TelaConsultaClientes.h"
+#include "orders/TelaConsultaFormas.h"
+#include "orders/TelaConsultaProdutos.h"
+#include "platform/Dialogs.h"
+
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+const QStringList TFPedidos::empresas
+    = { QStringLiteral("1 IRMÃOS ZORVEN"), QStringLiteral("2 BRAVETO MATRIZ"), QStringLiteral("3 BRAVETO FILIAL") };
+
+namespace
+{
+
+const QString dateOrdering = QStringLiteral("Data");
+
+// Rows with colours of their own keep them when selected.
+class OwnColorsDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.data(Qt::BackgroundRole).isValid())
+            option->state &= ~QStyle::State_Selected;
+    }
+};
+
+QLabel *caption(const QString &text, QWidget *buddy)
+{
+    auto *label = new QLabel(text, buddy->parentWidget());
+    label->setBuddy(buddy);
+    return label;
+}
+
+} // namespace
+
+TFPedidos::TFPedidos(QWidget *owner)
+    : ConsultaScreen(QStringLiteral("FPedidos"), QStringLiteral("Digitação de Pedidos"), Dados->DSPedidos, owner)
+    , m_logic(*Dados)
+{
+    if (auto *banner = findChild<QLabel *>(QStringLiteral("Titulo"))) {
+        QFont font = banner->font();
+        font.setItalic(true);
+        banner->setFont(font);
+        banner->setStyleSheet(QStringLiteral("color: blue;"));
+    }
+    buildConsulta();
+    buildDetalhes();
+    setFocusOrder();
+    setEntering(false);
+}
+
+// ---- building ------------------------------------------------------------------------------------
+
+void TFPedidos::buildConsulta()
+{
+    B1 = screenButton(IconKind::New, QStringLiteral("&Novo"), "B1", Acesso);
+    auto *top = new QHBoxLayout;
+    top->addWidget(B1);
+    top->addStretch();
+
+    DBGrid1 = new DBGrid(Acesso);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setDataSource(Dados->DSPedidos);
+    DBGrid1->addColumn(QStringLiteral("CODIGO"), QStringLiteral("Venda"), 70);
+    DBGrid1->addColumn(QStringLiteral("DATA"), QStringLiteral("Data"), 90);
+    DBGrid1->addColumn(QStringLiteral("NOME_CLIENTE"), QStringLiteral("Nome do Cliente"), 380);
+    DBGrid1->addColumn(QStringLiteral("TOTAL"), QStringLiteral("Total"), 100);
+    DBGrid1->addColumn(QStringLiteral("TRANSMITIDO"), QStringLiteral("Trans."), 56);
+    DBGrid1->setMinimumSize(700, 420);
+    DBGridModel *model = DBGrid1->gridModel();
+    DBGrid1->setRowColors([model](int row) -> std::optional<QPair<QColor, QColor>> {
+        if (model->storedValue(row, QStringLiteral("TRANSMITIDO")).toString() != QStringLiteral("S"))
+            return std::nullopt;
+        return QPair<QColor, QColor>(QColor(0, 128, 192), QColor(Qt::white));
+    });
+    DBGrid1->setItemDelegate(new OwnColorsDelegate(DBGrid1));
+    connect(DBGrid1, &DBGrid::gridDoubleClicked, this, [this] { guarded([this] { DBGrid1DblClick(); }); });
+
+    PopupMenu1 = new QMenu(DBGrid1);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    Transmitido1 = PopupMenu1->addAction(QStringLiteral("Marcar como Transmitido"));
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
+        [this](const QPoint &at) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(at)); });
+    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { guarded([this] { PopupMenu1Popup(); }); });
+    connect(Transmitido1, &QAction::triggered, this, [this] { guarded([this] { Transmitido1Click(); }); });
+
+    ComboBox1 = new QComboBox(Acesso);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->addItems({ QStringLiteral("Pedido"), dateOrdering, QStringLiteral("Cliente") });
+    connect(ComboBox1, &QComboBox::activated, this, [this] { guarded([this] { ComboBox1Change(); }); });
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(caption(QStringLiteral("Ordem:"), ComboBox1));
+    bottom->addWidget(ComboBox1);
+    bottom->addSpacing(16);
+    bottom->addLayout(searchRow(), 1);
+
+    auto *layout = new QVBoxLayout(Acesso);
+    layout->addLayout(top);
+    layout->addWidget(DBGrid1, 1);
+    layout->addLayout(bottom);
+    onClick(B1, &TFPedidos::B1Click);
+}
+
+DBEdit *TFPedidos::edit(const char *name, DataSource *source, const char *field)
+{
+    auto *widget = new DBEdit(PDados);
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setDataSource(source);
+    widget->setDataField(QString::fromLatin1(field));
+    return widget;
+}
+
+QToolButton *TFPedidos::pickerButton(const char *name, void (TFPedidos::*handler)())
+{
+    auto *button = new QToolButton(PDados);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setIcon(makeIcon(IconKind::Search));
+    button->setToolTip(QStringLiteral("Consultar (F1)"));
+    // Clicking it must not count as leaving the box beside it.
+    button->setFocusPolicy(Qt::NoFocus);
+    connect(button, &QToolButton::clicked, this, [this, handler] { guarded([&] { (this->*handler)(); }); });
+    return button;
+}
+
+void TFPedidos::buildDetalhes()
+{
+    PDados = new QFrame(Detalhes);
+    PDados->setObjectName(QStringLiteral("PDados"));
+    PDados->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    auto *header = new QHBoxLayout;
+    header->addLayout(buildClientAndTerms(), 1);
+    header->addLayout(buildHeader());
+
+    DBGrid2 = new DBGrid(PDados);
+    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    DBGrid2->setDataSource(Dados->DSItens);
+    DBGrid2->addColumn(QStringLiteral("COD_PRODUTO"), QStringLiteral("Produto"), 90);
+    DBGrid2->addColumn(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 380);
+    DBGrid2->addColumn(QStringLiteral("QUANTIDADE"), QStringLiteral("Quant."), 90);
+    DBGrid2->addColumn(QStringLiteral("VL_UNITARIO"), QStringLiteral("Valor"), 100);
+    DBGrid2->addColumn(QStringLiteral("VL_TOTAL"), QStringLiteral("Total R$"), 110);
+    DBGrid2->setMinimumSize(810, 220);
+    DBGrid2->installEventFilter(this);
+    connect(DBGrid2, &DBGrid::gridDoubleClicked, this, [this] { guarded([this] { DBGrid2DblClick(); }); });
+
+    auto *inner = new QVBoxLayout(PDados);
+    inner->addLayout(header);
+    inner->addLayout(buildItemEntry());
+    inner->addWidget(DBGrid2, 1);
+    inner->addLayout(buildObservations());
+
+    auto *layout = new QVBoxLayout(Detalhes);
+    layout->addWidget(PDados, 1);
+    layout->addLayout(buildButtons());
+}
+
+QLayout *TFPedidos::buildClientAndTerms()
+{
+    Cliente = edit("Cliente", Dados->DSPedidos, "CLIENTE");
+    Cliente->setCharCase(DBEdit::CharCase::Upper);
+    Cliente->setFixedWidth(80);
+    SpeedButton1 = pickerButton("SpeedButton1", &TFPedidos::SpeedButton1Click);
+    SpeedButton4 = screenButton(IconKind::New, QString(), "SpeedButton4", PDados);
+    SpeedButton4->setToolTip(QStringLiteral("Novo Cliente"));
+    onClick(SpeedButton4, &TFPedidos::SpeedButton4Click);
+    NomeCliente = new DBText(PDados);
+    NomeCliente->setObjectName(QStringLiteral("NomeCliente"));
+    NomeCliente->setDataSource(Dados->DSPedidos);
+    NomeCliente->setDataField(QStringLiteral("NOME_CLIENTE"));
+
+    Forma = edit("Forma", Dados->DSPedidos, "FORMA");
+    Forma->setCharCase(DBEdit::CharCase::Upper);
+    Forma->setFixedWidth(80);
+    SpeedButton2 = pickerButton("SpeedButton2", &TFPedidos::SpeedButton2Click);
+    DescricaoForma = new DBText(PDados);
+    DescricaoForma->setObjectName(QStringLiteral("DescricaoForma"));
+    DescricaoForma->setDataSource(Dados->DSPedidos);
+    DescricaoForma->setDataField(QStringLiteral("NewForma"));
+
+    DBLookupComboBox1 = new DBLookupComboBox(PDados);
+    DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
+    DBLookupComboBox1->setListSource(Dados->DSTipos);
+    DBLookupComboBox1->setListField(QStringLiteral("TIPO"));
+    DBLookupComboBox1->setDataSource(Dados->DSPedidos);
+    DBLookupComboBox1->setDataField(QStringLiteral("OBS3"));
+    DBLookupComboBox1->setMinimumWidth(260);
+    DBComboBox1 = new DBComboBox(PDados);
+    DBComboBox1->setObjectName(QStringLiteral("DBComboBox1"));
+    DBComboBox1->addItems(empresas);
+    DBComboBox1->setDataSource(Dados->DSPedidos);
+    DBComboBox1->setDataField(QStringLiteral("EMPRESA"));
+    DBComboBox1->setMinimumWidth(220);
+
+    auto *grid = new QGridLayout;
+    const auto row = [&](int at, const QString &text, QWidget *box, QWidget *picker, QWidget *extra, QWidget *shown) {
+        grid->addWidget(caption(text, box), at, 0, Qt::AlignRight);
+        auto *line = new QHBoxLayout;
+        line->addWidget(box);
+        if (picker)
+            line->addWidget(picker);
+        if (extra)
+            line->addWidget(extra);
+        if (shown)
+            line->addWidget(shown, 1);
+        else
+            line->addStretch();
+        grid->addLayout(line, at, 1);
+    };
+    // A long name or description must not widen the window.
+    for (DBText *shown : { NomeCliente, DescricaoForma }) {
+        shown->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        shown->setMinimumWidth(340);
+    }
+    row(0, QStringLiteral("Cliente"), Cliente, SpeedButton1, SpeedButton4, NomeCliente);
+    row(1, QStringLiteral("Forma Pagto"), Forma, SpeedButton2, nullptr, DescricaoForma);
+    row(2, QStringLiteral("Tipo Pagto"), DBLookupComboBox1, nullptr, nullptr, nullptr);
+    row(3, QStringLiteral("Empresa"), DBComboBox1, nullptr, nullptr, nullptr);
+    grid->setColumnStretch(1, 1);
+    return grid;
+}
+
+QLayout *TFPedidos::buildHeader()
+{
+    DBEdit1 = edit("DBEdit1", Dados->DSPedidos, "CODIGO");
+    DBEdit2 = edit("DBEdit2", Dados->DSPedidos, "DATA");
+    DBEdit3 = edit("DBEdit3", Dados->DSPedidos, "HORA");
+    DBEdit1->setReadOnly(true);
+    DBEdit3->setReadOnly(true);
+    // None of them is reached by the focus keys.
+    for (DBEdit *box : { DBEdit1, DBEdit2, DBEdit3 }) {
+        box->setFocusPolicy(Qt::ClickFocus);
+        box->setFixedWidth(90);
+    }
+
+    DBText1 = new DBText(PDados);
+    DBText1->setObjectName(QStringLiteral("DBText1"));
+    DBText1->setDataSource(Dados->DSPedidos);
+    DBText1->setDataField(QStringLiteral("TOTAL"));
+    DBText1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont big = DBText1->font();
+    big.setBold(true);
+    big.setPointSizeF(big.pointSizeF() * 2);
+    DBText1->setFont(big);
+    auto *totalPanel = new QFrame(PDados);
+    totalPanel->setObjectName(QStringLiteral("PTotal"));
+    totalPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    totalPanel->setAutoFillBackground(true);
+    QPalette yellow = totalPanel->palette();
+    yellow.setColor(QPalette::Window, QColor(255, 255, 204));
+    yellow.setColor(QPalette::WindowText, QColor(Qt::black));
+    totalPanel->setPalette(yellow);
+    auto *currency = new QLabel(QStringLiteral("R$"), totalPanel);
+    currency->setFont(big);
+    auto *totalLine = new QHBoxLayout(totalPanel);
+    totalLine->addWidget(currency);
+    totalLine->addWidget(DBText1, 1);
+    totalPanel->setMinimumWidth(260);
+
+    auto *grid = new QGridLayout;
+    const QList<QPair<QString, DBEdit *>> boxes = { { QStringLiteral("Pedido"), DBEdit1 },
+        { QStringLiteral("Data"), DBEdit2 }, { QStringLiteral("Hora"), DBEdit3 } };
+    for (int i = 0; i < boxes.size(); ++i)
+        addCaptionedControl(*grid, 0, i * 2, boxes[i].first, boxes[i].second);
+    grid->addWidget(totalPanel, 1, 0, 2, 6);
+    return grid;
+}
+
+QLayout *TFPedidos::buildItemEntry()
+{
+    Produto = new QLineEdit(PDados);
+    Produto->setObjectName(QStringLiteral("Produto"));
+    Produto->setMaxLength(20);
+    Produto->setFixedWidth(150);
+    Produto->installEventFilter(this);
+    SpeedButton3 = pickerButton("SpeedButton3", &TFPedidos::SpeedButton3Click);
+
+    PValores = new QFrame(PDados);
+    PValores->setObjectName(QStringLiteral("PValores"));
+    DBEdit4 = edit("DBEdit4", Dados->DSItens, "QUANTIDADE");
+    DBEdit5 = edit("DBEdit5", Dados->DSItens, "VL_UNITARIO");
+    DBEdit6 = edit("DBEdit6", Dados->DSItens, "PER_DESC");
+    auto *values = new QHBoxLayout(PValores);
+    values->setContentsMargins(0, 0, 0, 0);
+    const QList<QPair<QString, DBEdit *>> boxes = { { QStringLiteral("Quantidade"), DBEdit4 },
+        { QStringLiteral("Valor Unit. R$"), DBEdit5 }, { QStringLiteral("% Desc."), DBEdit6 } };
+    for (const auto &[text, box] : boxes) {
+        box->setParent(PValores);
+        box->setFixedWidth(100);
+        values->addWidget(caption(text, box));
+        values->addWidget(box);
+    }
+    DBEdit6->installEventFilter(this);
+    PValores->hide();
+
+    auto *line = new QHBoxLayout;
+    line->addWidget(caption(QStringLiteral("Produto"), Produto));
+    line->addWidget(Produto);
+    line->addWidget(SpeedButton3);
+    line->addSpacing(16);
+    line->addWidget(PValores);
+    line->addStretch();
+    return line;
+}
+
+QLayout *TFPedidos::buildObservations()
+{
+    const char *fields[] = { "OBS1", "OBS2", "obs4", "obs5", "obs6", "obs7" };
+    auto *grid = new QGridLayout;
+    grid->addWidget(new QLabel(QStringLiteral("Observações:"), PDados), 0, 0, 1, 2);
+    for (int i = 0; i < 6; ++i) {
+        DBEdit *box = edit(fields[i], Dados->DSPedidos, fields[i]);
+        box->setCharCase(DBEdit::CharCase::Upper);
+        grid->addWidget(box, 1 + i / 2, i % 2);
+        Observacoes << box;
+    }
+    return grid;
+}
+
+QLayout *TFPedidos::buildButtons()
+{
+    B2 = screenButton(IconKind::Save, QStringLiteral("&Gravar"), "B2", Detalhes);
+    B3 = screenButton(IconKind::Delete, QStringLiteral("&Excluir"), "B3", Detalhes);
+    B4 = screenButton(IconKind::Print, QStringLiteral("&Imprimir"), "B4", Detalhes);
+    B5 = screenButton(IconKind::Mail, QStringLiteral("E-Mail"), "B5", Detalhes);
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *button : { B2, B3, B4 })
+        buttons->addWidget(button);
+    buttons->addStretch();
+    buttons->addLayout(pictureButtons());
+    buttons->addWidget(B5);
+    onClick(B2, &TFPedidos::B2Click);
+    onClick(B3, &TFPedidos::B3Click);
+    onClick(B4, &TFPedidos::B4Click);
+    onClick(B5, &TFPedidos::B5Click);
+    return buttons;
+}
+
+// The order the Enter key follows. Enter and the arrows move on in the boxes; in the two lists only
+// Enter does (handleKey); the item grid keeps its arrows.
+void TFPedidos::setFocusOrder()
+{
+    QList<QWidget *> order(Observacoes.begin(), Observacoes.end());
+    order << DBGrid2 << Cliente << Forma << DBLookupComboBox1 << DBComboBox1 << Produto << DBEdit4 << DBEdit5 << DBEdit6
+          << SpeedButton4 << B2 << B3 << B4 << BitBtn4 << BitBtn5 << BitBtn6 << BitBtn7 << B5;
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    installEnterNavigation(QList<QWidget *>(Observacoes.begin(), Observacoes.end()), DBGrid2);
+    installEnterNavigation({ Cliente, Forma }, DBLookupComboBox1);
+    installEnterNavigation({ Produto, DBEdit4, DBEdit5, DBEdit6 }, SpeedButton4);
+    for (QWidget *watched : { static_cast<QWidget *>(Cliente), static_cast<QWidget *>(Forma),
+             static_cast<QWidget *>(DBLookupComboBox1), static_cast<QWidget *>(DBComboBox1) })
+        watched->installEventFilter(this);
+}
+
+// ---- screen events -------------------------------------------------------------------------------
+
+void TFPedidos::FormShow()
+{
+    turnTo(Acesso);
+    Table &pedidos = *Dados->Pedidos;
+    if (pedidos.order() != QStringLiteral("CODIGO"))
+        pedidos.setOrder(QStringLiteral("CODIGO"));
+    pedidos.last();
+    setEntering(false);
+    Consulta->setFocus();
+}
+
+bool TFPedidos::FormClose()
+{
+    if (Dados->Pedidos->isEditing())
+        postOrder();
+    return true;
+}
+
+void TFPedidos::PaginasChange()
+{
+    if (Paginas->currentWidget() == Detalhes) {
+        if (Dados->Pedidos->isEmpty()) {
+            Dialogs::instance().message(QStringLiteral("Não Há Pedidos para Alteração!"));
+            turnTo(Acesso);
+            return;
+        }
+        openForChange();
+        return;
+    }
+    if (Dados->Pedidos->isEditing())
+        postOrder();
+    setEntering(false);
+    Consulta->setFocus();
+}
+
+bool TFPedidos::searchesByDate() const
+{
+    return ComboBox1->currentText() == dateOrdering;
+}
+
+void TFPedidos::ConsultaChange()
+{
+    if (!searchesByDate())
+        findNearestName(listTable(), Consulta->text());
+}
+
+void TFPedidos::ConsultaKeyPress()
+{
+    if (searchesByDate())
+        listTable().findNearest(Consulta->text());
+}
+
+void TFPedidos::ComboBox1Change()
+{
+    static const QStringList orderings
+        = { QStringLiteral("CODIGO"), QStringLiteral("DATA"), QStringLiteral("NOME_CLIENTE") };
+    listTable().setOrder(orderings.value(ComboBox1->currentIndex()));
+    Consulta->setFocus();
+}
+
+bool TFPedidos::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut && handleExit(watched, event))
+        return true;
+    if (event->type() == QEvent::FocusIn && watched == m_selectOnReturn) {
+        // The box shows its field again when it takes the focus; the selection comes after.
+        watched->event(event);
+        m_selectOnReturn->selectAll();
+        m_selectOnReturn = nullptr;
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress && watched != Consulta && handleKey(watched, static_cast<QKeyEvent *>(event)))
+        return true;
+    return ConsultaScreen::eventFilter(watched, event);
+}
+
+// Leaving the client, product or discount box. The box finishes leaving first (a bound box writes its
+// typed text into the record; when the field refuses it, the box reports that and keeps the focus),
+// then the screen's handler runs.
+bool TFPedidos::handleExit(QObject *watched, QEvent *event)
+{
+    const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+    // Opening a list or a dialog is not leaving the box; neither is the panel being closed.
+    if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason || !PDados->isEnabled()
+        || !PDados->isVisible())
+        return false;
+    void (TFPedidos::*handler)() = nullptr;
+    if (watched == Cliente)
+        handler = &TFPedidos::ClienteExit;
+    else if (watched == Produto)
+        handler = &TFPedidos::ProdutoExit;
+    else if (watched == DBEdit6)
+        handler = &TFPedidos::DBEdit6Exit;
+    else
+        return false;
+    watched->event(event);
+    auto *bound = qobject_cast<DBEdit *>(watched);
+    if (!bound || !bound->isModified())
+        guarded([&] { (this->*handler)(); });
+    return true;
+}
+
+bool TFPedidos::handleKey(QObject *watched, QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_F1) {
+        if (watched == Cliente)
+            guarded([this] { SpeedButton1Click(); });
+        else if (watched == Forma)
+            guarded([this] { SpeedButton2Click(); });
+        else if (watched == Produto)
+            guarded([this] { SpeedButton3Click(); });
+        else
+            return false;
+        return true;
+    }
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (enter && watched == DBLookupComboBox1) {
+        DBComboBox1->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    if (enter && watched == DBComboBox1) {
+        Produto->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    if (key == Qt::Key_Delete && watched == DBGrid2) {
+        guarded([this] { DBGrid2Delete(); });
+        return true;
+    }
+    return false;
+}
+
+// ---- the order -----------------------------------------------------------------------------------
+
+void TFPedidos::B1Click()
+{
+    UltimoProduto.clear();
+    m_logic.newOrder(QDate::currentDate(), QTime::currentTime());
+    setEntering(true);
+    turnTo(Detalhes);
+    Cliente->setFocus(Qt::TabFocusReason);
+}
+
+void TFPedidos::DBGrid1DblClick()
+{
+    if (Dados->Pedidos->isEmpty())
+        return;
+    turnTo(Detalhes);
+    openForChange();
+}
+
+void TFPedidos::openForChange()
+{
+    UltimoProduto.clear();
+    closeValuePanel();
+    m_logic.openForChange();
+    setEntering(true);
+    Cliente->setFocus(Qt::TabFocusReason);
+}
+
+void TFPedidos::B2Click()
+{
+    if (DBComboBox1->currentIndex() < 0) {
+        Dialogs::instance().message(QStringLiteral("Informe a Empresa!"));
+        DBComboBox1->setFocus();
+        return;
+    }
+    postOrder();
+    setEntering(false);
+    turnTo(Acesso);
+    B1->setFocus();
+}
+
+void TFPedidos::B3Click()
+{
+    if (!Dialogs::instance().question(QStringLiteral("Confirma Exclusão do Pedido ?")))
+        return;
+    closeValuePanel();
+    m_logic.deleteOrder();
+    setEntering(false);
+    turnTo(Acesso);
+    Consulta->setFocus();
+}
+
+void TFPedidos::B4Click()
+{
+    Dialogs::instance().message(QStringLiteral("Impressão do pedido ainda não disponível nesta versão."));
+}
+
+void TFPedidos::B5Click()
+{
+    Dialogs::instance().message(QStringLiteral("Envio do pedido por e-mail ainda não disponível nesta versão."));
+}
+
+void TFPedidos::BitBtn4Click()
+{
+    moveAndEdit(&Table::first);
+}
+
+void TFPedidos::BitBtn5Click()
+{
+    moveAndEdit(&Table::prior);
+}
+
+void TFPedidos::BitBtn6Click()
+{
+    moveAndEdit(&Table::next);
+}
+
+void TFPedidos::BitBtn7Click()
+{
+    moveAndEdit(&Table::last);
+}
+
+void TFPedidos::moveAndEdit(void (Table::*move)())
+{
+    postOrder();
+    Table &pedidos = *Dados->Pedidos;
+    (pedidos.*move)();
+    if (!pedidos.isEmpty())
+        pedidos.edit();
+    setEntering(!pedidos.isEmpty());
+}
+
+void TFPedidos::postOrder()
+{
+    writeItemTexts();
+    m_logic.postOrder();
+    closeValuePanel();
+}
+
+void TFPedidos::PopupMenu1Popup()
+{
+    Transmitido1->setText(m_logic.isTransmitted() ? QStringLiteral("Marcar como Não Transmitido")
+                                                  : QStringLiteral("Marcar como Transmitido"));
+    Transmitido1->setEnabled(!Dados->Pedidos->isEmpty());
+}
+
+void TFPedidos::Transmitido1Click()
+{
+    m_logic.toggleTransmitted();
+}
+
+// ---- client and payment --------------------------------------------------------------------------
+
+void TFPedidos::ClienteExit()
+{
+    const PedidosLogic::ClientCheck check = m_logic.checkClient(Cliente->text(), QDate::currentDate());
+    if (check.result == PedidosLogic::ClientResult::NotFound) {
+        Dialogs::instance().message(QStringLiteral("Cliente Não Cadastrado!"));
+        focusSelected(Cliente);
+        return;
+    }
+    if (check.overdue > Money())
+        Dialogs::instance().message(PedidosLogic::overdueMessage(check.overdue));
+}
+
+void TFPedidos::SpeedButton1Click()
+{
+    TFConsClientes picker(this);
+    picker.exec();
+    focusSelected(Cliente);
+}
+
+void TFPedidos::SpeedButton2Click()
+{
+    TFConsFormas picker(this);
+    picker.exec();
+    focusSelected(Forma);
+}
+
+void TFPedidos::SpeedButton4Click()
+{
+    TFClientes screen(this);
+    screen.NovoCliente = true;
+    screen.PreenchePedido = true;
+    screen.exec();
+    Cliente->setFocus(Qt::TabFocusReason);
+}
+
+// ---- items ---------------------------------------------------------------------------------------
+
+void TFPedidos::ProdutoExit()
+{
+    if (Produto->text().isEmpty()) {
+        Observacoes.first()->setFocus();
+        return;
+    }
+    Produto->setText(PedidosLogic::completeCode(Produto->text()));
+    if (!m_logic.takeProduct(Produto->text())) {
+        Dialogs::instance().message(QStringLiteral("Produto Não Cadastrado!"));
+        focusSelected(Produto);
+        return;
+    }
+    PValores->show();
+    DBGrid2->setEnabled(false);
+    DBEdit4->setFocus(Qt::TabFocusReason);
+}
+
+void TFPedidos::DBEdit6Exit()
+{
+    if (!m_logic.hasPendingItem())
+        return;
+    if (!m_logic.storeItem()) {
+        Dialogs::instance().message(
+            QStringLiteral("ATENÇÃO: Valor Total é Inválido!\rVerifique Quantidade/Valor Unit."));
+        DBEdit4->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    closeValuePanel();
+    Produto->setFocus();
+}
+
+void TFPedidos::SpeedButton3Click()
+{
+    TFConsProdutos picker(this, UltimoProduto);
+    if (picker.exec() == QDialog::Accepted) {
+        Produto->setText(picker.selectedCode());
+        UltimoProduto = picker.selectedCode();
+    }
+    Produto->setFocus();
+}
+
+void TFPedidos::DBGrid2DblClick()
+{
+    if (!m_logic.reopenItem())
+        return;
+    Produto->setText(Dados->ItensCOD_PRODUTO->asString());
+    PValores->show();
+    DBGrid2->setEnabled(false);
+    DBEdit4->setFocus(Qt::TabFocusReason);
+}
+
+void TFPedidos::DBGrid2Delete()
+{
+    if (Dados->Itens->isEmpty())
+        return;
+    if (Dialogs::instance().question(QStringLiteral("Excluir Produto ?")))
+        m_logic.deleteItem();
+}
+
+// ---- shared steps --------------------------------------------------------------------------------
+
+// The item grid is closed while an item is pending: moving it would store the item half computed.
+void TFPedidos::closeValuePanel()
+{
+    PValores->hide();
+    DBGrid2->setEnabled(true);
+    Produto->clear();
+}
+
+void TFPedidos::setEntering(bool entering)
+{
+    PDados->setEnabled(entering);
+}
+
+void TFPedidos::writeItemTexts()
+{
+    for (DBEdit *box : { DBEdit4, DBEdit5, DBEdit6 })
+        box->writePending();
+}
+
+void TFPedidos::focusSelected(QLineEdit *box)
+{
+    box->setFocus();
+    box->selectAll();
+    if (!box->hasFocus())
+        m_selectOnReturn = box;
+}

@@ -1,0 +1,334 @@
+#include "OrdersFixture.h"
+
+#include "orders/PedidosLogic.h"
+
+class PedidosLogicTest : public OrdersFixture
+{
+protected:
+    void SetUp() override
+    {
+        OrdersFixture::SetUp();
+        m_logic = std::make_unique<PedidosLogic>(d());
+    }
+
+    void TearDown() override
+    {
+        m_logic.reset();
+        OrdersFixture::TearDown();
+    }
+
+    PedidosLogic &logic() { return *m_logic; }
+
+    // A new order with the given client mark, open for change.
+    QString newOrder(const QString &mark = QString())
+    {
+        logic().newOrder(QDate(2014, 3, 5), QTime(14, 5, 33));
+        d().PedidosPRECO->setAsString(mark);
+        return d().PedidosCODIGO->asString();
+    }
+
+    // Takes the product and stores the item with the given quantity, unit price and discount texts.
+    void addItem(const QString &product, const QString &quantity, const QString &price, const QString &discount)
+    {
+        ASSERT_TRUE(logic().takeProduct(product));
+        d().ItensQUANTIDADE->setAsString(quantity);
+        d().ItensVL_UNITARIO->setAsString(price);
+        d().ItensPER_DESC->setAsString(discount);
+        ASSERT_TRUE(logic().storeItem());
+    }
+
+    // Deletes the item with `seq` of the current order.
+    void deleteSeq(int seq)
+    {
+        ASSERT_TRUE(d().Itens->locate(QStringLiteral("SEQ"), double(seq)));
+        logic().deleteItem();
+    }
+
+    std::unique_ptr<PedidosLogic> m_logic;
+};
+
+TEST_F(PedidosLogicTest, NextNumberFollowsTheHighestCodeWhateverTheOrdering)
+{
+    EXPECT_EQ(logic().nextNumber(), 1);
+    addOrder(QStringLiteral("000041"), QStringLiteral("ANA"));
+    addOrder(QStringLiteral("000007"), QStringLiteral("ZECA"));
+    addOrder(QStringLiteral("000012"), QStringLiteral("BETO"));
+    for (const QString &ordering : { QStringLiteral("NOME_CLIENTE"), QStringLiteral("DATA"), QString() }) {
+        d().Pedidos->setOrder(ordering);
+        EXPECT_EQ(logic().nextNumber(), 42) << ordering.toStdString();
+        EXPECT_EQ(d().Pedidos->order(), "CODIGO");
+    }
+}
+
+TEST_F(PedidosLogicTest, NoNumberPastSixDigits)
+{
+    addOrder(QStringLiteral("999998"));
+    EXPECT_EQ(newOrder(), "999999");
+    d().Pedidos->post();
+    const QString error = errorOf([&] { newOrder(); });
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Não é possível incluir o pedido"))) << error.toStdString();
+    EXPECT_EQ(storedCount("pedidos"), 2);
+}
+
+TEST_F(PedidosLogicTest, NewOrderIsStoredAtOnceAndLeftOpenForChange)
+{
+    EXPECT_EQ(newOrder(), "000001");
+    EXPECT_EQ(d().Pedidos->state(), Table::State::Edit);
+    EXPECT_EQ(storedOrder(QStringLiteral("000001"), "DATA").toString(), "2014-03-05");
+    EXPECT_EQ(storedOrder(QStringLiteral("000001"), "HORA").toString(), "14:05");
+    EXPECT_EQ(storedOrder(QStringLiteral("000001"), "TRANSMITIDO").toString(), "N");
+    EXPECT_EQ(storedOrder(QStringLiteral("000001"), "NOTA_FISCAL").toString(), "S");
+    EXPECT_TRUE(storedOrder(QStringLiteral("000001"), "CLIENTE").isNull());
+    EXPECT_TRUE(storedOrder(QStringLiteral("000001"), "EMPRESA").isNull());
+}
+
+TEST_F(PedidosLogicTest, TransmittedFlagToggles)
+{
+    const QList<QPair<QString, QString>> cases
+        = { { QStringLiteral("S"), QStringLiteral("N") }, { QStringLiteral("N"), QStringLiteral("S") },
+              { QString(), QStringLiteral("S") }, { QStringLiteral("X"), QStringLiteral("S") } };
+    int number = 1;
+    for (const auto &[before, after] : cases) {
+        const QString code = PedidosLogic::completeCode(QString::number(number++));
+        addOrder(code, QString(), before);
+        logic().toggleTransmitted();
+        EXPECT_EQ(storedOrder(code, "TRANSMITIDO").toString(), after) << before.toStdString();
+        EXPECT_EQ(d().Pedidos->state(), Table::State::Browse);
+    }
+}
+
+TEST_F(PedidosLogicTest, ClientCheckCompletesCopiesAndSumsOverdueBalances)
+{
+    addClient(QStringLiteral("000123"), QStringLiteral("MERCADO BOM"), QStringLiteral("+"), QStringLiteral("LINS"));
+    addClient(QStringLiteral("000200"), QStringLiteral("SEM ATRASO"));
+    addReceivable(QStringLiteral("000123"), today().addDays(-30), QStringLiteral("100"));
+    addReceivable(QStringLiteral("000123"), today().addDays(-1), QStringLiteral("50,50"));
+    addReceivable(QStringLiteral("000123"), today(), QStringLiteral("70"));
+    addReceivable(QStringLiteral("000123"), today().addDays(10), QStringLiteral("80"));
+    addReceivable(QStringLiteral("000200"), today().addDays(-3), QStringLiteral("0"));
+    addReceivable(QStringLiteral("000200"), today(), QStringLiteral("90"));
+    newOrder();
+    d().Clientes->setFilter(QStringLiteral("CIDADE='OUTRA'"));
+    d().Clientes->setFiltered(true);
+
+    const PedidosLogic::ClientCheck check = logic().checkClient(QStringLiteral("123"), today());
+    EXPECT_EQ(check.result, PedidosLogic::ClientResult::Found);
+    EXPECT_EQ(check.code, "000123");
+    EXPECT_EQ(check.overdue, Money::fromDouble(150.5));
+    EXPECT_EQ(PedidosLogic::overdueMessage(check.overdue),
+        QStringLiteral("ATENÇÃO: Cliente com Títulos Vencidos!\rR$ 150,50"));
+    EXPECT_FALSE(d().Clientes->filtered());
+    EXPECT_EQ(d().PedidosCLIENTE->asString(), "000123");
+    EXPECT_EQ(d().PedidosNOME_CLIENTE->asString(), "MERCADO BOM");
+    EXPECT_EQ(d().PedidosPRECO->asString(), "+");
+    EXPECT_TRUE(d().HistoricoCli->filtered());
+    EXPECT_EQ(d().HistoricoCli->filter(), "CLIENTE='000123'");
+
+    EXPECT_EQ(logic().checkClient(QStringLiteral("000200"), today()).overdue, Money());
+    EXPECT_EQ(PedidosLogic::overdueMessage(Money::fromDouble(1234.5)),
+        QStringLiteral("ATENÇÃO: Cliente com Títulos Vencidos!\rR$ 1.234,50"));
+}
+
+TEST_F(PedidosLogicTest, UnknownOrEmptyClientCodes)
+{
+    addClient(QStringLiteral("000123"), QStringLiteral("MERCADO BOM"));
+    newOrder();
+    logic().checkClient(QStringLiteral("123"), today());
+
+    const PedidosLogic::ClientCheck unknown = logic().checkClient(QStringLiteral("9"), today());
+    EXPECT_EQ(unknown.result, PedidosLogic::ClientResult::NotFound);
+    EXPECT_EQ(d().PedidosCLIENTE->asString(), "000009");
+    EXPECT_EQ(d().PedidosNOME_CLIENTE->asString(), "MERCADO BOM");
+    EXPECT_EQ(d().HistoricoCli->filter(), "CLIENTE='000123'");
+
+    EXPECT_EQ(logic().checkClient(QString(), today()).result, PedidosLogic::ClientResult::Empty);
+    EXPECT_EQ(d().PedidosCLIENTE->asString(), "000009");
+    EXPECT_EQ(d().HistoricoCli->filter(), "CLIENTE='000123'");
+
+    // A code with an apostrophe is a quoted literal of the filter, not part of its syntax.
+    logic().checkClient(QStringLiteral("A'B"), today());
+    EXPECT_EQ(d().HistoricoCli->filter(), "CLIENTE='000123'");
+    addClient(QStringLiteral("000A'B"), QStringLiteral("APOSTROFO"));
+    logic().checkClient(QStringLiteral("A'B"), today());
+    EXPECT_EQ(d().HistoricoCli->filter(), "CLIENTE='000A''B'");
+}
+
+TEST_F(PedidosLogicTest, NewItemTakesTheProductAndTheOrdersMark)
+{
+    addProduct(QStringLiteral("000042"), QStringLiteral("PARAFUSO"), QStringLiteral("10"));
+    addProduct(QStringLiteral("1234567"), QStringLiteral("SEM PRECO"), QString());
+    const QString order = newOrder();
+    EXPECT_FALSE(logic().takeProduct(QStringLiteral("43")));
+    EXPECT_FALSE(logic().hasPendingItem());
+
+    ASSERT_TRUE(logic().takeProduct(QStringLiteral("42")));
+    EXPECT_EQ(d().Itens->state(), Table::State::Insert);
+    EXPECT_EQ(d().ItensPEDIDO->asString(), order);
+    EXPECT_EQ(d().ItensSEQ->asFloat(), 1);
+    EXPECT_EQ(d().ItensCOD_PRODUTO->asString(), "000042");
+    EXPECT_EQ(d().ItensDESCRICAO->asString(), "PARAFUSO");
+    EXPECT_EQ(d().ItensQUANTIDADE->asFloat(), 1);
+    EXPECT_EQ(d().ItensVL_UNITARIO->asFloat(), 10);
+    EXPECT_EQ(d().ItensESTOQUE->asString(), "Loja");
+    EXPECT_EQ(d().ItensPRECO->asString(), "1");
+    d().Itens->cancel();
+
+    d().PedidosPRECO->setAsString(QStringLiteral("+"));
+    ASSERT_TRUE(logic().takeProduct(QStringLiteral("1234567")));
+    EXPECT_EQ(d().ItensPRECO->asString(), "+");
+    EXPECT_TRUE(d().ItensVL_UNITARIO->isNull());
+    // Leaving the discount without a price: the total is not valid and the item stays pending.
+    EXPECT_FALSE(logic().storeItem());
+    EXPECT_TRUE(logic().hasPendingItem());
+    EXPECT_TRUE(storedItems(order).isEmpty());
+}
+
+TEST_F(PedidosLogicTest, PricingOfTheWorkedExampleAndItsRepetition)
+{
+    addProduct(QStringLiteral("000001"), QStringLiteral("PARAFUSO"), QStringLiteral("10"));
+    const QString order = newOrder();
+    addItem(QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("10"), QStringLiteral("10"));
+    EXPECT_EQ(storedItems(order), QStringList { QStringLiteral("1 000001 2 9 2 18") });
+    EXPECT_EQ(d().PedidosTOTAL->asFloat(), 18);
+
+    ASSERT_TRUE(logic().reopenItem());
+    ASSERT_TRUE(logic().storeItem());
+    EXPECT_EQ(storedItems(order), QStringList { QStringLiteral("1 000001 2 8.1 1.8 16.2") });
+    EXPECT_EQ(d().PedidosTOTAL->asFloat(), 16.2);
+}
+
+TEST_F(PedidosLogicTest, InvalidTotalsKeepTheItemPending)
+{
+    addProduct(QStringLiteral("000001"), QStringLiteral("PARAFUSO"), QStringLiteral("10"));
+    struct Case {
+        const char *quantity, *price, *discount;
+        bool valid;
+    };
+    const Case cases[] = {
+        { "0", "10", "", false },
+        { "", "10", "", false },
+        { "2", "0", "", false },
+        { "-2", "10", "", false },
+        { "2", "-10", "", false },
+        { "-2", "-10", "", true },
+        { "2", "10", "100", false },
+        { "2", "10", "150", false },
+        { "2", "10", "-10", true },
+    };
+    newOrder();
+    for (const Case &c : cases) {
+        ASSERT_TRUE(logic().takeProduct(QStringLiteral("1")));
+        d().ItensQUANTIDADE->setAsString(QString::fromLatin1(c.quantity));
+        d().ItensVL_UNITARIO->setAsString(QString::fromLatin1(c.price));
+        d().ItensPER_DESC->setAsString(QString::fromLatin1(c.discount));
+        EXPECT_EQ(logic().storeItem(), c.valid) << c.quantity << " x " << c.price << " - " << c.discount << "%";
+        EXPECT_EQ(logic().hasPendingItem(), !c.valid);
+        if (logic().hasPendingItem())
+            d().Itens->cancel();
+    }
+    // The negative discount raised the price: 2 x 11.
+    EXPECT_EQ(d().PedidosTOTAL->asFloat(), 20 + 22);
+}
+
+TEST_F(PedidosLogicTest, CorrectingAfterAnInvalidTotalDiscountsTwice)
+{
+    addProduct(QStringLiteral("000001"), QStringLiteral("PARAFUSO"), QStringLiteral("10"));
+    const QString order = newOrder();
+    ASSERT_TRUE(logic().takeProduct(QStringLiteral("1")));
+    d().ItensQUANTIDADE->setAsString(QStringLiteral("0"));
+    d().ItensPER_DESC->setAsString(QStringLiteral("10"));
+    EXPECT_FALSE(logic().storeItem());
+    EXPECT_EQ(d().ItensVL_UNITARIO->asFloat(), 9);
+    d().ItensQUANTIDADE->setAsString(QStringLiteral("1"));
+    EXPECT_TRUE(logic().storeItem());
+    EXPECT_EQ(storedItems(order), QStringList { QStringLiteral("1 000001 1 8.1 0.9 8.1") });
+}
+
+TEST_F(PedidosLogicTest, SeqFollowsTheLastRemainingItem)
+{
+    addProduct(QStringLiteral("000001"), QStringLiteral("PARAFUSO"), QStringLiteral("10"));
+    const QString order = newOrder();
+    for (int i = 0; i < 3; ++i)
+        addItem(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("10"), QString());
+    deleteSeq(2);
+    addItem(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("10"), QString());
+    deleteSeq(4);
+    deleteSeq(3);
+    addItem(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("10"), QString());
+    QStringList seqs;
+    for (const QString &line : storedItems(order))
+        seqs << line.section(QLatin1Char(' '), 0, 0);
+    EXPECT_EQ(seqs, (QStringList { QStringLiteral("1"), QStringLiteral("2") }));
+}
+
+TEST_F(PedidosLogicTest, TotalIsSummedToFourDecimalsAndFollowsDeletions)
+{
+    addProduct(QStringLiteral("000001"), QStringLiteral("PARAFUSO"), QStringLiteral("10"));
+    const QString order = newOrder();
+    for (const char *price : { "0,1", "0,2", "0,00004" })
+        addItem(QStringLiteral("1"), QStringLiteral("1"), QString::fromLatin1(price), QString());
+    // Summed as doubles, 0.1 + 0.2 is 0.30000000000000004; the last total rounds to nothing.
+    EXPECT_EQ(d().PedidosTOTAL->asFloat(), 0.3);
+    deleteSeq(2);
+    EXPECT_EQ(d().PedidosTOTAL->asFloat(), 0.1);
+    d().Pedidos->post();
+    EXPECT_EQ(storedOrder(order, "TOTAL").toDouble(), 0.1);
+}
+
+TEST_F(PedidosLogicTest, DeletingAnOrderTakesOnlyItsItems)
+{
+    addProduct(QStringLiteral("000001"), QStringLiteral("PARAFUSO"), QStringLiteral("10"));
+    const QString kept = newOrder();
+    addItem(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("10"), QString());
+    logic().postOrder();
+    const QString deleted = newOrder();
+    for (int i = 0; i < 3; ++i)
+        addItem(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("10"), QString());
+    ASSERT_TRUE(logic().takeProduct(QStringLiteral("1"))); // pending, never stored
+    logic().deleteOrder();
+    EXPECT_EQ(storedOrder(deleted, "CODIGO").toString(), "<none>");
+    EXPECT_EQ(storedCount("itens", QStringLiteral("PEDIDO='%1'").arg(deleted)), 0);
+    EXPECT_EQ(storedItems(kept).size(), 1);
+    EXPECT_EQ(storedCount("pedidos"), 1);
+}
+
+// An order stored by anything but the item's own computation never stores an item half computed.
+TEST_F(PedidosLogicTest, PendingItemIsSettledWhenTheOrderIsStored)
+{
+    addProduct(QStringLiteral("000001"), QStringLiteral("PARAFUSO"), QStringLiteral("10"));
+    const QString order = newOrder();
+    ASSERT_TRUE(logic().takeProduct(QStringLiteral("1")));
+    d().ItensQUANTIDADE->setAsString(QStringLiteral("3"));
+    d().ItensPER_DESC->setAsString(QStringLiteral("10"));
+    logic().postOrder();
+    EXPECT_EQ(storedItems(order), QStringList { QStringLiteral("1 000001 3 9 3 27") });
+    EXPECT_EQ(storedOrder(order, "TOTAL").toDouble(), 27);
+
+    // A new item whose total is not valid is dropped.
+    ASSERT_TRUE(logic().openForChange());
+    ASSERT_TRUE(logic().takeProduct(QStringLiteral("1")));
+    d().ItensQUANTIDADE->setAsString(QStringLiteral("0"));
+    logic().postOrder();
+    EXPECT_EQ(storedItems(order).size(), 1);
+    EXPECT_FALSE(logic().hasPendingItem());
+
+    // A reopened item keeps its stored, computed values.
+    ASSERT_TRUE(logic().openForChange());
+    ASSERT_TRUE(logic().reopenItem());
+    d().ItensQUANTIDADE->setAsString(QStringLiteral("5"));
+    logic().postOrder();
+    EXPECT_EQ(storedItems(order), QStringList { QStringLiteral("1 000001 3 9 3 27") });
+    EXPECT_EQ(storedOrder(order, "TOTAL").toDouble(), 27);
+}
+
+// Codes come from the update's fixed-width fields; a stored code must match the typed one exactly.
+TEST_F(PedidosLogicTest, CodesFromFixedWidthFieldsAreFound)
+{
+    addProduct(QStringLiteral("000042              "), QStringLiteral("PARAFUSO  "), QStringLiteral("10"));
+    addClient(QStringLiteral("000123"), QStringLiteral("MERCADO BOM                    "));
+    newOrder();
+    EXPECT_EQ(logic().checkClient(QStringLiteral("123"), today()).result, PedidosLogic::ClientResult::Found);
+    EXPECT_EQ(d().PedidosNOME_CLIENTE->asString(), "MERCADO BOM");
+    ASSERT_TRUE(logic().takeProduct(QStringLiteral("42")));
+    EXPECT_EQ(d().ItensDESCRICAO->asString(), "PARAFUSO");
+}

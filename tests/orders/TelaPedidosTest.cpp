@@ -1,0 +1,403 @@
+#include "OrdersFixture.h"
+
+#include "app/ModalDriver.h"
+#include "consultation/TelaClientes.h"
+#include "gui/DBComboBox.h"
+#include "gui/DBEdit.h"
+#include "gui/DBGrid.h"
+#include "gui/DBLookupComboBox.h"
+#include "gui/DBText.h"
+#include "orders/TelaPedidos.h"
+#include "platform/Regional.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFrame>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+
+class TelaPedidosTest : public OrdersFixture
+{
+protected:
+    void SetUp() override
+    {
+        OrdersFixture::SetUp();
+        addClient(QStringLiteral("000123"), QStringLiteral("MERCADO BOM"), QStringLiteral("+"));
+        addClient(QStringLiteral("000200"), QStringLiteral("PADARIA SOL"));
+        addReceivable(QStringLiteral("000123"), today().addDays(-5), QStringLiteral("100"));
+        addReceivable(QStringLiteral("000123"), today().addDays(-2), QStringLiteral("50,5"));
+        addReceivable(QStringLiteral("000123"), today().addDays(3), QStringLiteral("70"));
+        addProduct(QStringLiteral("000001"), QStringLiteral("PARAFUSO"), QStringLiteral("10"));
+        addProduct(QStringLiteral("000002"), QStringLiteral("ARRUELA"), QStringLiteral("3,3333"));
+        add(d().Formas, { { "CODIGO", QStringLiteral("000030") }, { "DESCRICAO", QStringLiteral("30 DIAS") } });
+        add(d().Tipos, { { "TIPO", QStringLiteral("BOLETO") } });
+        add(d().Tipos, { { "TIPO", QStringLiteral("DINHEIRO") } });
+    }
+
+    std::unique_ptr<TFPedidos> open()
+    {
+        auto screen = std::make_unique<TFPedidos>(nullptr);
+        showActive(*screen);
+        return screen;
+    }
+
+    // Replaces the text of the focused box and leaves it with Enter.
+    static void enter(QLineEdit *box, const QString &text)
+    {
+        ASSERT_EQ(focused(), box) << box->objectName().toStdString();
+        box->selectAll();
+        keys(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+
+    // From the product box: takes the product and confirms quantity, price (empty keeps it) and
+    // discount.
+    static void addItem(
+        TFPedidos &s, const QString &product, const QString &quantity, const QString &price, const QString &discount)
+    {
+        enter(s.Produto, product);
+        ASSERT_TRUE(s.PValores->isVisible());
+        // The quantity is offered selected: typing replaces it.
+        ASSERT_EQ(focused(), s.DBEdit4);
+        EXPECT_EQ(s.DBEdit4->selectedText(), s.DBEdit4->text());
+        keys(s.DBEdit4, quantity);
+        QTest::keyClick(s.DBEdit4, Qt::Key_Return);
+        if (price.isEmpty())
+            QTest::keyClick(s.DBEdit5, Qt::Key_Return);
+        else
+            enter(s.DBEdit5, price);
+        enter(s.DBEdit6, discount);
+        ASSERT_FALSE(s.PValores->isVisible());
+        ASSERT_EQ(focused(), s.Produto);
+    }
+
+    // A new order with a client and a company, open on the product box.
+    void startOrder(TFPedidos &s)
+    {
+        click(s.B1);
+        enter(s.Cliente, QStringLiteral("200"));
+        s.DBComboBox1->setFocus();
+        QTest::keyClick(s.DBComboBox1, Qt::Key_Down);
+        QTest::keyClick(s.DBComboBox1, Qt::Key_Return);
+        m_dialogs.clear();
+    }
+
+    static QVariant cell(DBGrid *grid, int row, int column, int role = Qt::DisplayRole)
+    {
+        return grid->gridModel()->data(grid->gridModel()->index(row, column), role);
+    }
+};
+
+TEST_F(TelaPedidosTest, TheRoadOfOneOrderFromTheKeyboard)
+{
+    auto s = open();
+    EXPECT_EQ(s->Paginas->currentWidget(), s->Acesso);
+    EXPECT_EQ(focused(), s->Consulta);
+    EXPECT_FALSE(s->PDados->isEnabled());
+
+    click(s->B1);
+    EXPECT_EQ(s->Paginas->currentWidget(), s->Detalhes);
+    EXPECT_TRUE(s->PDados->isEnabled());
+    EXPECT_EQ(storedOrder(QStringLiteral("000001"), "TRANSMITIDO").toString(), "N");
+
+    enter(s->Cliente, QStringLiteral("123"));
+    EXPECT_EQ(s->Cliente->text(), "000123");
+    EXPECT_EQ(
+        m_dialogs.messages(), QStringList { QStringLiteral("ATENÇÃO: Cliente com Títulos Vencidos!\rR$ 150,50") });
+    EXPECT_EQ(s->NomeCliente->text(), "MERCADO BOM");
+    enter(s->Forma, QStringLiteral("000030"));
+    EXPECT_EQ(s->DescricaoForma->text(), "30 DIAS");
+    ASSERT_EQ(focused(), s->DBLookupComboBox1);
+    QTest::keyClick(s->DBLookupComboBox1, Qt::Key_Down);
+    QTest::keyClick(s->DBLookupComboBox1, Qt::Key_Down);
+    QTest::keyClick(s->DBLookupComboBox1, Qt::Key_Return);
+    ASSERT_EQ(focused(), s->DBComboBox1);
+    QTest::keyClick(s->DBComboBox1, Qt::Key_Down);
+    QTest::keyClick(s->DBComboBox1, Qt::Key_Down);
+    QTest::keyClick(s->DBComboBox1, Qt::Key_Return);
+
+    addItem(*s, QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("12,5"), QStringLiteral("10"));
+    addItem(*s, QStringLiteral("2"), QStringLiteral("3"), QString(), QString());
+    EXPECT_EQ(s->DBText1->text(), "32,50");
+    QTest::keyClick(s->Produto, Qt::Key_Return);
+    EXPECT_EQ(focused(), s->Observacoes.first());
+    keys(s->Observacoes.first(), QStringLiteral("entregar cedo"));
+    QTest::keyClick(s->Observacoes.first(), Qt::Key_Return);
+    EXPECT_EQ(focused(), s->Observacoes[1]);
+
+    m_dialogs.clear();
+    click(s->B2);
+    EXPECT_TRUE(m_dialogs.calls().isEmpty());
+    EXPECT_EQ(s->Paginas->currentWidget(), s->Acesso);
+    EXPECT_EQ(focused(), s->B1);
+    EXPECT_FALSE(s->PDados->isEnabled());
+    EXPECT_FALSE(d().Pedidos->isEditing());
+
+    const QString code = QStringLiteral("000001");
+    const QList<QPair<const char *, QString>> header = {
+        { "DATA", iso(today()) },
+        { "CLIENTE", QStringLiteral("000123") },
+        { "NOME_CLIENTE", QStringLiteral("MERCADO BOM") },
+        { "PRECO", QStringLiteral("+") },
+        { "FORMA", QStringLiteral("000030") },
+        { "OBS3", QStringLiteral("DINHEIRO") },
+        { "EMPRESA", QStringLiteral("2 BRAVETO MATRIZ") },
+        { "TRANSMITIDO", QStringLiteral("N") },
+        { "NOTA_FISCAL", QStringLiteral("S") },
+        { "OBS1", QStringLiteral("ENTREGAR CEDO") },
+        // 2 x 11,25 + 3 x 3,3333, each item total to four decimals.
+        { "TOTAL", QStringLiteral("32.4999") },
+    };
+    for (const auto &[field, value] : header)
+        EXPECT_EQ(storedOrder(code, field).toString(), value) << field;
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d$")).match(storedOrder(code, "HORA").toString()).hasMatch());
+    for (const char *untouched : { "PERC_DESC", "VL_DESC", "PERC_ACRE", "VL_ACRE", "TABELA_PRECO", "ORDEM" })
+        EXPECT_TRUE(storedOrder(code, untouched).isNull()) << untouched;
+    EXPECT_EQ(storedItems(code),
+        (QStringList { QStringLiteral("1 000001 2 11.25 2.5 22.5"), QStringLiteral("2 000002 3 3.3333 0 9.9999") }));
+    EXPECT_EQ(cell(s->DBGrid1, 0, 2).toString(), "MERCADO BOM");
+}
+
+TEST_F(TelaPedidosTest, GravarWantsTheCompanyButTheListTabSavesWithout)
+{
+    auto s = open();
+    click(s->B1);
+    enter(s->Cliente, QStringLiteral("200"));
+    click(s->B2);
+    EXPECT_EQ(m_dialogs.messages(), QStringList { QStringLiteral("Informe a Empresa!") });
+    EXPECT_EQ(focused(), s->DBComboBox1);
+    EXPECT_EQ(s->Paginas->currentWidget(), s->Detalhes);
+    EXPECT_TRUE(d().Pedidos->isEditing());
+    EXPECT_TRUE(storedOrder(QStringLiteral("000001"), "CLIENTE").isNull());
+
+    m_dialogs.clear();
+    clickTab(s->Paginas, s->Acesso);
+    EXPECT_TRUE(m_dialogs.calls().isEmpty());
+    EXPECT_FALSE(d().Pedidos->isEditing());
+    EXPECT_EQ(storedOrder(QStringLiteral("000001"), "CLIENTE").toString(), "000200");
+    EXPECT_TRUE(storedOrder(QStringLiteral("000001"), "EMPRESA").isNull());
+    EXPECT_EQ(focused(), s->Consulta);
+}
+
+TEST_F(TelaPedidosTest, NumberingAndTheDetailsTabOfAnEmptyRegister)
+{
+    auto s = open();
+    clickTab(s->Paginas, s->Detalhes);
+    EXPECT_EQ(m_dialogs.messages(), QStringList { QStringLiteral("Não Há Pedidos para Alteração!") });
+    EXPECT_EQ(s->Paginas->currentWidget(), s->Acesso);
+    m_dialogs.clear();
+
+    addOrder(QStringLiteral("000041"), QStringLiteral("ANA"));
+    addOrder(QStringLiteral("000007"), QStringLiteral("ZECA"));
+    s->ComboBox1->setFocus();
+    QTest::keyClick(s->ComboBox1, Qt::Key_Down); // "Data"
+    QTest::keyClick(s->ComboBox1, Qt::Key_Down); // "Cliente"
+    EXPECT_EQ(d().Pedidos->order(), "NOME_CLIENTE");
+    click(s->B1);
+    EXPECT_EQ(s->DBEdit1->text(), "000042");
+    EXPECT_EQ(s->ComboBox1->currentText(), "Cliente");
+}
+
+TEST_F(TelaPedidosTest, PopupEntryTogglesTheFlagAndTheRowColour)
+{
+    addOrder(QStringLiteral("000001"), QStringLiteral("ANA"), QStringLiteral("S"));
+    addOrder(QStringLiteral("000002"), QStringLiteral("BETO"), QString());
+    auto s = open();
+    const QColor blue(0, 128, 192);
+    EXPECT_EQ(cell(s->DBGrid1, 0, 0, Qt::BackgroundRole).value<QColor>(), blue);
+    EXPECT_EQ(cell(s->DBGrid1, 0, 0, Qt::ForegroundRole).value<QColor>(), QColor(Qt::white));
+    EXPECT_FALSE(cell(s->DBGrid1, 1, 0, Qt::BackgroundRole).isValid());
+
+    const auto popup = [&] {
+        s->PopupMenu1->popup(s->DBGrid1->mapToGlobal(QPoint(10, 10)));
+        const QString caption = s->Transmitido1->text();
+        s->Transmitido1->trigger();
+        s->PopupMenu1->close();
+        return caption;
+    };
+    EXPECT_EQ(d().PedidosCODIGO->asString(), "000002");
+    EXPECT_EQ(popup(), "Marcar como Transmitido");
+    EXPECT_EQ(storedOrder(QStringLiteral("000002"), "TRANSMITIDO").toString(), "S");
+    EXPECT_EQ(cell(s->DBGrid1, 1, 0, Qt::BackgroundRole).value<QColor>(), blue);
+    EXPECT_EQ(popup(), QStringLiteral("Marcar como Não Transmitido"));
+    EXPECT_EQ(storedOrder(QStringLiteral("000002"), "TRANSMITIDO").toString(), "N");
+    EXPECT_FALSE(cell(s->DBGrid1, 1, 0, Qt::BackgroundRole).isValid());
+}
+
+TEST_F(TelaPedidosTest, DeletingAnOrderAsksAndTakesItsItems)
+{
+    auto s = open();
+    startOrder(*s);
+    addItem(*s, QStringLiteral("1"), QStringLiteral("1"), QString(), QString());
+    addItem(*s, QStringLiteral("2"), QStringLiteral("1"), QString(), QString());
+    const QString code = d().PedidosCODIGO->asString();
+
+    m_dialogs.answerQuestion(false);
+    click(s->B3);
+    EXPECT_EQ(m_dialogs.questions(), QStringList { QStringLiteral("Confirma Exclusão do Pedido ?") });
+    EXPECT_EQ(storedItems(code).size(), 2);
+    EXPECT_EQ(s->Paginas->currentWidget(), s->Detalhes);
+
+    m_dialogs.answerQuestion(true);
+    click(s->B3);
+    EXPECT_EQ(storedOrder(code, "CODIGO").toString(), "<none>");
+    EXPECT_TRUE(storedItems(code).isEmpty());
+    EXPECT_EQ(s->Paginas->currentWidget(), s->Acesso);
+}
+
+TEST_F(TelaPedidosTest, DeleteKeyInTheItemGridLowersTheTotal)
+{
+    auto s = open();
+    startOrder(*s);
+    addItem(*s, QStringLiteral("1"), QStringLiteral("1"), QString(), QString());
+    addItem(*s, QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("5"), QString());
+    EXPECT_EQ(s->DBText1->text(), "25,00");
+
+    s->DBGrid2->setFocus();
+    s->DBGrid2->selectRow(0);
+    m_dialogs.answerQuestion(false);
+    QTest::keyClick(s->DBGrid2, Qt::Key_Delete);
+    EXPECT_EQ(m_dialogs.questions(), QStringList { QStringLiteral("Excluir Produto ?") });
+    EXPECT_EQ(s->DBText1->text(), "25,00");
+    m_dialogs.answerQuestion(true);
+    QTest::keyClick(s->DBGrid2, Qt::Key_Delete);
+    EXPECT_EQ(s->DBText1->text(), "15,00");
+    EXPECT_EQ(s->DBGrid2->gridModel()->rowCount(), 1);
+}
+
+TEST_F(TelaPedidosTest, ItemMessagesAndReopeningAnItem)
+{
+    auto s = open();
+    startOrder(*s);
+    enter(s->Produto, QStringLiteral("99"));
+    EXPECT_EQ(m_dialogs.messages(), QStringList { QStringLiteral("Produto Não Cadastrado!") });
+    EXPECT_EQ(focused(), s->Produto);
+    EXPECT_EQ(s->Produto->selectedText(), "000099");
+    EXPECT_FALSE(s->PValores->isVisible());
+    m_dialogs.clear();
+
+    enter(s->Produto, QStringLiteral("1"));
+    enter(s->DBEdit4, QStringLiteral("0"));
+    QTest::keyClick(s->DBEdit5, Qt::Key_Return);
+    enter(s->DBEdit6, QStringLiteral("10"));
+    EXPECT_EQ(m_dialogs.messages(),
+        QStringList { QStringLiteral("ATENÇÃO: Valor Total é Inválido!\rVerifique Quantidade/Valor Unit.") });
+    EXPECT_EQ(focused(), s->DBEdit4);
+    EXPECT_TRUE(s->PValores->isVisible());
+    EXPECT_EQ(s->DBEdit5->text(), "9,00");
+    enter(s->DBEdit4, QStringLiteral("2"));
+    QTest::keyClick(s->DBEdit5, Qt::Key_Return);
+    QTest::keyClick(s->DBEdit6, Qt::Key_Return);
+    EXPECT_EQ(s->DBText1->text(), "16,20");
+
+    doubleClickRow(s->DBGrid2, 0);
+    EXPECT_EQ(s->Produto->text(), "000001");
+    EXPECT_EQ(focused(), s->DBEdit4);
+    QTest::keyClick(s->DBEdit4, Qt::Key_Return);
+    QTest::keyClick(s->DBEdit5, Qt::Key_Return);
+    QTest::keyClick(s->DBEdit6, Qt::Key_Return);
+    EXPECT_EQ(s->DBText1->text(), "14,58");
+}
+
+TEST_F(TelaPedidosTest, SearchingByDateWaitsForEnter)
+{
+    for (const auto &[code, date] : { std::pair { "000001", "2014-03-01" }, std::pair { "000002", "2014-03-09" },
+             std::pair { "000003", "2014-03-05" } })
+        add(d().Pedidos,
+            { { "CODIGO", QString::fromLatin1(code) },
+                { "DATA", regional::dateToStr(QDate::fromString(QString::fromLatin1(date), Qt::ISODate)) } });
+    auto s = open();
+    s->ComboBox1->setFocus();
+    QTest::keyClick(s->ComboBox1, Qt::Key_Down);
+    EXPECT_EQ(focused(), s->Consulta);
+    EXPECT_EQ(d().Pedidos->order(), "DATA");
+    d().Pedidos->first();
+    keys(s->Consulta, QStringLiteral("04/03/2014"));
+    EXPECT_EQ(d().PedidosCODIGO->asString(), "000001");
+    QTest::keyClick(s->Consulta, Qt::Key_Return);
+    EXPECT_EQ(d().PedidosCODIGO->asString(), "000003");
+
+    s->Consulta->setText(QStringLiteral("31/02/2014"));
+    QTest::keyClick(s->Consulta, Qt::Key_Return);
+    EXPECT_EQ(m_dialogs.errors().size(), 1);
+    EXPECT_EQ(d().PedidosCODIGO->asString(), "000003");
+    m_dialogs.clear();
+
+    s->ComboBox1->setFocus();
+    QTest::keyClick(s->ComboBox1, Qt::Key_Up);
+    s->Consulta->setText(QStringLiteral("000002"));
+    EXPECT_EQ(d().PedidosCODIGO->asString(), "000002");
+    QTest::keyClick(s->Consulta, Qt::Key_Up);
+    EXPECT_EQ(d().PedidosCODIGO->asString(), "000001");
+}
+
+TEST_F(TelaPedidosTest, NewClientButtonOpensTheRegisterAndHandsTheClientOver)
+{
+    setProximaNf(QStringLiteral("500"));
+    auto s = open();
+    click(s->B1);
+    auto driver = whenModal<TFClientes>([this](TFClientes &screen) {
+        EXPECT_TRUE(screen.NovoCliente);
+        EXPECT_TRUE(screen.PreenchePedido);
+        keys(screen.DBEdit2, QStringLiteral("loja nova"));
+        screen.close();
+    });
+    click(s->SpeedButton4);
+    EXPECT_FALSE(driver->isActive());
+    showActive(*s);
+    EXPECT_EQ(focused(), s->Cliente);
+    EXPECT_EQ(s->Cliente->text(), "000500");
+    EXPECT_EQ(s->NomeCliente->text(), "LOJA NOVA");
+    EXPECT_TRUE(d().PedidosPRECO->asString().isEmpty());
+    QTest::keyClick(s->Cliente, Qt::Key_Return);
+    EXPECT_EQ(d().PedidosPRECO->asString(), "+");
+}
+
+TEST_F(TelaPedidosTest, NavigationButtonsStoreThePendingItemAndOpenTheNextOrder)
+{
+    auto s = open();
+    startOrder(*s);
+    addItem(*s, QStringLiteral("1"), QStringLiteral("1"), QString(), QString());
+    const QString first = d().PedidosCODIGO->asString();
+    click(s->B2);
+    startOrder(*s);
+    enter(s->Produto, QStringLiteral("2"));
+    enter(s->DBEdit4, QStringLiteral("3"));
+    const QString second = d().PedidosCODIGO->asString();
+    click(s->BitBtn5);
+    EXPECT_EQ(storedItems(second), QStringList { QStringLiteral("1 000002 3 3.3333 0 9.9999") });
+    EXPECT_EQ(storedOrder(second, "TOTAL").toString(), "9.9999");
+    EXPECT_EQ(d().PedidosCODIGO->asString(), first);
+    EXPECT_TRUE(d().Pedidos->isEditing());
+    EXPECT_FALSE(s->PValores->isVisible());
+    EXPECT_TRUE(s->Produto->text().isEmpty());
+}
+
+TEST_F(TelaPedidosTest, ClosingStoresTheOrderWithItsPendingItem)
+{
+    auto s = open();
+    startOrder(*s);
+    enter(s->Produto, QStringLiteral("1"));
+    enter(s->DBEdit4, QStringLiteral("4"));
+    const QString code = d().PedidosCODIGO->asString();
+    click(s->BitBtn1);
+    EXPECT_FALSE(s->isVisible());
+    EXPECT_FALSE(d().Pedidos->isEditing());
+    EXPECT_EQ(storedItems(code), QStringList { QStringLiteral("1 000001 4 10 0 40") });
+    EXPECT_EQ(storedOrder(code, "TOTAL").toString(), "40");
+    EXPECT_EQ(storedOrder(code, "CLIENTE").toString(), "000200");
+}
+
+// The item being typed shows as a row of its own below the stored items.
+TEST_F(TelaPedidosTest, PendingItemShowsAsAnExtraRow)
+{
+    auto s = open();
+    startOrder(*s);
+    addItem(*s, QStringLiteral("1"), QStringLiteral("1"), QString(), QString());
+    enter(s->Produto, QStringLiteral("2"));
+    ASSERT_EQ(s->DBGrid2->gridModel()->rowCount(), 2);
+    EXPECT_EQ(cell(s->DBGrid2, 0, 0).toString(), "000001");
+    EXPECT_EQ(cell(s->DBGrid2, 1, 0).toString(), "000002");
+}
