@@ -45,7 +45,7 @@ void SystemTextPrinter::print(const PrintJob &job)
 {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull())
-        throw AppError(u"Nenhuma impressora padrão está configurada. Configure uma impressora e tente de novo."_s);
+        throw AppError(noDefaultPrinterText());
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setDocName(job.title);
     if (!paint(printer, job.lines))

@@ -12,6 +12,12 @@ struct PrintJob {
     friend bool operator==(const PrintJob &, const PrintJob &) = default;
 };
 
+// The refusal given when no default printer is configured.
+inline QString noDefaultPrinterText()
+{
+    return QStringLiteral("Nenhuma impressora padrão está configurada. Configure uma impressora e tente de novo.");
+}
+
 // The system's default printer, seen as a sink of plain-text print jobs. Tests install a capture.
 class TextPrinter
 {

@@ -3,6 +3,7 @@
 #include "data/DadosTabelas.h"
 #include "platform/AppError.h"
 #include "platform/Regional.h"
+#include "reports/DadosRelatorio.h"
 
 using namespace Qt::StringLiterals;
 
@@ -48,19 +49,15 @@ QList<PrintJob> CarnePedido::jobs(const PagamentoTela &pagamento, const QTime &a
 {
     QList<PrintJob> result;
     QStringList carne = cabecalho(agora);
-    Table *itens = m_dados.Itens;
-    const int onde = itens->recNo();
     int contador = contadorInicial;
-    for (itens->first(); !itens->eof(); itens->next()) {
+    paraCadaItem(m_dados.Itens, [&] {
         carne += linhasItem();
         if (++contador == itensPorJob) {
             result.append({ tituloItens, carne });
             carne.clear();
             contador = 0;
         }
-    }
-    if (onde >= 0)
-        itens->moveTo(onde);
+    });
     if (contador > 0)
         result.append({ tituloItens, carne });
     result.append({ tituloPedido, fechamento(pagamento) });
@@ -72,7 +69,7 @@ void CarnePedido::imprime(const PagamentoTela &pagamento, TextPrinter &printer) 
     if (m_dados.Pedidos->isEditing())
         m_dados.Pedidos->post();
     if (!printer.hasDefaultPrinter())
-        throw AppError(u"Nenhuma impressora padrão está configurada. Configure uma impressora e tente de novo."_s);
+        throw AppError(noDefaultPrinterText());
     for (const PrintJob &job : jobs(pagamento, QTime::currentTime()))
         printer.print(job);
 }

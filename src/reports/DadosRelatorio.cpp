@@ -35,15 +35,22 @@ void leCliente(TDados &dados, DadosRelatorio &r)
 void leItens(TDados &dados, DadosRelatorio &r)
 {
     Table *itens = dados.Itens;
-    const int onde = itens->recNo();
-    for (itens->first(); !itens->eof(); itens->next())
+    paraCadaItem(itens, [&] {
         r.itens.append({ texto(itens, u"COD_PRODUTO"_s), texto(itens, u"DESCRICAO"_s), dados.ItensQUANTIDADE->asFloat(),
             dados.ItensVL_UNITARIO->asFloat(), dados.ItensVL_TOTAL->asFloat(), texto(itens, u"TABELA_PRECO"_s) });
-    if (onde >= 0)
-        itens->moveTo(onde);
+    });
 }
 
 } // namespace
+
+void paraCadaItem(Table *itens, const std::function<void()> &visit)
+{
+    const int onde = itens->recNo();
+    for (itens->first(); !itens->eof(); itens->next())
+        visit();
+    if (onde >= 0)
+        itens->moveTo(onde);
+}
 
 DadosRelatorio DadosRelatorio::lePedidoAtual(TDados &dados, const QDateTime &agora)
 {

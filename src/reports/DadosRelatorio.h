@@ -5,7 +5,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class TDados;
+class Table;
+
+// Runs `visit` with the item cursor on each item of the current order, first to last, then puts the
+// cursor back on the item it was on.
+void paraCadaItem(Table *itens, const std::function<void()> &visit);
 
 // One detail line of the order report.
 struct ItemRelatorio {

@@ -6,6 +6,7 @@
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
 #include "platform/MailClient.h"
+#include "platform/TextPrinter.h"
 #include "reports/PlanilhaPedido.h"
 
 #include <QDateTime>
@@ -82,7 +83,7 @@ void TFRelVenda::imprime()
 {
     const QPrinterInfo impressora = QPrinterInfo::defaultPrinter();
     if (impressora.isNull())
-        throw AppError(u"Nenhuma impressora padrão está configurada. Configure uma impressora e tente de novo."_s);
+        throw AppError(noDefaultPrinterText());
     QPrinter printer(impressora, QPrinter::HighResolution);
     printer.setDocName(u"Pedido "_s + m_relatorio.dados().pedido);
     m_relatorio.render(printer);

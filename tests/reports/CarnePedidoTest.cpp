@@ -2,7 +2,12 @@
 #include "ReportsFixture.h"
 #include "support/CapturePrinter.h"
 
+#include "PdfText.h"
 #include "platform/AppError.h"
+#include "platform/SystemTextPrinter.h"
+
+#include <QDir>
+#include <QPdfWriter>
 
 namespace
 {
@@ -173,6 +178,24 @@ TEST_F(CarnePedidoTest, PrintingPostsTheOrderAndNeedsADefaultPrinter)
     CarnePedido(d()).imprime({}, TextPrinter::instance());
     ASSERT_EQ(printer.jobs.size(), 3);
     EXPECT_TRUE(printer.jobs.last().lines.contains(u"TROCA"_s.leftJustified(46, u' ')));
+}
+
+TEST_F(CarnePedidoTest, SystemPrinterLaysLongJobsOverPages)
+{
+    QStringList lines;
+    for (int n = 1; n <= 150; ++n)
+        lines << u"LINHA %1"_s.arg(n, 3, 10, QChar(u'0')).leftJustified(46, u'.');
+    const QString path = QDir(dir()).filePath(u"carne.pdf"_s);
+    {
+        QPdfWriter writer(path);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        ASSERT_TRUE(SystemTextPrinter::paint(writer, lines));
+    }
+    const QStringList pages = pdfPages(path);
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages.first().contains(lines.first()));
+    EXPECT_TRUE(pages.last().contains(lines.last()));
+    EXPECT_FALSE(pages.first().contains(lines.last()));
 }
 
 } // namespace
