@@ -47,6 +47,11 @@ public:
         return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, folder, filter);
     }
 
+    QString saveFile(const QString &caption, const QString &folder, const QString &filter) override
+    {
+        return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, folder, filter);
+    }
+
     void error(const QString &text) override
     {
         showBox(QMessageBox::Critical, displayedMessage(errorReportText(text)));

@@ -1,5 +1,9 @@
 #include "orders/TelaPedidos.h"
 
+#include "platform/TextPrinter.h"
+#include "reports/CarnePedido.h"
+#include "reports/TelaRelVenda.h"
+
 #include "consultation/ConsultaList.h"
 #include "consultation/TelaClientes.h"
 #include "data/DadosTabelas.h"
@@ -350,18 +354,18 @@ QLayout *TFPedidos::buildButtons()
 {
     B2 = screenButton(IconKind::Save, QStringLiteral("&Gravar"), "B2", Detalhes);
     B3 = screenButton(IconKind::Delete, QStringLiteral("&Excluir"), "B3", Detalhes);
-    B4 = screenButton(IconKind::Print, QStringLiteral("&Imprimir"), "B4", Detalhes);
-    B5 = screenButton(IconKind::Mail, QStringLiteral("E-Mail"), "B5", Detalhes);
+    B5 = screenButton(IconKind::Print, QStringLiteral("&Imprimir"), "B5", Detalhes);
+    BitBtn2 = screenButton(IconKind::Mail, QStringLiteral("E-Mail"), "BitBtn2", Detalhes);
     auto *buttons = new QHBoxLayout;
-    for (QPushButton *button : { B2, B3, B4 })
+    for (QPushButton *button : { B2, B3, B5 })
         buttons->addWidget(button);
     buttons->addStretch();
     buttons->addLayout(pictureButtons());
-    buttons->addWidget(B5);
+    buttons->addWidget(BitBtn2);
     onClick(B2, &TFPedidos::B2Click);
     onClick(B3, &TFPedidos::B3Click);
-    onClick(B4, &TFPedidos::B4Click);
     onClick(B5, &TFPedidos::B5Click);
+    onClick(BitBtn2, &TFPedidos::BitBtn2Click);
     return buttons;
 }
 
@@ -371,7 +375,7 @@ void TFPedidos::setFocusOrder()
 {
     QList<QWidget *> order(Observacoes.begin(), Observacoes.end());
     order << DBGrid2 << Cliente << Forma << DBLookupComboBox1 << DBComboBox1 << Produto << DBEdit4 << DBEdit5 << DBEdit6
-          << SpeedButton4 << B2 << B3 << B4 << BitBtn4 << BitBtn5 << BitBtn6 << BitBtn7 << B5;
+          << SpeedButton4 << B2 << B3 << B5 << BitBtn4 << BitBtn5 << BitBtn6 << BitBtn7 << BitBtn2;
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
     installEnterNavigation(QList<QWidget *>(Observacoes.begin(), Observacoes.end()), DBGrid2);
@@ -568,14 +572,28 @@ void TFPedidos::B3Click()
     Consulta->setFocus();
 }
 
-void TFPedidos::B4Click()
-{
-    Dialogs::instance().message(QStringLiteral("Impressão do pedido ainda não disponível nesta versão."));
-}
-
+// The ticket is printed from the stored order; the screen then returns to the list.
 void TFPedidos::B5Click()
 {
-    Dialogs::instance().message(QStringLiteral("Envio do pedido por e-mail ainda não disponível nesta versão."));
+    postOrder();
+    CarnePedido(*Dados).imprime({ DBLookupComboBox1->currentText(), Forma->text() }, TextPrinter::instance());
+    setEntering(false);
+    turnTo(Acesso);
+    Consulta->setFocus();
+}
+
+// The report's preview shows the stored order; from there it is sent by mail. The order is open for
+// change again afterwards.
+void TFPedidos::BitBtn2Click()
+{
+    if (DBComboBox1->currentIndex() < 0) {
+        Dialogs::instance().message(QStringLiteral("Informe a Empresa!"));
+        DBComboBox1->setFocus();
+        return;
+    }
+    postOrder();
+    TFRelVenda::mostraPedido(*Dados, this);
+    m_logic.openForChange();
 }
 
 void TFPedidos::BitBtn4Click()

@@ -65,8 +65,8 @@ public:
     QList<DBEdit *> Observacoes; // OBS1, OBS2, obs4, obs5, obs6, obs7
     QPushButton *B2 = nullptr; // "&Gravar"
     QPushButton *B3 = nullptr; // "&Excluir"
-    QPushButton *B4 = nullptr; // "&Imprimir"
-    QPushButton *B5 = nullptr; // "E-Mail"
+    QPushButton *B5 = nullptr; // "&Imprimir"
+    QPushButton *BitBtn2 = nullptr; // "E-Mail"
 
     // The three fixed entries of "Empresa".
     static const QStringList empresas;
@@ -98,8 +98,8 @@ private:
     void B1Click();
     void B2Click();
     void B3Click();
-    void B4Click();
     void B5Click();
+    void BitBtn2Click();
     void DBGrid1DblClick();
     void ComboBox1Change();
     void PopupMenu1Popup();

@@ -25,6 +25,8 @@ public:
     virtual std::optional<QString> inputBox(const QString &caption, const QString &prompt, const QString &initial) = 0;
     // File chooser; `filter` in Qt's form ("Texto (*.txt);;Todos (*)"). Empty when cancelled.
     virtual QString openFile(const QString &caption, const QString &folder, const QString &filter) = 0;
+    // Chooser of a file to write, asking before it replaces one; the same conventions as openFile.
+    virtual QString saveFile(const QString &caption, const QString &folder, const QString &filter) = 0;
     // The general error report: caption "Tarumo", the text as errorReportText() gives it.
     virtual void error(const QString &text) = 0;
 

@@ -9,6 +9,8 @@
 #include "gui/DBText.h"
 #include "orders/TelaPedidos.h"
 #include "platform/Regional.h"
+#include "reports/TelaRelVenda.h"
+#include "support/CapturePrinter.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -400,4 +402,45 @@ TEST_F(TelaPedidosTest, PendingItemShowsAsAnExtraRow)
     ASSERT_EQ(s->DBGrid2->gridModel()->rowCount(), 2);
     EXPECT_EQ(cell(s->DBGrid2, 0, 0).toString(), "000001");
     EXPECT_EQ(cell(s->DBGrid2, 1, 0).toString(), "000002");
+}
+
+// "&Imprimir" stores the order and prints its ticket; "E-Mail" wants the company, then shows the
+// report of the stored order and leaves the order open for change.
+TEST_F(TelaPedidosTest, ImprimirPrintsTheTicketAndEMailShowsTheReport)
+{
+    CapturePrinter printer;
+    auto s = open();
+    startOrder(*s);
+    enter(s->Produto, QStringLiteral("1"));
+    enter(s->DBEdit4, QStringLiteral("4"));
+    const QString code = d().PedidosCODIGO->asString();
+    click(s->B5);
+    EXPECT_EQ(storedItems(code), QStringList { QStringLiteral("1 000001 4 10 0 40") });
+    ASSERT_FALSE(printer.jobs.isEmpty());
+    EXPECT_EQ(printer.jobs.first().title, u"Impressao Itens"_qs);
+    EXPECT_EQ(printer.jobs.last().title, u"Impressao Pedido"_qs);
+    EXPECT_EQ(s->Paginas->currentWidget(), s->Acesso);
+    EXPECT_FALSE(d().Pedidos->isEditing());
+
+    click(s->B1);
+    enter(s->Cliente, QStringLiteral("200"));
+    m_dialogs.clear();
+    click(s->BitBtn2);
+    EXPECT_EQ(m_dialogs.messages(), QStringList { QStringLiteral("Informe a Empresa!") });
+    EXPECT_EQ(focused(), s->DBComboBox1);
+
+    s->DBComboBox1->setFocus();
+    QTest::keyClick(s->DBComboBox1, Qt::Key_Down);
+    QTest::keyClick(s->DBComboBox1, Qt::Key_Return);
+    m_dialogs.clear();
+    bool shown = false;
+    auto driver = whenModal<TFRelVenda>([&](TFRelVenda &report) {
+        shown = true;
+        EXPECT_FALSE(d().Pedidos->isEditing()); // the report reads the stored order
+        report.close();
+    });
+    click(s->BitBtn2);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(d().Pedidos->isEditing());
+    EXPECT_EQ(s->Paginas->currentWidget(), s->Detalhes);
 }

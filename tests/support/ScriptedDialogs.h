@@ -19,7 +19,7 @@
 class ScriptedDialogs : public Dialogs
 {
 public:
-    enum class Kind { Message, Question, InputBox, OpenFile, Error };
+    enum class Kind { Message, Question, InputBox, OpenFile, SaveFile, Error };
 
     struct Call {
         Kind kind;
@@ -44,6 +44,7 @@ public:
     // Answers, used in order.
     void answerQuestion(bool yes) { m_answers.enqueue(yes); }
     void answerInput(std::optional<QString> text) { m_inputs.enqueue(std::move(text)); }
+    // Answers both file choosers, in the order they are shown.
     void answerOpenFile(const QString &path) { m_files.enqueue(path); }
 
     // Runs at every call, after it is recorded and before it is answered (to look at the screen as
@@ -90,7 +91,20 @@ public:
 
     QString openFile(const QString &caption, const QString &folder, const QString &filter) override
     {
-        record({ Kind::OpenFile, caption, {}, folder + QLatin1Char('|') + filter });
+        return chooseFile(Kind::OpenFile, caption, folder, filter);
+    }
+
+    QString saveFile(const QString &caption, const QString &folder, const QString &filter) override
+    {
+        return chooseFile(Kind::SaveFile, caption, folder, filter);
+    }
+
+    void error(const QString &text) override { record({ Kind::Error, text, {}, {} }); }
+
+private:
+    QString chooseFile(Kind kind, const QString &caption, const QString &folder, const QString &filter)
+    {
+        record({ kind, caption, {}, folder + QLatin1Char('|') + filter });
         if (m_files.isEmpty()) {
             ADD_FAILURE() << "ScriptedDialogs: unexpected file chooser: " << caption.toStdString();
             return {};
@@ -98,9 +112,6 @@ public:
         return m_files.dequeue();
     }
 
-    void error(const QString &text) override { record({ Kind::Error, text, {}, {} }); }
-
-private:
     void record(const Call &call)
     {
         m_calls << call;

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/TextPrinter.h"
+
+#include <QList>
+#include <QTime>
+
+class TDados;
+
+// What the order screen shows of the payment, read by the ticket: the text of the "Tipo Pagto" list
+// and the text of the payment-terms box.
+struct PagamentoTela {
+    QString tipoPagto;
+    QString forma;
+};
+
+// The order ticket: the current order of `Dados` with its items, as the print jobs of a narrow text
+// ticket (46 to 48 characters). The heading and the first three items go out as one "Impressao Itens"
+// job, each further five items as another, and the closing part (payment, client, salesperson,
+// signature, remarks) as the last job, "Impressao Pedido".
+//
+// Building the ticket moves the shared client and payment-terms cursors to the order's client and
+// terms, as the order screen's own look-ups do; the item cursor is left on the item it was on.
+class CarnePedido
+{
+public:
+    explicit CarnePedido(TDados &dados);
+
+    // `agora` is the time of printing, shown in the heading.
+    QList<PrintJob> jobs(const PagamentoTela &pagamento, const QTime &agora) const;
+
+    // Posts the order being edited, then prints every job on `printer`. Without a default printer
+    // nothing is printed and AppError says so.
+    void imprime(const PagamentoTela &pagamento, TextPrinter &printer) const;
+
+private:
+    QStringList cabecalho(const QTime &agora) const;
+    QStringList linhasItem() const;
+    QStringList fechamento(const PagamentoTela &pagamento) const;
+    QStringList blocoCliente(const PagamentoTela &pagamento) const;
+    QString linhaVendedor() const;
+    QStringList observacoes() const;
+
+    TDados &m_dados;
+};

@@ -1,0 +1,69 @@
+#include "reports/EnvioPedido.h"
+
+#include "data/DadosTabelas.h"
+#include "platform/Dialogs.h"
+#include "platform/MailClient.h"
+#include "platform/Regional.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+using namespace Qt::StringLiterals;
+
+EnvioPedido::EnvioPedido(TDados &dados, MailClient &mail)
+    : m_dados(dados)
+    , m_mail(mail)
+{
+}
+
+QString EnvioPedido::caminhoPdf(const QString &pasta) const
+{
+    return QDir(pasta).filePath(u"Pedido"_s + m_dados.PedidosCODIGO->asString() + u".pdf"_s);
+}
+
+QString EnvioPedido::pastaPdf()
+{
+    const QString programa = QCoreApplication::applicationDirPath();
+    if (QFileInfo(programa).isWritable())
+        return programa;
+    const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QDir().mkpath(documentos);
+    return documentos;
+}
+
+QString EnvioPedido::assunto() const
+{
+    return u"Pedido "_s + m_dados.PedidosCODIGO->asString();
+}
+
+QString EnvioPedido::corpo() const
+{
+    return u"PEDIDO:  "_s + m_dados.PedidosCODIGO->asString() + u"        DATA: "_s
+        + regional::dateToStr(m_dados.PedidosDATA->asDate()) + u"        TOTAL R$: "_s
+        + regional::formatFloat(u"###,##0.00"_s, m_dados.PedidosTOTAL->asFloat());
+}
+
+void EnvioPedido::envia(const QString &pdf)
+{
+    const QString cliente = m_dados.PedidosCLIENTE->asString();
+    // Without the order's client the box starts empty instead of offering another client's e-mail.
+    const bool achou = !cliente.isEmpty() && m_dados.Clientes->locate(u"CODIGO"_s, cliente);
+    const QString guardado = achou ? m_dados.ClientesEMAIL->asString() : QString();
+    const QString endereco
+        = Dialogs::instance().inputBox(u"E-Mail"_s, u"Informe o E-mail do Cliente:"_s, guardado).value_or(guardado);
+    EnviaMail(endereco, assunto(), corpo(), pdf);
+}
+
+bool EnvioPedido::EnviaMail(const QString &endereco, const QString &assunto, const QString &corpo, const QString &anexo)
+{
+    const int codigo = m_mail.send({ endereco, assunto, corpo, anexo });
+    if (codigo == MailClient::handedOver)
+        return true;
+    if (codigo == MailClient::userAbort)
+        Dialogs::instance().message(u"Operação abortada pelo usuário"_s);
+    else
+        Dialogs::instance().message(u"Ocorreu um erro inesperado!\rCódigo: "_s + QString::number(codigo));
+    return false;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+class MailClient;
+class TDados;
+
+// Sending the current order to its client: the PDF's place and name, the address asked of the user,
+// the message texts, the hand-over to the mail program and what the user is told of its outcome.
+class EnvioPedido
+{
+public:
+    EnvioPedido(TDados &dados, MailClient &mail);
+
+    // "Pedido" + order code + ".pdf" in `pasta` (see pastaPdf).
+    QString caminhoPdf(const QString &pasta) const;
+    // The folder of the program file when the program may write there, otherwise the user's documents
+    // folder (an installed program's folder usually belongs to the system).
+    static QString pastaPdf();
+
+    QString assunto() const; // "Pedido 000123"
+    QString corpo() const; // one line: order, date and total
+
+    // After the PDF has been written to `pdf`: makes the order's client current, asks for the address
+    // (starting with the client's stored e-mail; Cancel keeps that one) and sends. The address typed
+    // is used for this message only.
+    void envia(const QString &pdf);
+
+    // Hands one message to the mail program and tells the user when it was not handed over. True when
+    // the mail program took it.
+    bool EnviaMail(const QString &endereco, const QString &assunto, const QString &corpo, const QString &anexo);
+
+private:
+    TDados &m_dados;
+    MailClient &m_mail;
+};

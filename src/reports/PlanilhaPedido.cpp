@@ -1,0 +1,163 @@
+#include "reports/PlanilhaPedido.h"
+
+#include "platform/AppError.h"
+#include "platform/Regional.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <xlsxwriter.h>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+class Planilha
+{
+public:
+    explicit Planilha(const QString &path)
+        : m_book(workbook_new(QFile::encodeName(path).constData()))
+        , m_sheet(m_book ? workbook_add_worksheet(m_book, "Pedido") : nullptr)
+    {
+        if (m_book) {
+            m_bold = workbook_add_format(m_book);
+            format_set_bold(m_bold);
+            m_money = workbook_add_format(m_book);
+            format_set_num_format(m_money, "#,##0.00");
+            m_quantity = workbook_add_format(m_book);
+            format_set_num_format(m_quantity, "#,##0.000");
+        }
+    }
+    ~Planilha()
+    {
+        if (m_book)
+            workbook_close(m_book);
+    }
+    Planilha(const Planilha &) = delete;
+    Planilha &operator=(const Planilha &) = delete;
+
+    bool ok() const { return m_sheet != nullptr; }
+    // Writes the file; false when that failed.
+    bool close()
+    {
+        const lxw_error result = workbook_close(m_book);
+        m_book = nullptr;
+        return result == LXW_NO_ERROR;
+    }
+
+    void text(int column, const QString &value, bool bold = false)
+    {
+        worksheet_write_string(m_sheet, m_row, lxw_col_t(column), value.toUtf8().constData(), bold ? m_bold : nullptr);
+    }
+    void money(int column, double value) { worksheet_write_number(m_sheet, m_row, lxw_col_t(column), value, m_money); }
+    void quantity(int column, double value)
+    {
+        worksheet_write_number(m_sheet, m_row, lxw_col_t(column), value, m_quantity);
+    }
+    void pair(const QString &label, const QString &value)
+    {
+        text(0, label, true);
+        text(1, value);
+        next();
+    }
+    void next() { ++m_row; }
+    void widths()
+    {
+        const double larguras[] = { 16, 50, 12, 12, 14, 6 };
+        for (int i = 0; i < 6; ++i)
+            worksheet_set_column(m_sheet, lxw_col_t(i), lxw_col_t(i), larguras[i], nullptr);
+    }
+
+private:
+    lxw_workbook *m_book;
+    lxw_worksheet *m_sheet;
+    lxw_format *m_bold = nullptr;
+    lxw_format *m_money = nullptr;
+    lxw_format *m_quantity = nullptr;
+    lxw_row_t m_row = 0;
+};
+
+void preenche(Planilha &p, const DadosRelatorio &d)
+{
+    p.widths();
+    p.text(0, d.empresa, true);
+    p.next();
+    p.pair(u"Número Pedido:"_s, d.pedido);
+    p.pair(u"Data do Pedido:"_s, d.dataPedido);
+    p.pair(u"Vendedor:"_s, d.vendedor);
+    p.pair(u"Cliente:"_s, (d.clienteCodigo + u" "_s + d.clienteNome).trimmed());
+    p.pair(u"Endereço:"_s, d.endereco);
+    p.pair(u"Bairro:"_s, d.bairro);
+    p.pair(u"Cidade:"_s, d.cidade);
+    p.pair(u"UF:"_s, d.uf);
+    p.pair(u"CEP:"_s, d.cep);
+    p.pair(u"CPF/CNPJ:"_s, d.cnpj);
+    p.pair(u"I.E.:"_s, d.inscricao);
+    p.pair(u"Telefone:"_s, d.fone);
+    p.pair(u"Fax:"_s, d.fax);
+    p.next();
+    const QString titulos[] = { u"Produto"_s, u"Descrição"_s, u"Quant."_s, u"Vlr.Unit."_s, u"Vlr.Total"_s, u"Tbl."_s };
+    for (int i = 0; i < 6; ++i)
+        p.text(i, titulos[i], true);
+    p.next();
+    for (const ItemRelatorio &item : d.itens) {
+        p.text(0, item.produto);
+        p.text(1, item.descricao);
+        p.quantity(2, item.quantidade);
+        p.money(3, item.unitario);
+        p.money(4, item.total);
+        p.text(5, item.tabela);
+        p.next();
+    }
+    p.next();
+    p.pair(u"Forma de Pagamento:"_s, d.formaPagamento);
+    p.pair(u"Tipo de Pagamento:"_s, d.tipoPagamento);
+    p.text(0, u"Valor Desconto:"_s, true);
+    p.money(4, d.desconto);
+    p.next();
+    p.text(0, u"Total do Pedido:"_s, true);
+    p.money(4, d.total);
+    p.next();
+    p.text(0, u"Observações:"_s, true);
+    for (const QString &obs : d.observacoes) {
+        p.text(1, obs);
+        p.next();
+    }
+}
+
+[[noreturn]] void falha(const QString &path)
+{
+    throw AppError(u"Não foi possível gravar o arquivo \"%1\"."_s.arg(path));
+}
+
+} // namespace
+
+PlanilhaPedido::PlanilhaPedido(const DadosRelatorio &dados)
+    : m_dados(dados)
+{
+}
+
+void PlanilhaPedido::write(const QString &path) const
+{
+    // The workbook is written beside its destination and renamed over it, so a failure never leaves
+    // half a spreadsheet under the chosen name.
+    QTemporaryFile temp(QFileInfo(path).absolutePath() + u"/.planilha-XXXXXX.xlsx"_s);
+    if (!temp.open())
+        falha(path);
+    temp.close();
+    {
+        Planilha planilha(temp.fileName());
+        if (!planilha.ok())
+            falha(path);
+        preenche(planilha, m_dados);
+        if (!planilha.close())
+            falha(path);
+    }
+    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        falha(path);
+    temp.setAutoRemove(false);
+}

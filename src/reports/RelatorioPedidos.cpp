@@ -1,0 +1,221 @@
+#include "reports/RelatorioPedidos.h"
+
+#include "platform/AppError.h"
+#include "platform/Regional.h"
+
+#include <QPageLayout>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+// Report units: pixels at 96 per inch. A4 is 794 x 1123 of them.
+constexpr qreal unidadesPorPolegada = 96;
+constexpr int margem = 38;
+constexpr int alturaPagina = 1123;
+constexpr int alturaCabecalho = 209;
+constexpr int alturaDetalhe = 18;
+constexpr int alturaFechamento = 132;
+constexpr int espacoBandas = alturaPagina - 2 * margem;
+constexpr int itensPorPagina = (espacoBandas - alturaCabecalho) / alturaDetalhe;
+
+enum class Estilo { Normal, Negrito, NegritoItalico };
+
+QFont fonte(const QString &familia, int pixels, Estilo estilo = Estilo::Normal)
+{
+    QFont font(familia);
+    // Verdana and Arial are often missing on Linux: fall back to a sans-serif face of similar width.
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixels);
+    font.setBold(estilo != Estilo::Normal);
+    font.setItalic(estilo == Estilo::NegritoItalico);
+    return font;
+}
+
+QFont verdana(int pixels, Estilo estilo = Estilo::Normal)
+{
+    return fonte(u"Verdana"_s, pixels, estilo);
+}
+
+// A text box at (x, y). With a width the box is fixed and clips a longer text; without one it grows
+// with its text.
+void texto(QPainter &painter, const QFont &font, int x, int y, const QString &value, int largura = 0,
+    Qt::Alignment alinhamento = Qt::AlignLeft)
+{
+    painter.setFont(font);
+    const qreal altura = QFontMetricsF(font).height();
+    if (largura == 0) {
+        painter.drawText(QRectF(x, y, 10000, altura), int(Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip), value);
+        return;
+    }
+    painter.save();
+    const QRectF caixa(x, y, largura, altura);
+    painter.setClipRect(caixa, Qt::IntersectClip);
+    painter.drawText(caixa, int(alinhamento | Qt::AlignTop), value);
+    painter.restore();
+}
+
+void rotulo(QPainter &painter, int x, int y, const QString &value, int pixels = 12)
+{
+    texto(painter, verdana(pixels, Estilo::Negrito), x, y, value);
+}
+
+void campo(QPainter &painter, int x, int y, const QString &value, int largura = 0)
+{
+    texto(painter, verdana(11, Estilo::Negrito), x, y, value, largura);
+}
+
+} // namespace
+
+RelatorioPedidos::RelatorioPedidos(DadosRelatorio dados)
+    : m_dados(std::move(dados))
+{
+    paginate();
+}
+
+void RelatorioPedidos::paginate()
+{
+    const int total = int(m_dados.itens.size());
+    int primeiro = 0;
+    do {
+        const int quantos = std::min(itensPorPagina, total - primeiro);
+        m_paginas.append({ primeiro, quantos, false });
+        primeiro += quantos;
+    } while (primeiro < total);
+    const int usado = alturaCabecalho + m_paginas.last().quantos * alturaDetalhe;
+    if (usado + alturaFechamento > espacoBandas)
+        m_paginas.append({ total, 0, false });
+    m_paginas.last().fechamento = true;
+}
+
+void RelatorioPedidos::render(QPagedPaintDevice &device) const
+{
+    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    QPainter painter;
+    if (!painter.begin(&device))
+        throw AppError(u"Não foi possível preparar a impressão do pedido."_s);
+    const qreal escalaX = device.logicalDpiX() / unidadesPorPolegada;
+    const qreal escalaY = device.logicalDpiY() / unidadesPorPolegada;
+    for (int page = 0; page < pageCount(); ++page) {
+        if (page > 0)
+            device.newPage();
+        painter.save();
+        painter.scale(escalaX, escalaY);
+        paintPage(painter, page);
+        painter.restore();
+    }
+    painter.end();
+}
+
+void RelatorioPedidos::paintPage(QPainter &painter, int page) const
+{
+    const Pagina &pagina = m_paginas.at(page);
+    painter.save();
+    painter.setPen(QPen(Qt::black, 1));
+    painter.translate(margem, margem);
+    cabecalho(painter);
+    painter.translate(0, alturaCabecalho);
+    for (int i = 0; i < pagina.quantos; ++i) {
+        detalhe(painter, m_dados.itens.at(pagina.primeiro + i));
+        painter.translate(0, alturaDetalhe);
+    }
+    if (pagina.fechamento)
+        fechamento(painter);
+    painter.restore();
+}
+
+void RelatorioPedidos::cabecalho(QPainter &painter) const
+{
+    const DadosRelatorio &d = m_dados;
+    painter.drawRect(0, 0, 713, 63);
+    texto(painter, fonte(u"Arial"_s, 16, Estilo::NegritoItalico), 8, 6, d.empresa, 698, Qt::AlignHCenter);
+    texto(painter, verdana(9), 584, 3, regional::dateToStr(d.preparadoEm.date()));
+    texto(painter, verdana(9), 656, 3, regional::timeToStr(d.preparadoEm.time()));
+    rotulo(painter, 8, 40, u"Número Pedido:"_s);
+    rotulo(painter, 122, 40, d.pedido);
+    rotulo(painter, 210, 41, u"Data do Pedido:"_s);
+    rotulo(painter, 322, 41, d.dataPedido);
+    rotulo(painter, 450, 41, u"Vendedor:"_s);
+    texto(painter, verdana(12, Estilo::Negrito), 529, 41, d.vendedor, 178);
+
+    painter.drawRect(0, 66, 713, 117);
+    rotulo(painter, 8, 74, u"Cliente:"_s);
+    campo(painter, 99, 74, d.clienteCodigo);
+    campo(painter, 163, 74, d.clienteNome);
+    rotulo(painter, 8, 96, u"Endereço:"_s);
+    campo(painter, 99, 96, d.endereco, 422);
+    rotulo(painter, 529, 96, u"Bairro:"_s);
+    campo(painter, 583, 96, d.bairro, 122);
+    rotulo(painter, 8, 113, u"Cidade:"_s);
+    campo(painter, 99, 113, d.cidade);
+    rotulo(painter, 400, 113, u"UF:"_s);
+    campo(painter, 431, 113, d.uf);
+    rotulo(painter, 544, 113, u"CEP:"_s);
+    campo(painter, 583, 113, d.cep);
+    rotulo(painter, 8, 130, u"CPF/CNPJ:"_s);
+    campo(painter, 99, 129, d.cnpj);
+    rotulo(painter, 397, 130, u"I.E.:"_s);
+    campo(painter, 431, 130, d.inscricao);
+    rotulo(painter, 8, 147, u"Telefone:"_s);
+    campo(painter, 99, 147, d.fone);
+    rotulo(painter, 395, 147, u"Fax:"_s);
+    campo(painter, 431, 147, d.fax);
+
+    painter.drawRect(0, 186, 713, 23);
+    const QFont titulos = verdana(9, Estilo::Negrito);
+    const std::pair<int, QString> colunas[] = { { 4, u"Produto"_s }, { 62, u"Descrição"_s }, { 490, u"Quant."_s },
+        { 550, u"Vlr.Unit."_s }, { 627, u"Vlr.Total"_s }, { 685, u"Tbl."_s } };
+    for (const auto &[x, titulo] : colunas)
+        texto(painter, titulos, x, 191, titulo);
+}
+
+void RelatorioPedidos::detalhe(QPainter &painter, const ItemRelatorio &item) const
+{
+    const QFont font = verdana(9);
+    texto(painter, font, 4, 2, item.produto, 55);
+    texto(painter, font, 61, 2, item.descricao, 388);
+    texto(painter, font, 464, 2, quantidadeRelatorio(item.quantidade), 64, Qt::AlignRight);
+    texto(painter, font, 531, 2, valorRelatorio(item.unitario), 64, Qt::AlignRight);
+    texto(painter, font, 599, 2, valorRelatorio(item.total), 74, Qt::AlignRight);
+    texto(painter, font, 685, 2, item.tabela, 19);
+}
+
+void RelatorioPedidos::fechamento(QPainter &painter) const
+{
+    const DadosRelatorio &d = m_dados;
+    painter.drawRect(0, 0, 713, 128);
+    rotulo(painter, 5, 3, u"Forma de Pagamento:"_s, 11);
+    texto(painter, verdana(9), 5, 17, d.formaPagamento, 221);
+    rotulo(painter, 229, 3, u"Tipo de Pagamento:"_s, 11);
+    texto(painter, verdana(9), 229, 17, d.tipoPagamento, 221);
+    rotulo(painter, 456, 3, u"Valor Desconto:"_s, 13);
+    texto(painter, verdana(12, Estilo::Negrito), 583, 4, valorRelatorio(d.desconto), 90, Qt::AlignRight);
+    rotulo(painter, 455, 21, u"Total do Pedido:"_s, 13);
+    texto(painter, verdana(12, Estilo::Negrito), 583, 22, valorRelatorio(d.total), 90, Qt::AlignRight);
+    rotulo(painter, 5, 31, u"Observações:"_s, 11);
+    for (int i = 0; i < d.observacoes.size(); ++i)
+        texto(painter, verdana(9), 5, 45 + 13 * i, d.observacoes.at(i), 316);
+    painter.drawLine(448, 72, 698, 72);
+    texto(painter, verdana(12, Estilo::Negrito), 449, 76, u"Cliente"_s, 248, Qt::AlignHCenter);
+}
+
+void RelatorioPedidos::writePdf(const QString &path) const
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw AppError(u"Não foi possível gravar o arquivo \"%1\": %2"_s.arg(path, file.errorString()));
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(300);
+        writer.setTitle(u"Pedido "_s + m_dados.pedido);
+        writer.setCreator(u"Tarumo"_s);
+        render(writer);
+    }
+    if (!file.commit())
+        throw AppError(u"Não foi possível gravar o arquivo \"%1\": %2"_s.arg(path, file.errorString()));
+}

@@ -1,0 +1,111 @@
+#include "reports/TelaRelVenda.h"
+
+#include "data/DadosTabelas.h"
+#include "gui/Buttons.h"
+#include "gui/TarumoApplication.h"
+#include "platform/AppError.h"
+#include "platform/Dialogs.h"
+#include "platform/MailClient.h"
+#include "platform/TextPrinter.h"
+#include "reports/PlanilhaPedido.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QPrintPreviewWidget>
+#include <QPrinterInfo>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+const QString filtroPdf = u"Documento PDF (*.pdf)"_s;
+const QString filtroPlanilha = u"Planilha Excel (*.xlsx)"_s;
+
+} // namespace
+
+TFRelVenda::TFRelVenda(TDados &dados, MailClient &mail, QWidget *parent)
+    : QDialog(parent)
+    , m_dados(dados)
+    , m_relatorio(DadosRelatorio::lePedidoAtual(dados, QDateTime::currentDateTime()))
+    , m_envio(dados, mail)
+    , m_printer(QPrinter::HighResolution)
+{
+    setWindowTitle(u"Impressão do Pedido"_s);
+    m_preview = new QPrintPreviewWidget(&m_printer, this);
+    connect(m_preview, &QPrintPreviewWidget::paintRequested, this,
+        [this](QPrinter *printer) { m_relatorio.render(*printer); });
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    montaBarra();
+    layout->addWidget(m_preview);
+    resize(900, 700);
+}
+
+void TFRelVenda::montaBarra()
+{
+    auto *barra = new QToolBar(this);
+    barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    const auto acao = [this, barra](const QIcon &icon, const QString &texto, std::function<void()> passo) {
+        barra->addAction(icon, texto, this, [passo] { guarded(passo); });
+    };
+    acao(makeIcon(IconKind::First), u"Primeira"_s, [this] { m_preview->setCurrentPage(1); });
+    acao(makeIcon(IconKind::Prior), u"Anterior"_s, [this] { m_preview->setCurrentPage(m_preview->currentPage() - 1); });
+    acao(makeIcon(IconKind::Next), u"Próxima"_s, [this] { m_preview->setCurrentPage(m_preview->currentPage() + 1); });
+    acao(makeIcon(IconKind::Last), u"Última"_s, [this] { m_preview->setCurrentPage(m_preview->pageCount()); });
+    barra->addSeparator();
+    acao(QIcon(), u"Aumentar"_s, [this] { m_preview->zoomIn(); });
+    acao(QIcon(), u"Diminuir"_s, [this] { m_preview->zoomOut(); });
+    acao(QIcon(), u"Página inteira"_s, [this] { m_preview->fitInView(); });
+    barra->addSeparator();
+    acao(makeIcon(IconKind::Print), u"Imprimir"_s, [this] { imprime(); });
+    acao(makeIcon(IconKind::Save), u"Salvar"_s, [this] { salva(); });
+    acao(makeIcon(IconKind::Mail), u"Enviar"_s, [this] { RLPreviewSetup1Send(); });
+    layout()->addWidget(barra);
+}
+
+void TFRelVenda::mostraPedido(TDados &dados, QWidget *parent)
+{
+    if (dados.Pedidos->isEditing())
+        dados.Pedidos->post();
+    XdgEmail mail;
+    TFRelVenda tela(dados, mail, parent);
+    tela.exec();
+    dados.Pedidos->edit();
+}
+
+void TFRelVenda::imprime()
+{
+    const QPrinterInfo impressora = QPrinterInfo::defaultPrinter();
+    if (impressora.isNull())
+        throw AppError(noDefaultPrinterText());
+    QPrinter printer(impressora, QPrinter::HighResolution);
+    printer.setDocName(u"Pedido "_s + m_relatorio.dados().pedido);
+    m_relatorio.render(printer);
+}
+
+void TFRelVenda::salva()
+{
+    const QString nome = u"Pedido"_s + m_relatorio.dados().pedido;
+    QString caminho = Dialogs::instance().saveFile(
+        u"Salvar"_s, QDir(EnvioPedido::pastaPdf()).filePath(nome), filtroPdf + u";;"_s + filtroPlanilha);
+    if (caminho.isEmpty())
+        return;
+    const QString sufixo = QFileInfo(caminho).suffix().toLower();
+    if (sufixo == u"xlsx"_s)
+        PlanilhaPedido(m_relatorio.dados()).write(caminho);
+    else
+        m_relatorio.writePdf(sufixo == u"pdf"_s ? caminho : caminho + u".pdf"_s);
+}
+
+void TFRelVenda::RLPreviewSetup1Send()
+{
+    const QString pdf = m_envio.caminhoPdf(EnvioPedido::pastaPdf());
+    m_relatorio.writePdf(pdf);
+    m_envio.envia(pdf);
+}

@@ -1,0 +1,129 @@
+#include "reports/RelatorioPedidos.h"
+#include "PdfText.h"
+#include "ReportsFixture.h"
+#include "reports/PlanilhaPedido.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+
+namespace
+{
+
+const QDateTime preparado(QDate(2014, 3, 6), QTime(9, 30, 15));
+
+class RelatorioPedidosTest : public ReportsFixture
+{
+protected:
+    void SetUp() override
+    {
+        ReportsFixture::SetUp();
+        addClient(u"000077"_s,
+            { { "NOME", u"MERCEARIA BOA VISTA"_s }, { "ENDERECO", u"RUA DAS FLORES, 100"_s }, { "BAIRRO", u"CENTRO"_s },
+                { "CIDADE", u"ITAJUBA"_s }, { "UF", u"MG"_s }, { "CEP", u"37500-000"_s },
+                { "CNPJ", u"12.345.678/0001-90"_s }, { "FONE", u"(35) 3622-1000"_s } });
+        addClient(u"000088"_s, { { "NOME", u"PADARIA OUTRO CLIENTE"_s } });
+        add(d().Formas, { { "CODIGO", u"000030"_s }, { "DESCRICAO", u"30/60 DIAS"_s } });
+    }
+
+    RelatorioPedidos relatorio() { return RelatorioPedidos(DadosRelatorio::lePedidoAtual(d(), preparado)); }
+
+    QStringList pdf(const RelatorioPedidos &r)
+    {
+        const QString path = QDir(dir()).filePath(u"relatorio.pdf"_s);
+        r.writePdf(path);
+        return pdfPages(path);
+    }
+
+    void smallOrder()
+    {
+        addOrder(u"000123"_s,
+            { { "CLIENTE", u"000077"_s }, { "FORMA", u"000030"_s }, { "OBS3", u"BOLETO"_s }, { "TOTAL", u"1234,5"_s },
+                { "VL_DESC", u"10"_s }, { "OBS1", u"ENTREGAR PELA MANHA"_s }, { "obs7", u"ULTIMA LINHA"_s } });
+        addItem({ { "COD_PRODUTO", u"000042"_s }, { "DESCRICAO", u"PARAFUSO SEXTAVADO"_s }, { "QUANTIDADE", u"2"_s },
+            { "VL_UNITARIO", u"0,5"_s }, { "VL_TOTAL", u"1"_s }, { "TABELA_PRECO", u"01"_s } });
+        addItem({ { "COD_PRODUTO", u"000043"_s }, { "DESCRICAO", u"ARRUELA LISA"_s }, { "QUANTIDADE", u"1234"_s },
+            { "VL_UNITARIO", u"1"_s }, { "VL_TOTAL", u"1233,5"_s } });
+    }
+};
+
+TEST_F(RelatorioPedidosTest, SmallOrderPrintsItsDataFormatted)
+{
+    smallOrder();
+    d().Clientes->locate(u"CODIGO"_s, u"000088"_s); // another client current before the report
+    const RelatorioPedidos r = relatorio();
+    const QStringList pages = pdf(r);
+
+    ASSERT_EQ(pages.size(), 1);
+    const QString &page = pages.first();
+    for (const QString &expected : { u"DISTRIBUIDORA TARUMO LTDA"_s, u"06/03/2014"_s, u"09:30:15"_s,
+             u"Número Pedido:"_s, u"000123"_s, u"Data do Pedido:"_s, u"05/03/2014"_s, u"JOSE DA SILVA"_s,
+             u"MERCEARIA BOA VISTA"_s, u"RUA DAS FLORES, 100"_s, u"CENTRO"_s, u"ITAJUBA"_s, u"37500-000"_s,
+             u"12.345.678/0001-90"_s, u"(35) 3622-1000"_s, u"Descrição"_s, u"Vlr.Total"_s, u"PARAFUSO SEXTAVADO"_s,
+             u"2,000"_s, u"0,50"_s, u"1.234,000"_s, u"1.233,50"_s, u"30/60 DIAS"_s, u"BOLETO"_s, u"10,00"_s,
+             u"1.234,50"_s, u"ENTREGAR PELA MANHA"_s, u"ULTIMA LINHA"_s, u"Observações:"_s, u"Cliente"_s })
+        EXPECT_TRUE(page.contains(expected)) << expected.toStdString();
+    EXPECT_FALSE(page.contains(u"PADARIA"_s));
+    EXPECT_EQ(page.count(u"Total do Pedido:"_s), 1);
+
+    // A page for a person to look at.
+    QImage image(794, 1123, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    r.paintPage(painter, 0);
+    painter.end();
+    QDir().mkpath(u"artefatos"_s);
+    EXPECT_TRUE(image.save(u"artefatos/relatorio-pagina1.png"_s));
+}
+
+TEST_F(RelatorioPedidosTest, PagesRepeatTheHeadingAndCloseOnce)
+{
+    const struct {
+        int items;
+        int pages;
+    } cases[] = { { 0, 1 }, { 39, 1 }, { 40, 2 }, { 60, 2 }, { 92, 3 } };
+    int order = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.items);
+        addOrder(u"%1"_s.arg(++order, 6, 10, QChar(u'0')), { { "TOTAL", u"1"_s } });
+        addItems(c.items);
+        const RelatorioPedidos r = relatorio();
+        EXPECT_EQ(r.pageCount(), c.pages);
+        const QStringList pages = pdf(r);
+        ASSERT_EQ(pages.size(), c.pages);
+        for (const QString &page : pages) {
+            EXPECT_TRUE(page.contains(u"Número Pedido:"_s));
+            EXPECT_TRUE(page.contains(u"Vlr.Unit."_s));
+        }
+        EXPECT_EQ(pages.join(QString()).count(u"Total do Pedido:"_s), 1);
+        EXPECT_TRUE(pages.last().contains(u"Total do Pedido:"_s));
+        const QString all = pages.join(QString());
+        for (int n = 1; n <= c.items; ++n)
+            EXPECT_TRUE(all.contains(u"PRODUTO %1 "_s.arg(n))) << n;
+    }
+}
+
+TEST_F(RelatorioPedidosTest, SpreadsheetHoldsTheValuesAsNumbers)
+{
+    smallOrder();
+    const QString path = QDir(dir()).filePath(u"pedido.xlsx"_s);
+    PlanilhaPedido(DadosRelatorio::lePedidoAtual(d(), preparado)).write(path);
+
+    const auto unzip = [&path](const QString &member) {
+        QProcess process;
+        process.start(u"unzip"_s, { u"-p"_s, path, member });
+        process.waitForFinished();
+        EXPECT_EQ(process.exitCode(), 0) << member.toStdString();
+        return QString::fromUtf8(process.readAllStandardOutput());
+    };
+    const QString sheet = unzip(u"xl/worksheets/sheet1.xml"_s);
+    const QString strings = unzip(u"xl/sharedStrings.xml"_s);
+    for (const QString &number : { u"<v>1234.5</v>"_s, u"<v>0.5</v>"_s, u"<v>1233.5</v>"_s, u"<v>10</v>"_s })
+        EXPECT_TRUE(sheet.contains(number)) << number.toStdString();
+    for (const QString &text :
+        { u"000123"_s, u"PARAFUSO SEXTAVADO"_s, u"MERCEARIA BOA VISTA"_s, u"Total do Pedido:"_s })
+        EXPECT_TRUE(strings.contains(text)) << text.toStdString();
+}
+
+} // namespace
