@@ -11,24 +11,6 @@ TDados *Dados = nullptr;
 namespace
 {
 
-// Orders the screens switch to at run time and the keys of lookups: each gets an index so that
-// ordering, linking and looking up stay fast on large tables.
-const QList<QPair<QString, QString>> extraIndexes = {
-    { QStringLiteral("Pedidos"), QStringLiteral("CODIGO") },
-    { QStringLiteral("Pedidos"), QStringLiteral("DATA") },
-    { QStringLiteral("Pedidos"), QStringLiteral("NOME_CLIENTE") },
-    { QStringLiteral("Pedidos"), QStringLiteral("ORDEM;CODIGO") },
-    { QStringLiteral("Pedidos"), QStringLiteral("TRANSMITIDO") },
-    { QStringLiteral("Clientes"), QStringLiteral("CODIGO") },
-    { QStringLiteral("Clientes"), QStringLiteral("PRECO") },
-    { QStringLiteral("Produtos"), QStringLiteral("CODIGO") },
-    { QStringLiteral("Formas"), QStringLiteral("CODIGO") },
-    { QStringLiteral("Formas"), QStringLiteral("DESCRICAO") },
-    { QStringLiteral("ABC"), QStringLiteral("VALOR") },
-    { QStringLiteral("ABC"), QStringLiteral("ORDEM") },
-    { QStringLiteral("ABCDetalhes"), QStringLiteral("DESCRICAO;ORDEM") },
-};
-
 FieldDef field(const char *name, FieldType type, int size = 0, const char *format = "", const char *mask = "")
 {
     FieldDef def;
@@ -63,7 +45,7 @@ QList<TableDef> buildDeclarations()
     QList<TableDef> defs;
 #define TABLE(T, file, order, masterTable, masterField, openAtStart, ds)                                               \
     defs.append(TableDef { QStringLiteral(#T), QStringLiteral(file), {}, QStringLiteral(order),                        \
-        QStringLiteral(masterTable), QStringLiteral(masterField), openAtStart });
+        QStringLiteral(masterTable), QStringLiteral(masterField), openAtStart, {} });
 #define TEXT(T, F, size) defs.last().fields.append(field(#F, FieldType::Text, size));
 #define MASKED(T, F, size, mask) defs.last().fields.append(field(#F, FieldType::Text, size, "", mask));
 #define NUMBER(T, F, format) defs.last().fields.append(field(#F, FieldType::Number, 0, format));
@@ -73,6 +55,7 @@ QList<TableDef> buildDeclarations()
 #define MEMO(T, F) defs.last().fields.append(field(#F, FieldType::Memo));
 #define LOOKUP(T, F, size, key, table, tableKey, result)                                                               \
     defs.last().fields.append(lookupField(#F, size, #key, #table, #tableKey, #result));
+#define INDEX(T, fields) defs.last().indexes << QStringLiteral(fields);
 #define END_TABLE(T)
 #include "data/DadosTabelas.def"
 #undef TABLE
@@ -84,6 +67,7 @@ QList<TableDef> buildDeclarations()
 #undef DATE
 #undef MEMO
 #undef LOOKUP
+#undef INDEX
 #undef END_TABLE
     return defs;
 }
@@ -167,6 +151,7 @@ void TDados::bindMembers()
 #define DATE(T, F) TEXT(T, F, 0)
 #define MEMO(T, F) TEXT(T, F, 0)
 #define LOOKUP(T, F, size, key, table, tableKey, result) TEXT(T, F, size)
+#define INDEX(T, fields)
 #define END_TABLE(T)
 #include "data/DadosTabelas.def"
 #undef TABLE
@@ -181,6 +166,7 @@ void TDados::bindMembers()
 #undef DATE
 #undef MEMO
 #undef LOOKUP
+#undef INDEX
 #undef END_TABLE
 }
 
@@ -261,8 +247,9 @@ void TDados::trimStoredTexts()
 
 void TDados::createIndexes()
 {
-    for (const auto &[tableName, fields] : extraIndexes)
-        m_db->ensureIndex(storedTableName(declaration(tableName)->file), fields.split(QLatin1Char(';')));
+    for (const TableDef &def : declarations())
+        for (const QString &fields : def.indexes)
+            m_db->ensureIndex(storedTableName(def.file), fields.split(QLatin1Char(';')));
 }
 
 void TDados::DataModuleCreate()

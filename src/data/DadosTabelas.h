@@ -46,6 +46,7 @@ public:
 #define DATE(T, F) Field *T##F = nullptr;
 #define MEMO(T, F) Field *T##F = nullptr;
 #define LOOKUP(T, F, size, key, table, tableKey, result) Field *T##F = nullptr;
+#define INDEX(T, fields)
 #define END_TABLE(T)
 #include "data/DadosTabelas.def"
 #undef TABLE
@@ -60,6 +61,7 @@ public:
 #undef DATE
 #undef MEMO
 #undef LOOKUP
+#undef INDEX
 #undef END_TABLE
 
     // Brings an older order file up to date (the four remark columns) and opens `Pedidos`.

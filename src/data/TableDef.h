@@ -4,6 +4,7 @@
 #include <QStringView>
 #include <QVariant>
 #include <QString>
+#include <QStringList>
 
 #include <limits>
 
@@ -40,6 +41,9 @@ struct TableDef {
     QString masterTable; // master table object name, empty when unlinked
     QString masterField; // field of the master matched by the first order field
     bool openAtStart = true;
+    // Further indexes, each a ";"-separated field list: orders the screens switch to at run time and
+    // the keys of lookups, so that ordering, linking and looking up stay fast on large tables.
+    QStringList indexes;
 
     const FieldDef *field(const QString &fieldName) const
     {
