@@ -12,16 +12,6 @@ using CursorsTest = DataFixture;
 namespace
 {
 
-QString errorOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const AppError &e) {
-        return e.message();
-    }
-    return QStringLiteral("<no error>");
-}
-
 void addClient(TDados &d, const QString &code, const QString &name)
 {
     DataFixture::add(d.Clientes, { { "CODIGO", code }, { "NOME", name } });

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "data/DadosTabelas.h"
+#include "platform/AppError.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <utility>
@@ -35,6 +37,17 @@ public:
         for (const auto &[name, text] : values)
             table->fieldByName(QString::fromLatin1(name))->setAsString(text);
         table->post();
+    }
+
+    // The message of the AppError `action` raises, or "<no error>".
+    static QString errorOf(const std::function<void()> &action)
+    {
+        try {
+            action();
+        } catch (const AppError &e) {
+            return e.message();
+        }
+        return QStringLiteral("<no error>");
     }
 
     // The values of one field over the visible records, in order, leaving the cursor on the last.

@@ -8,21 +8,6 @@
 
 using StoredValuesTest = DataFixture;
 
-namespace
-{
-
-QString errorOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const AppError &e) {
-        return e.message();
-    }
-    return QStringLiteral("<no error>");
-}
-
-} // namespace
-
 TEST_F(StoredValuesTest, TextsKeepNoTrailingBlanks)
 {
     struct Case {

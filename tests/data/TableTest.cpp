@@ -17,16 +17,6 @@ void addClients(TDados &d, QStringList names)
             d.Clientes, { { "CODIGO", QStringLiteral("%1").arg(code++, 6, 10, QLatin1Char('0')) }, { "NOME", name } });
 }
 
-QString errorOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const AppError &e) {
-        return e.message();
-    }
-    return QStringLiteral("<no error>");
-}
-
 } // namespace
 
 TEST_F(TableTest, NavigationFlagsOnEmptyAndFilledSets)
