@@ -2,6 +2,7 @@
 
 #include "app/InstallationSettings.h"
 #include "data/DadosTabelas.h"
+#include "platform/AppError.h"
 #include "platform/Protecao.h"
 
 #include <QDir>
@@ -33,8 +34,7 @@ void ParametrosRecord::open(const InstallationSettings &installation)
     parametros.append();
     Dados->ParametrosFTP->setAsString(installation.ftpServer());
     Dados->ParametrosUSUARIO->setAsString(installation.ftpUser());
-    // Kept in the clear only in the unwritten record: write() protects it like any clear value.
-    Dados->ParametrosSENHA->setAsString(installation.ftpPassword());
+    storeFtpPassword(installation.ftpPassword());
     Dados->ParametrosDIRETORIO->setAsString(defaultExchangeFolder());
     Dados->ParametrosALTERA_PRECO->setAsString(QStringLiteral("False"));
 }
@@ -83,13 +83,23 @@ void ParametrosRecord::protectAccessPassword()
 
 void ParametrosRecord::protectFtpPassword()
 {
-    Field &field = *Dados->ParametrosSENHA;
     if (m_newFtpPassword) {
-        field.setAsString(protecao::protectSecret(*m_newFtpPassword));
+        storeFtpPassword(*m_newFtpPassword);
         m_newFtpPassword.reset();
         return;
     }
-    const QString stored = field.asString();
+    const QString stored = Dados->ParametrosSENHA->asString();
     if (!protecao::isProtected(stored))
-        field.setAsString(protecao::protectSecret(stored));
+        storeFtpPassword(stored);
+}
+
+// The protected form is longer than the password; one that would not fit the field whole would be
+// cut and could never be read back, so it is refused instead.
+void ParametrosRecord::storeFtpPassword(const QString &clear)
+{
+    Field &field = *Dados->ParametrosSENHA;
+    const QString protectedForm = clear.isEmpty() ? QString() : protecao::protectSecret(clear);
+    if (protectedForm.size() > field.size())
+        throw AppError(QStringLiteral("A senha do FTP é longa demais para ser guardada. Use uma senha mais curta."));
+    field.setAsString(protectedForm);
 }

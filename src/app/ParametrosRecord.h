@@ -41,6 +41,7 @@ public:
 private:
     void protectAccessPassword();
     void protectFtpPassword();
+    void storeFtpPassword(const QString &clear);
 
     std::optional<QString> m_newAccessPassword;
     std::optional<QString> m_newFtpPassword;

@@ -95,6 +95,32 @@ TEST_F(ParametrosRecordTest, NewFtpPasswordIsStoredProtectedAndAnEmptyOneRemoves
     EXPECT_EQ(record.ftpPasswordDisplay(), QString());
 }
 
+// A password whose protected form would not fit the field is refused, not cut to something that can
+// never be read again.
+TEST_F(ParametrosRecordTest, FtpPasswordTooLongToStoreWholeIsRefused)
+{
+    ParametrosRecord record;
+    record.open(installation());
+    record.write();
+    const QString stored = parametro("SENHA");
+    const QString longest(146, u'x');
+    record.open(installation());
+    record.setNewFtpPassword(longest + u"yz"_qs);
+    try {
+        record.write();
+        ADD_FAILURE() << "a password of 148 characters was stored";
+    } catch (const AppError &error) {
+        EXPECT_EQ(error.message(), u"A senha do FTP é longa demais para ser guardada. Use uma senha mais curta."_qs);
+    }
+    Dados->Parametros->cancel();
+    EXPECT_EQ(parametro("SENHA"), stored);
+
+    record.open(installation());
+    record.setNewFtpPassword(longest);
+    record.write();
+    EXPECT_EQ(protecao::unprotectSecret(parametro("SENHA")), longest);
+}
+
 // A bound edit whose text the field refuses when the record is posted.
 class RefusingEditor : public PendingEditor
 {
