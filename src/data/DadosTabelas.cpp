@@ -248,8 +248,14 @@ void TDados::trimStoredTexts()
 void TDados::createIndexes()
 {
     for (const TableDef &def : declarations())
-        for (const QString &fields : def.indexes)
-            m_db->ensureIndex(storedTableName(def.file), fields.split(QLatin1Char(';')));
+        for (const QString &list : def.indexes) {
+            const QStringList fields = list.split(QLatin1Char(';'));
+            QStringList names;
+            for (const QString &name : fields)
+                if (def.field(name)->isName() && !(name == fields.first() && !def.masterTable.isEmpty()))
+                    names << name;
+            m_db->ensureIndex(storedTableName(def.file), fields, names);
+        }
 }
 
 void TDados::DataModuleCreate()

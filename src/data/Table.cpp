@@ -229,9 +229,9 @@ QString Table::whereClause(QVariantList &values) const
 // the link is matched exactly.
 bool Table::ordersAsName(int fieldIndex) const
 {
+    // The link to the master stays exact.
     const bool linked = m_master || !m_def.masterTable.isEmpty();
-    return m_fields[fieldIndex]->definition().type == FieldType::Text
-        && !(linked && fieldIndex == m_orderIndexes.first());
+    return m_fields[fieldIndex]->definition().isName() && !(linked && fieldIndex == m_orderIndexes.first());
 }
 
 QString Table::orderClause() const

@@ -29,6 +29,14 @@ struct FieldDef {
 
     bool isStored() const { return type != FieldType::Lookup; }
     bool isText() const { return type == FieldType::Text || type == FieldType::Memo; }
+    // Names of people and things sort and search without regard to case and accents, in Portuguese
+    // order; codes and every other text stay exact.
+    bool isName() const
+    {
+        return type == FieldType::Text
+            && (name == QLatin1String("NOME") || name == QLatin1String("NOME_CLIENTE")
+                || name == QLatin1String("DESCRICAO"));
+    }
     qint64 minInteger() const { return wide ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint32>::min(); }
     qint64 maxInteger() const { return wide ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint32>::max(); }
 };
