@@ -593,8 +593,10 @@ void Table::openStream(int position)
         tail = QStringLiteral(" LIMIT -1 OFFSET ?");
         values << qint64(position);
     }
-    m_stream = m_db.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4%5")
-                                .arg(columns.join(QLatin1Char(',')), m_stored, where, orderClause(), tail));
+    m_stream
+        = m_db.prepare(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4%5")
+                           .arg(columns.join(QLatin1Char(',')), m_stored,
+                               where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where, orderClause(), tail));
     m_stream->bindAll(values);
     m_db.registerStream(m_stream.get());
     m_streamNext = position;
