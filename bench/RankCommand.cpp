@@ -5,26 +5,10 @@
 #include "platform/Regional.h"
 #include "statistics/Ranking.h"
 
-#include <QElapsedTimer>
 #include <cstdio>
 
 namespace
 {
-
-struct Times {
-    double wall = 0;
-    double cpu = 0;
-};
-
-// Wall and processor time of `work`.
-template <typename Work> Times timed(Work work)
-{
-    QElapsedTimer clock;
-    const double cpuAtStart = cpuSeconds();
-    clock.start();
-    work();
-    return { double(clock.nsecsElapsed()) / 1e9, cpuSeconds() - cpuAtStart };
-}
 
 // The floor: the one query that totals the same groups, stepped to its end on the same connection.
 Times floorTimes(TDados &dados, bool porCliente, const QDate &inicio, const QDate &fim)

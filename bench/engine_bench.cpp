@@ -1,7 +1,10 @@
 // Speed and memory of the table engine on a large database: 1,000,000 sale items and 100,000 clients.
+// Where raw SQLite can do the same reads, its time (the floor) is measured in the same run and printed
+// beside the figure with the ratio, so that a regression shows whatever the machine's load.
 // Usage: tarumo-engine-bench [DB]   (the database is generated on first use and reused afterwards)
 
 #include "data/DadosTabelas.h"
+#include "data/NameCollation.h"
 #include "platform/AppError.h"
 
 #include <QCoreApplication>
@@ -11,6 +14,7 @@
 #include <QRandomGenerator>
 #include <cstdio>
 #include <functional>
+#include <sqlite3.h>
 
 namespace
 {
@@ -75,6 +79,43 @@ double measure(const char *label, const std::function<void()> &work, int repeat 
     return ms;
 }
 
+// Raw SQLite on its own connection to the same file: `sql` stepped to its end, each row's columns read.
+double rawFloor(const QString &path, const QByteArray &sql, const QVariantList &values = {})
+{
+    QElapsedTimer timer;
+    timer.start();
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    namecollation::registerOn(db);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
+    for (int i = 0; i < values.size(); ++i)
+        sqlite3_bind_text(st, i + 1, values[i].toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
+    qint64 bytes = 0;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            bytes += sqlite3_column_bytes(st, c);
+    sqlite3_finalize(st);
+    sqlite3_close_v2(db);
+    const double ms = timer.nsecsElapsed() / 1e6;
+    std::printf("%-52s %10.1f ms  (%lld bytes)\n", "  floor: raw SQLite", ms, bytes);
+    return ms;
+}
+
+// The floor of the start: a first row of every stored table.
+QByteArray firstRows()
+{
+    QStringList rows;
+    for (const TableDef &def : TDados::declarations())
+        rows << QStringLiteral("(SELECT rowid FROM %1 LIMIT 1)").arg(storedTableName(def.file));
+    return QStringLiteral("SELECT %1").arg(rows.join(u',')).toUtf8();
+}
+
+void ratio(double program, double floor)
+{
+    std::printf("%-52s %10.2fx\n", "  ratio to the floor", program / floor);
+}
+
 long peakMemoryKb()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -99,7 +140,8 @@ int main(int argc, char **argv)
             measure("generate 1M items + 100k clients", [&] { populate(dados); });
         }
         std::unique_ptr<TDados> dados;
-        measure("open the data module", [&] { dados = std::make_unique<TDados>(path); });
+        const double openMs = measure("open the data module", [&] { dados = std::make_unique<TDados>(path); });
+        ratio(openMs, rawFloor(path, firstRows()));
         TDados &d = *dados;
         Table *vendas = d.Vendas;
         vendas->open();
@@ -114,13 +156,26 @@ int main(int argc, char **argv)
         });
         std::printf("%-52s %10.3f us per record (%d records)\n", "  walk", walkMs * 1000 / vendas->recordCount(),
             vendas->recordCount());
+        ratio(walkMs, rawFloor(path, "SELECT PRODUTO, DATA, TOTAL FROM historicoitens ORDER BY rowid"));
 
         vendas->setFilter(QStringLiteral("DATA>='01/01/2013' AND DATA<='31/12/2013'"));
-        measure("switch a date-range filter on (1M items)", [&] { vendas->setFiltered(true); });
+        const double filterMs = measure("switch a date-range filter on (1M items), count", [&] {
+            vendas->setFiltered(true);
+            vendas->recordCount();
+        });
+        ratio(filterMs,
+            rawFloor(path, "SELECT rowid FROM historicoitens WHERE DATA>=? AND DATA<=? ORDER BY rowid",
+                { QStringLiteral("2013-01-01"), QStringLiteral("2013-12-31") }));
         std::printf("%-52s %10d\n", "  visible after filter", vendas->recordCount());
-        measure("switch the filter off", [&] { vendas->setFiltered(false); });
-        measure(
-            "change the order to PRODUTO;DATA (1M items)", [&] { vendas->setOrder(QStringLiteral("PRODUTO;DATA")); });
+        measure("switch the filter off, count", [&] {
+            vendas->setFiltered(false);
+            vendas->recordCount();
+        });
+        const double orderMs = measure("change the order to PRODUTO;DATA (1M items), count", [&] {
+            vendas->setOrder(QStringLiteral("PRODUTO;DATA"));
+            vendas->recordCount();
+        });
+        ratio(orderMs, rawFloor(path, "SELECT rowid FROM historicoitens ORDER BY PRODUTO COLLATE PTBR, DATA, rowid"));
         measure(
             "change the order of Clientes to CODIGO (100k)", [&] { d.Clientes->setOrder(QStringLiteral("CODIGO")); });
         d.Clientes->setOrder(QStringLiteral("NOME"));

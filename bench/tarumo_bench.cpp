@@ -1,6 +1,7 @@
 #include "ExportCommand.h"
 #include "RankCommand.h"
 #include "UpdateCommand.h"
+#include "WalkCommand.h"
 #include "data/DadosTabelas.h"
 #include "platform/AppError.h"
 
@@ -15,7 +16,7 @@ int usage()
 {
     std::fprintf(stderr,
         "uso: tarumo-bench create DB\n       tarumo-bench update DB ARQUIVO\n       tarumo-bench export DB PASTA\n"
-        "       tarumo-bench rank DB cliente|produto INICIO FIM\n");
+        "       tarumo-bench rank DB cliente|produto INICIO FIM\n       tarumo-bench walk DB\n");
     return 2;
 }
 
@@ -43,6 +44,8 @@ int main(int argc, char **argv)
             return updateCommand(args[2], args[3]);
         if (args.size() == 4 && args[1] == u"export")
             return exportCommand(args[2], args[3]);
+        if (args.size() == 3 && args[1] == u"walk")
+            return walkCommand(args[2]);
         if (args.size() == 6 && args[1] == u"rank")
             return rankCommand(args[2], args[3], args[4], args[5]);
     } catch (const AppError &error) {

@@ -1,7 +1,7 @@
 #include "data/Database.h"
 
-#include "data/SqlNames.h"
 #include "data/NameCollation.h"
+#include "data/SqlNames.h"
 #include "platform/AppError.h"
 
 #include <QCoreApplication>
@@ -106,6 +106,28 @@ QVariant Statement::column(int index) const
     }
 }
 
+QVariant Statement::column(int index, FieldType type) const
+{
+    switch (sqlite3_column_type(m_stmt, index)) {
+    case SQLITE_NULL:
+        return {};
+    case SQLITE_FLOAT: {
+        const QVariant value(sqlite3_column_double(m_stmt, index));
+        if (type == FieldType::Number)
+            return value;
+        return type == FieldType::Integer ? QVariant(value.toLongLong()) : QVariant(value.toString());
+    }
+    case SQLITE_INTEGER: {
+        const qint64 value = sqlite3_column_int64(m_stmt, index);
+        if (type == FieldType::Integer)
+            return value;
+        return type == FieldType::Number ? QVariant(double(value)) : QVariant(QString::number(value));
+    }
+    default:
+        return column(index);
+    }
+}
+
 qint64 Statement::columnInt64(int index) const
 {
     return sqlite3_column_int64(m_stmt, index);
@@ -153,7 +175,10 @@ Database::Database(const QString &path)
     const QString absolute = QFileInfo(path).absoluteFilePath();
     restrictToOwner(absolute);
     const QByteArray file = absolute.toUtf8();
-    const int rc = sqlite3_open_v2(file.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // The connection is used by the one thread of the program only: SQLite need not lock its mutex on
+    // every call, which on a walk through a large table costs as much as reading the columns.
+    const int rc = sqlite3_open_v2(
+        file.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     try {
         if (rc != SQLITE_OK)
             throw AppError(m_db ? sqliteMessage(m_db) : QString::fromUtf8(sqlite3_errstr(rc)));
@@ -326,7 +351,8 @@ void Database::rollbackTransaction() noexcept
         return;
     m_notifyPending = true;
     if (QCoreApplication::instance())
-        QMetaObject::invokeMethod(m_notifier.get(), [this] { deliverNotifications(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_notifier.get(), [this] { deliverNotifications(); }, Qt::QueuedConnection);
 }
 
 void Database::deliverNotifications()

@@ -2,8 +2,8 @@
 
 #include "data/TableDef.h"
 
-#include <QObject>
 #include <QByteArrayView>
+#include <QObject>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -29,6 +29,8 @@ public:
     bool step(); // true while a row is available
     void reset();
     QVariant column(int index) const; // 0-based; NULL reads as an invalid QVariant
+    // The column in the stored form of a field of `type` (Field.h); text stays text whatever the type.
+    QVariant column(int index, FieldType type) const;
     qint64 columnInt64(int index) const;
     // For walks over many rows that only add up or compare: a column as a number (0 for NULL), and
     // its text as UTF-8 bytes without a copy, valid until the next step or reset (empty for NULL).

@@ -58,6 +58,10 @@ bool Field::isNull() const
 
 QString Field::asString() const
 {
+    if (m_def.isText())
+        return m_table.storedValue(m_index).toString();
+    if (m_def.type == FieldType::Date)
+        return regional::dateToStr(asDate());
     return textOf(value());
 }
 
@@ -79,11 +83,11 @@ QString Field::textOf(const QVariant &v) const
 
 double Field::asFloat() const
 {
+    if (m_def.type == FieldType::Number || m_def.type == FieldType::Integer)
+        return m_table.storedValue(m_index).toDouble();
     const QVariant v = value();
     if (!v.isValid() || v.isNull())
         return 0;
-    if (m_def.type == FieldType::Number || m_def.type == FieldType::Integer)
-        return v.toDouble();
     const auto number = regional::parseFloat(v.toString());
     if (!number)
         throw AppError(QStringLiteral("'%1' não é um valor de ponto flutuante válido").arg(v.toString()));
@@ -130,10 +134,9 @@ qint32 Field::asInteger() const
 
 QDate Field::asDate() const
 {
-    const QVariant v = value();
-    if (m_def.type != FieldType::Date || !v.isValid() || v.isNull())
+    if (m_def.type != FieldType::Date)
         return {};
-    return QDate::fromString(v.toString(), Qt::ISODate);
+    return m_table.currentDate(m_index);
 }
 
 QString Field::displayText() const

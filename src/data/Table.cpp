@@ -1,8 +1,8 @@
 #include "data/Table.h"
 
 #include "data/Database.h"
-#include "data/SqlNames.h"
 #include "data/NameCollation.h"
+#include "data/SqlNames.h"
 #include "platform/AppError.h"
 
 #include <algorithm>
@@ -59,19 +59,24 @@ bool sameStored(const QVariant &a, const QVariant &b)
     return compareStored(a, b) == 0;
 }
 
-// Brings a value read from SQLite to the stored form of its field type.
-QVariant normalize(FieldType type, const QVariant &v)
+// A stored date ("yyyy-MM-dd"); anything else reads as no date.
+QDate isoDate(QByteArrayView text)
 {
-    if (!v.isValid() || v.isNull())
+    const auto digits = [&](int from, int count) {
+        int value = 0;
+        for (int i = from; i < from + count; ++i) {
+            if (text[i] < '0' || text[i] > '9')
+                return -1;
+            value = value * 10 + (text[i] - '0');
+        }
+        return value;
+    };
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-')
         return {};
-    switch (type) {
-    case FieldType::Number:
-        return v.typeId() == QMetaType::QString ? v : QVariant(v.toDouble());
-    case FieldType::Integer:
-        return v.typeId() == QMetaType::QString ? v : QVariant(v.toLongLong());
-    default:
-        return v.typeId() == QMetaType::QString ? v : QVariant(v.toString());
-    }
+    const int year = digits(0, 4);
+    const int month = digits(5, 2);
+    const int day = digits(8, 2);
+    return year < 0 || month < 0 || day < 0 ? QDate() : QDate(year, month, day);
 }
 
 QStringList splitFields(const QString &list)
@@ -95,6 +100,8 @@ Table::Table(
     , m_order(def.order)
 {
     setObjectName(def.name);
+    m_fieldStates.resize(def.fields.size());
+    m_streamColumns.assign(def.fields.size(), -1);
     for (int i = 0; i < def.fields.size(); ++i) {
         m_fields.push_back(std::make_unique<Field>(*this, def.fields[i], i));
         if (def.fields[i].isStored())
@@ -168,10 +175,29 @@ void Table::open()
     }
     m_state = State::Browse;
     m_rowsValid = false;
-    m_bufferValid = false;
     setOrder(m_order);
-    first();
     emit stateChanged();
+    rewind();
+}
+
+void Table::refresh()
+{
+    checkBrowseMode();
+    m_rows.clear();
+    rewind();
+}
+
+// Drops the visible records: the next access finds them again and stands on the first one. Opening a
+// table, switching its filter and a bulk change cost nothing until the records are needed.
+void Table::rewind()
+{
+    closeStream();
+    m_rowsValid = false;
+    m_bufferValid = false;
+    m_pos = -1;
+    m_eof = m_bof = true;
+    emit dataSetChanged();
+    emit recordChanged();
 }
 
 void Table::close()
@@ -181,7 +207,6 @@ void Table::close()
     m_state = State::Inactive;
     m_modified = false;
     m_rows.clear();
-    m_rows.shrink_to_fit();
     m_rowsValid = false;
     m_bufferValid = false;
     m_pos = -1;
@@ -255,17 +280,14 @@ void Table::rebuildRows(qint64 keepRowid)
     m_linkValue = masterValue();
     QVariantList values;
     const QString where = whereClause(values);
-    Statement st(m_db.handle(),
-        QStringLiteral("SELECT rowid FROM %1%2 ORDER BY %3")
-            .arg(m_stored, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where, orderClause()));
-    st.bindAll(values);
-    m_rows.clear();
-    while (st.step())
-        m_rows.push_back(st.columnInt64(0));
+    if (where.isEmpty() && m_orderIndexes.isEmpty())
+        findAllRows();
+    else
+        listRows(where, values);
     m_rowsValid = true;
     m_rowsGeneration = *m_generation;
     const int kept = keepRowid >= 0 ? findPosition(keepRowid) : -1;
-    int position = kept >= 0 ? kept : std::min(m_pos, int(m_rows.size()) - 1);
+    int position = kept >= 0 ? kept : std::min(m_pos, m_rows.size() - 1);
     // A cursor that stood before the first record (an empty set) lands on the first one that appears.
     if (position < 0 && !m_rows.empty()) {
         position = 0;
@@ -275,6 +297,39 @@ void Table::rebuildRows(qint64 keepRowid)
     setPosition(position);
     if (m_rows.empty())
         m_eof = m_bof = true;
+}
+
+void Table::listRows(const QString &where, const QVariantList &values)
+{
+    Statement st(m_db.handle(),
+        QStringLiteral("SELECT rowid FROM %1%2 ORDER BY %3")
+            .arg(m_stored, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where, orderClause()));
+    st.bindAll(values);
+    std::vector<qint64> rows;
+    while (st.step())
+        rows.push_back(st.columnInt64(0));
+    m_rows.assign(std::move(rows));
+}
+
+// Every record in stored order. When the rowids run without gaps from the first to the last, as after
+// a bulk load, counting them (over the smallest index) replaces reading every one of them.
+void Table::findAllRows()
+{
+    // Below this many rowids, listing them costs less than counting them.
+    constexpr qint64 shortTable = 4096;
+    Statement ends(
+        m_db.handle(), QStringLiteral("SELECT (SELECT min(rowid) FROM %1), (SELECT max(rowid) FROM %1)").arg(m_stored));
+    ends.step();
+    const qint64 first = ends.columnInt64(0);
+    const qint64 span = ends.columnInt64(1) - first + 1;
+    if (!ends.column(0).isNull() && span > shortTable) {
+        Statement count(m_db.handle(), QStringLiteral("SELECT count(*) FROM %1").arg(m_stored));
+        if (count.step() && count.columnInt64(0) == span) {
+            m_rows.assignRun(first, int(span));
+            return;
+        }
+    }
+    listRows(QString(), {});
 }
 
 void Table::sync()
@@ -296,14 +351,13 @@ void Table::sync()
 
 int Table::findPosition(qint64 rowid) const
 {
-    const auto it = std::find(m_rows.begin(), m_rows.end(), rowid);
-    return it == m_rows.end() ? -1 : int(it - m_rows.begin());
+    return m_rows.find(rowid);
 }
 
 void Table::setPosition(int position)
 {
     m_pos = position;
-    const qint64 rowid = position >= 0 && position < int(m_rows.size()) ? m_rows[position] : -1;
+    const qint64 rowid = position >= 0 && position < m_rows.size() ? m_rows[position] : -1;
     if (rowid != m_bufferRowid || m_state == State::Insert)
         m_bufferValid = false;
 }
@@ -311,7 +365,7 @@ void Table::setPosition(int position)
 int Table::recordCount()
 {
     sync();
-    return int(m_rows.size());
+    return m_rows.size();
 }
 
 int Table::recNo()
@@ -331,6 +385,9 @@ void Table::first()
 {
     checkBrowseMode();
     sync();
+    // A walk starts here: its stream will select the fields read from now on.
+    for (FieldState &state : m_fieldStates)
+        state.asked = false;
     setPosition(m_rows.empty() ? -1 : 0);
     m_bof = true;
     m_eof = m_rows.empty();
@@ -341,7 +398,7 @@ void Table::last()
 {
     checkBrowseMode();
     sync();
-    setPosition(int(m_rows.size()) - 1);
+    setPosition(m_rows.size() - 1);
     m_eof = true;
     m_bof = m_rows.empty();
     afterMove();
@@ -351,7 +408,7 @@ void Table::next()
 {
     checkBrowseMode();
     sync();
-    if (m_pos + 1 >= int(m_rows.size())) {
+    if (m_pos + 1 >= m_rows.size()) {
         m_eof = true;
         return;
     }
@@ -393,7 +450,7 @@ void Table::moveTo(int position)
     sync();
     if (m_rows.empty())
         return;
-    setPosition(std::clamp(position, 0, int(m_rows.size()) - 1));
+    setPosition(std::clamp(position, 0, m_rows.size() - 1));
     m_bof = m_eof = false;
     afterMove();
 }
@@ -408,7 +465,7 @@ QVariantList Table::readRow(qint64 rowid, const QList<int> &fieldIndexes)
     QVariantList row(m_fields.size());
     if (st.step())
         for (int i = 0; i < fieldIndexes.size(); ++i)
-            row[fieldIndexes[i]] = normalize(m_fields[fieldIndexes[i]]->type(), st.column(i));
+            row[fieldIndexes[i]] = st.column(i, m_fields[fieldIndexes[i]]->type());
     st.reset();
     return row;
 }
@@ -417,17 +474,20 @@ void Table::loadBuffer()
 {
     if (isEditing())
         return;
-    const qint64 rowid = m_pos >= 0 && m_pos < int(m_rows.size()) ? m_rows[m_pos] : -1;
+    const qint64 rowid = m_pos >= 0 && m_pos < m_rows.size() ? m_rows[m_pos] : -1;
     if (m_bufferValid && m_bufferRowid == rowid && m_bufferGeneration == *m_generation)
         return;
-    if (rowid < 0)
-        m_buffer = QVariantList(m_fields.size());
-    else if (!readStreamed(rowid))
-        m_buffer = readRow(rowid, m_storedIndexes);
-    m_lastLoaded = m_pos;
     m_bufferRowid = rowid;
     m_bufferGeneration = *m_generation;
     m_bufferValid = true;
+    if (rowid < 0) {
+        m_buffer = QVariantList(m_fields.size());
+        bufferFilled(true);
+    } else if (!readStreamed(rowid)) {
+        m_buffer = readRow(rowid, m_storedIndexes);
+        bufferFilled(true);
+    }
+    m_lastLoaded = m_pos;
 }
 
 // Reads the current record from the running walk query when the cursor has moved on by one record;
@@ -451,27 +511,93 @@ bool Table::readStreamed(qint64 rowid)
         closeStream();
         return false;
     }
-    m_buffer = QVariantList(m_fields.size());
-    for (int i = 0; i < m_storedIndexes.size(); ++i)
-        m_buffer[m_storedIndexes[i]] = normalize(m_fields[m_storedIndexes[i]]->type(), m_stream->column(i + 1));
+    m_streamRowid = rowid;
     m_streamNext = m_pos + 1;
-    if (m_streamNext >= int(m_rows.size()))
+    bufferFilled(false);
+    // The last record's streamed fields are read at once, so that the query does not stay open
+    // after the walk.
+    if (m_streamNext >= m_rows.size()) {
+        for (int index : m_storedIndexes)
+            if (m_streamColumns[index] > 0)
+                loadField(index);
         closeStream();
+    }
     return true;
+}
+
+bool Table::streamHoldsBuffer() const
+{
+    return m_stream && m_streamRowid == m_bufferRowid && m_streamGeneration == *m_generation
+        && m_bufferGeneration == *m_generation && m_streamEpoch == m_db.readerEpoch();
+}
+
+// The buffer holds another record, or the same one read again: every field's state is outdated at
+// once by numbering the records the buffer held.
+void Table::bufferFilled(bool complete)
+{
+    if (m_buffer.size() != qsizetype(m_fields.size()))
+        m_buffer = QVariantList(m_fields.size());
+    ++m_record;
+    if (complete)
+        for (FieldState &state : m_fieldStates)
+            state.loadedIn = m_record;
+}
+
+// A field of the current record not read yet: from the walk's stream while it stands on the record,
+// else with the whole record by one seek. A field the stream lacks joins it when it reopens on the
+// next record.
+void Table::loadField(int fieldIndex)
+{
+    const int column = m_streamColumns[fieldIndex];
+    if (column > 0 && streamHoldsBuffer()) {
+        m_buffer[fieldIndex] = m_stream->column(column, m_fields[fieldIndex]->type());
+        m_fieldStates[fieldIndex].loadedIn = m_record;
+        return;
+    }
+    if (column <= 0)
+        closeStream();
+    loadAll();
+}
+
+void Table::loadAll()
+{
+    const bool complete
+        = std::all_of(m_storedIndexes.begin(), m_storedIndexes.end(), [this](int index) { return loaded(index); });
+    if (complete || m_bufferRowid < 0)
+        return;
+    const QVariantList row = readRow(m_bufferRowid, m_storedIndexes);
+    for (int index : m_storedIndexes) {
+        if (!loaded(index))
+            m_buffer[index] = row[index];
+        m_fieldStates[index].loadedIn = m_record;
+    }
 }
 
 void Table::openStream(int position)
 {
     QStringList columns { QStringLiteral("rowid") };
+    std::fill(m_streamColumns.begin(), m_streamColumns.end(), -1);
     for (int index : m_storedIndexes)
-        columns << quotedName(m_fields[index]->name());
+        if (m_fieldStates[index].asked) {
+            m_streamColumns[index] = int(columns.size());
+            columns << quotedName(m_fields[index]->name());
+        }
     QVariantList values;
-    const QString where = whereClause(values);
-    m_stream = m_db.prepare(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT -1 OFFSET ?")
-                                .arg(columns.join(QLatin1Char(',')), m_stored,
-                                    where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where, orderClause()));
+    QString where = whereClause(values);
+    QString tail;
+    if (m_orderIndexes.isEmpty()) {
+        // In stored order the walk goes on from the record's rowid, with no records to skip.
+        where += (where.isEmpty() ? QString() : QStringLiteral(" AND ")) + QStringLiteral("rowid>=?");
+        values << m_rows[position];
+    } else {
+        tail = QStringLiteral(" LIMIT -1 OFFSET ?");
+        values << qint64(position);
+    }
+    m_stream
+        = m_db.prepare(QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4%5")
+                           .arg(columns.join(QLatin1Char(',')), m_stored,
+                               where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where, orderClause(), tail));
     m_stream->bindAll(values);
-    m_stream->bind(int(values.size()) + 1, qint64(position));
     m_db.registerStream(m_stream.get());
     m_streamNext = position;
     m_streamGeneration = *m_generation;
@@ -484,30 +610,63 @@ void Table::closeStream()
         return;
     m_db.unregisterStream(m_stream.get());
     m_stream.reset();
+    m_streamRowid = -1;
 }
 
-QVariant Table::lookupValue(const Field &field, const QVariantList &row)
+QVariant Table::lookupValue(const Field &field, const QVariant &keyValue)
 {
-    const QVariant keyValue = row[m_lookupKeys[field.index()]];
     if (!keyValue.isValid() || keyValue.isNull())
         return {};
     Statement &st = *m_lookups[field.index()];
     st.reset();
     st.bind(1, keyValue);
-    QVariant result = st.step() ? normalize(FieldType::Text, st.column(0)) : QVariant();
+    QVariant result = st.step() ? st.column(0, FieldType::Text) : QVariant();
     st.reset();
     return result;
 }
 
-QVariant Table::currentValue(int fieldIndex)
+void Table::prepareRead()
 {
     requireOpen();
     sync();
     loadBuffer();
+}
+
+const QVariant &Table::storedValue(int fieldIndex)
+{
+    prepareRead();
+    FieldState &state = m_fieldStates[fieldIndex];
+    state.asked = true;
+    if (state.loadedIn != m_record)
+        loadField(fieldIndex);
+    return m_buffer[fieldIndex];
+}
+
+QVariant Table::currentValue(int fieldIndex)
+{
     const Field &field = *m_fields[fieldIndex];
     if (field.type() == FieldType::Lookup)
-        return lookupValue(field, m_buffer);
-    return m_buffer[fieldIndex];
+        return lookupValue(field, storedValue(m_lookupKeys[fieldIndex]));
+    return storedValue(fieldIndex);
+}
+
+// A walk that reads a date takes it straight from the stream's text, without a QString between.
+QDate Table::currentDate(int fieldIndex)
+{
+    prepareRead();
+    FieldState &state = m_fieldStates[fieldIndex];
+    if (state.parsedIn == m_record)
+        return state.date;
+    const int column = m_streamColumns[fieldIndex];
+    if (!loaded(fieldIndex) && column > 0 && streamHoldsBuffer()) {
+        state.asked = true;
+        state.date = isoDate(m_stream->columnUtf8(column));
+    } else {
+        const QVariant &stored = storedValue(fieldIndex);
+        state.date = stored.isNull() ? QDate() : isoDate(stored.toString().toLatin1());
+    }
+    state.parsedIn = m_record;
+    return state.date;
 }
 
 void Table::setCurrentValue(int fieldIndex, const QVariant &stored)
@@ -521,6 +680,7 @@ void Table::setCurrentValue(int fieldIndex, const QVariant &stored)
     if (sameStored(m_buffer[fieldIndex], stored) && m_buffer[fieldIndex].typeId() == stored.typeId())
         return;
     m_buffer[fieldIndex] = stored;
+    m_fieldStates[fieldIndex].parsedIn = 0;
     m_modified = true;
     emit recordChanged();
 }
@@ -532,8 +692,9 @@ QVariantList Table::rowValues(int position)
     // A record being inserted is not among the stored rows: they all read as stored.
     if (position == m_pos && m_state != State::Insert && (isEditing() || m_bufferValid)) {
         loadBuffer();
+        loadAll();
         row = m_buffer;
-    } else if (position >= 0 && position < int(m_rows.size())) {
+    } else if (position >= 0 && position < m_rows.size()) {
         row = readRow(m_rows[position], m_storedIndexes);
     } else {
         return QVariantList(m_fields.size());
@@ -551,7 +712,7 @@ QVariantList Table::withLookups(QVariantList row)
 {
     for (const auto &field : m_fields)
         if (field->type() == FieldType::Lookup)
-            row[field->index()] = lookupValue(*field, row);
+            row[field->index()] = lookupValue(*field, row[m_lookupKeys[field->index()]]);
     return row;
 }
 
@@ -594,6 +755,7 @@ void Table::edit()
         return;
     }
     loadBuffer();
+    loadAll();
     m_posBeforeEdit = m_pos;
     m_state = State::Edit;
     m_modified = false;
@@ -608,6 +770,7 @@ void Table::append()
     const QVariant link = m_master ? masterValue() : QVariant();
     m_state = State::Insert;
     m_buffer = QVariantList(m_fields.size());
+    bufferFilled(true);
     // A new detail record belongs to the master's current record.
     if (m_master && !m_orderIndexes.isEmpty())
         m_buffer[m_orderIndexes.first()] = link;
@@ -629,7 +792,7 @@ void Table::cancel()
     m_modified = false;
     m_bufferValid = false;
     if (inserting) {
-        setPosition(std::min(m_posBeforeEdit, int(m_rows.size()) - 1));
+        setPosition(std::min(m_posBeforeEdit, m_rows.size() - 1));
         m_eof = m_bof = m_rows.empty();
     }
     emit stateChanged();
@@ -693,7 +856,7 @@ void Table::writeCurrent()
         if (m_db.changes() == 0)
             throw AppError(QStringLiteral("O registro não pôde ser gravado: ele foi excluído enquanto era alterado."));
         if (m_pos >= 0)
-            m_rows.erase(m_rows.begin() + m_pos);
+            m_rows.erase(m_pos);
     } else {
         return;
     }
@@ -748,11 +911,11 @@ void Table::prepareWrites()
 void Table::placeRow(qint64 rowid, const QVariantList &values)
 {
     if (!rowVisible(rowid)) {
-        setPosition(std::min(m_posBeforeEdit, int(m_rows.size()) - 1));
+        setPosition(std::min(m_posBeforeEdit, m_rows.size() - 1));
         m_eof = m_bof = m_rows.empty();
         return;
     }
-    auto less = [&](qint64 stored, int) {
+    auto less = [&](qint64 stored) {
         if (m_orderIndexes.isEmpty())
             return stored < rowid;
         const QVariantList key = readRow(stored, m_orderIndexes);
@@ -764,9 +927,8 @@ void Table::placeRow(qint64 rowid, const QVariantList &values)
         }
         return stored < rowid;
     };
-    const auto it = std::lower_bound(m_rows.begin(), m_rows.end(), 0, less);
-    const int position = int(it - m_rows.begin());
-    m_rows.insert(it, rowid);
+    const int position = m_rows.lowerBound(less);
+    m_rows.insert(position, rowid);
     m_pos = position;
     m_eof = m_bof = false;
 }
@@ -779,7 +941,7 @@ void Table::deleteRecord()
         return;
     }
     sync();
-    if (m_pos < 0 || m_pos >= int(m_rows.size()))
+    if (m_pos < 0 || m_pos >= m_rows.size())
         throw AppError(emptyMessage);
     const bool rowsFresh = m_rowsValid && m_rowsGeneration == *m_generation;
     Statement st(m_db.handle(), QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(m_stored));
@@ -788,10 +950,10 @@ void Table::deleteRecord()
     m_state = State::Browse;
     m_modified = false;
     m_db.touch(m_stored, this);
-    m_rows.erase(m_rows.begin() + m_pos);
+    m_rows.erase(m_pos);
     if (rowsFresh)
         m_rowsGeneration = *m_generation;
-    setPosition(std::min(m_pos, int(m_rows.size()) - 1));
+    setPosition(std::min(m_pos, m_rows.size() - 1));
     m_bufferValid = false;
     m_eof = m_bof = m_rows.empty();
     emit stateChanged();
@@ -849,9 +1011,9 @@ void Table::findNearest(const QString &text)
     const int first = m_orderIndexes.first();
     // A typed name finds its record whatever the case and accents it was typed with.
     const TextOrder order = ordersAsName(first) ? TextOrder::NamePrimary : TextOrder::Exact;
-    const auto it = std::lower_bound(m_rows.begin(), m_rows.end(), 0,
-        [&](qint64 stored, int) { return compareStored(readRow(stored, m_orderIndexes)[first], key, order) < 0; });
-    setPosition(it == m_rows.end() ? int(m_rows.size()) - 1 : int(it - m_rows.begin()));
+    const int found = m_rows.lowerBound(
+        [&](qint64 stored) { return compareStored(readRow(stored, m_orderIndexes)[first], key, order) < 0; });
+    setPosition(std::min(found, m_rows.size() - 1));
     m_eof = m_bof = false;
     afterMove();
 }
@@ -866,8 +1028,8 @@ bool Table::locate(const QString &fieldName, const QVariant &value)
     const QVariant stored = value.typeId() == QMetaType::QString ? field.parse(value.toString()) : value;
     QVariantList values;
     QString where = whereClause(values);
-    where += (where.isEmpty() ? QString() : QStringLiteral(" AND ")) + quotedName(field.name())
-        + QStringLiteral(" IS ?");
+    where
+        += (where.isEmpty() ? QString() : QStringLiteral(" AND ")) + quotedName(field.name()) + QStringLiteral(" IS ?");
     values << stored;
     Statement st(m_db.handle(),
         QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3 LIMIT 1").arg(m_stored, where, orderClause()));
@@ -890,11 +1052,8 @@ void Table::setFilter(const QString &text)
     CompiledFilter compiled = compileFilter(text, m_def);
     m_filterText = text;
     m_compiledFilter = std::move(compiled);
-    if (m_filtered) {
-        m_rowsValid = false;
-        emit dataSetChanged();
-        first();
-    }
+    if (m_filtered)
+        rewind();
 }
 
 void Table::setFiltered(bool on)
@@ -904,9 +1063,7 @@ void Table::setFiltered(bool on)
     if (m_filtered == on)
         return;
     m_filtered = on;
-    m_rowsValid = false;
-    emit dataSetChanged();
-    first();
+    rewind();
 }
 
 void Table::setMaster(Table *master, const QString &masterField)

@@ -3,8 +3,10 @@
 #include "data/Database.h"
 #include "data/Field.h"
 #include "data/Filter.h"
+#include "data/RowList.h"
 #include "data/TableDef.h"
 
+#include <QDate>
 #include <QObject>
 #include <QVariant>
 
@@ -23,8 +25,10 @@ public:
 
 // A cursor over one stored table: its visible records (filter, master link and order applied), the
 // current record, and the browse / edit / insert state. The list of visible records is a vector of
-// rowids built only when needed and rebuilt only when the filter, order, link value or stored data
-// change, so moving and counting stay cheap at any size. Every failure raises AppError.
+// rowids built on first use (not at open) and rebuilt only when the filter, order, link value or stored
+// data change, so opening, moving and counting stay cheap at any size. The current record's fields are
+// read one by one as they are asked for, and a walk reads only the fields asked for so far. Every
+// failure raises AppError.
 class Table : public QObject, private WriteListener
 {
     Q_OBJECT
@@ -42,6 +46,9 @@ public:
 
     void open(); // checks the stored table has every declared field
     void close();
+    // Forgets the visible records after a bulk change of the stored table: the next access rebuilds
+    // them and stands on the first record.
+    void refresh();
     bool isOpen() const { return m_state != State::Inactive; }
 
     // Navigation.
@@ -101,6 +108,8 @@ public:
 
     // Used by Field.
     QVariant currentValue(int fieldIndex);
+    const QVariant &storedValue(int fieldIndex); // a stored field's value, valid until the record changes
+    QDate currentDate(int fieldIndex); // a date field's value, parsed once per record
     void setCurrentValue(int fieldIndex, const QVariant &stored);
 
 signals:
@@ -113,19 +122,27 @@ private:
     void requireOpen() const;
     void requireRecord();
     void sync();
+    void rewind();
     void rebuildRows(qint64 keepRowid);
+    void listRows(const QString &where, const QVariantList &values);
+    void findAllRows();
     bool rowsStale() const;
     QString whereClause(QVariantList &values) const;
     QString orderClause() const;
     QStringList orderFields() const;
     QVariant masterValue() const;
+    void prepareRead();
     void loadBuffer();
+    void loadField(int fieldIndex);
+    void loadAll();
+    void bufferFilled(bool complete);
     bool readStreamed(qint64 rowid);
+    bool streamHoldsBuffer() const;
     void openStream(int position);
     void closeStream();
     void prepareWrites();
     QVariantList readRow(qint64 rowid, const QList<int> &fieldIndexes);
-    QVariant lookupValue(const Field &field, const QVariantList &row);
+    QVariant lookupValue(const Field &field, const QVariant &keyValue);
     QVariantList withLookups(QVariantList row);
     void placeRow(qint64 rowid, const QVariantList &values);
     bool rowVisible(qint64 rowid);
@@ -157,7 +174,7 @@ private:
     std::vector<Table *> m_details; // tables whose master this is
     int m_masterFieldIndex = -1; // the master's field the link follows
 
-    std::vector<qint64> m_rows;
+    RowList m_rows;
     bool m_rowsValid = false;
     quint64 m_rowsGeneration = 0;
     const quint64 *m_generation = nullptr;
@@ -168,6 +185,16 @@ private:
     int m_posBeforeEdit = -1;
 
     QVariantList m_buffer; // values of the current record, one per declared field
+    // What is known of each field of the buffer's record (numbered m_record), beside its value.
+    struct FieldState {
+        quint64 loadedIn = 0; // m_buffer holds its value for the record of this number
+        quint64 parsedIn = 0; // `date` is its value for the record of this number
+        QDate date;
+        bool asked = false; // read since the last First: a walk's stream selects it
+    };
+    std::vector<FieldState> m_fieldStates;
+    quint64 m_record = 0;
+    bool loaded(int fieldIndex) const { return m_fieldStates[fieldIndex].loadedIn == m_record; }
     qint64 m_bufferRowid = -1;
     bool m_bufferValid = false;
     quint64 m_bufferGeneration = 0;
@@ -178,8 +205,12 @@ private:
     std::unique_ptr<Statement> m_update;
     std::unique_ptr<Statement> m_visible; // is a written record among the visible ones
     QString m_visibleWhere;
-    // A walk through the records reads them from one running query instead of one seek each.
+    // A walk through the records reads them from one running query instead of one seek each. The
+    // query selects the fields asked for so far; the current record's values are taken from it as
+    // they are asked for, while it still stands on that record.
     std::unique_ptr<Statement> m_stream;
+    std::vector<int> m_streamColumns; // column of each field in the stream (0 is the rowid), -1 when absent
+    qint64 m_streamRowid = -1;
     int m_streamNext = -1; // the position the stream's next row belongs to
     quint64 m_streamGeneration = 0;
     quint64 m_streamEpoch = 0;

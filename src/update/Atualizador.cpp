@@ -291,7 +291,7 @@ void Atualizador::refreshCursors()
             table->setFiltered(false);
     for (Table *table : cursors)
         if (table->isOpen())
-            table->first();
+            table->refresh();
 }
 
 void Atualizador::removeAll(const QString &tableName)

@@ -1,0 +1,194 @@
+#include "DataFixture.h"
+
+#include <functional>
+
+using WalkTest = DataFixture;
+
+namespace
+{
+
+// More sale items than a cursor lists one by one: a whole table of them is held as a run of rowids.
+constexpr int itemCount = 5000;
+
+QString client(int item)
+{
+    return QStringLiteral("%1").arg(item % 97, 6, 10, QLatin1Char('0'));
+}
+
+QDate date(int item)
+{
+    return QDate(2014, 1, 1).addDays(item % 400);
+}
+
+double total(int item)
+{
+    return item * 1.5;
+}
+
+QString group(int item)
+{
+    return QStringLiteral("GRUPO %1").arg(item % 3);
+}
+
+// Sale items 0..itemCount-1, written straight into the stored table as a bulk load does.
+void fillItems(TDados &d)
+{
+    Transaction transaction(d.database());
+    auto insert = d.database().prepare(
+        QStringLiteral("INSERT INTO historicoitens (SEQ, TOTAL, DATA, CLIENTE, GRUPO) VALUES (?,?,?,?,?)"));
+    for (int i = 0; i < itemCount; ++i) {
+        insert->bindAll({ double(i), total(i), date(i).toString(Qt::ISODate), client(i), group(i) });
+        insert->run();
+    }
+    transaction.commit();
+}
+
+struct Walked {
+    QList<int> items;
+    QStringList errors;
+};
+
+// Walks the cursor as a procedure does, reading some fields on every record and others now and then,
+// and checks every value read against the item it belongs to.
+Walked walk(TDados &d, const std::function<void(int seen)> &during = {})
+{
+    Walked walked;
+    Table *t = d.Vendas;
+    for (t->first(); !t->eof(); t->next()) {
+        const int item = d.VendasSEQ->asInteger();
+        const auto check = [&](const char *field, const QVariant &read, const QVariant &expected) {
+            if (read != expected)
+                walked.errors << QStringLiteral("item %1 %2: %3 instead of %4")
+                                     .arg(item)
+                                     .arg(QLatin1String(field), read.toString(), expected.toString());
+        };
+        check("CLIENTE", d.VendasCLIENTE->asString(), client(item));
+        check("DATA", d.VendasDATA->asDate(), date(item));
+        if (item % 5 == 0)
+            check("DATA text", d.VendasDATA->asString(), date(item).toString(QStringLiteral("dd/MM/yyyy")));
+        if (item % 7 == 3)
+            check("TOTAL", d.VendasTOTAL->asFloat(), total(item));
+        if (item == 4000)
+            check("GRUPO", d.VendasGRUPO->asString(), group(item));
+        walked.items << item;
+        if (during)
+            during(int(walked.items.size()));
+    }
+    return walked;
+}
+
+QList<int> itemsExcept(const QList<int> &left)
+{
+    QList<int> items;
+    for (int i = 0; i < itemCount; ++i)
+        if (!left.contains(i))
+            items << i;
+    return items;
+}
+
+} // namespace
+
+// A walk reads each field only when asked, from the running query while it stands on the record and
+// by one seek otherwise; a field first asked halfway joins the query. The values are always the
+// record's own, whether the visible records are a run of rowids or a list.
+TEST_F(WalkTest, FieldsReadOnlyWhenAskedAreEachRecordsOwn)
+{
+    fillItems(d());
+    Table *t = d().Vendas;
+    t->open();
+    struct Case {
+        const char *name;
+        std::function<void()> before;
+        QList<int> expected;
+    };
+    const Case cases[] = {
+        { "whole table", {}, itemsExcept({}) },
+        { "first and last deleted",
+            [&] {
+                t->first();
+                t->deleteRecord();
+                t->last();
+                t->deleteRecord();
+            },
+            itemsExcept({ 0, itemCount - 1 }) },
+        { "a record deleted in the middle",
+            [&] {
+                t->moveTo(2499);
+                t->deleteRecord();
+            },
+            itemsExcept({ 0, 2500, itemCount - 1 }) },
+        { "filtered",
+            [&] {
+                t->setFilter(QStringLiteral("CLIENTE='000005'"));
+                t->setFiltered(true);
+            },
+            [] {
+                QList<int> items;
+                for (int i = 5; i < itemCount; i += 97)
+                    items << i;
+                return items;
+            }() },
+    };
+    for (const Case &c : cases) {
+        if (c.before)
+            c.before();
+        const Walked walked = walk(d());
+        EXPECT_EQ(walked.items, c.expected) << c.name;
+        EXPECT_EQ(walked.errors, QStringList()) << c.name;
+        EXPECT_EQ(t->recordCount(), c.expected.size()) << c.name;
+    }
+}
+
+TEST_F(WalkTest, RecordsWrittenDuringTheWalkAreSeen)
+{
+    fillItems(d());
+    d().Vendas->open();
+    auto other = d().createTable(*TDados::declaration(QStringLiteral("Vendas")));
+    other->open();
+    const Walked walked = walk(d(), [&](int seen) {
+        if (seen == 1000)
+            add(other.get(),
+                { { "SEQ", QString::number(itemCount) }, { "CLIENTE", client(itemCount) },
+                    { "DATA", date(itemCount).toString(QStringLiteral("dd/MM/yyyy")) }, { "TOTAL", "7500" } });
+    });
+    QList<int> expected = itemsExcept({});
+    expected << itemCount;
+    EXPECT_EQ(walked.items, expected);
+    EXPECT_EQ(walked.errors, QStringList());
+}
+
+// A parsed date is kept only while the record's value stays the same.
+TEST_F(WalkTest, DateReadAgainAfterItChanges)
+{
+    add(d().Pedidos, { { "CODIGO", "000001" }, { "DATA", "05/03/2014" } });
+    Field *data = d().PedidosDATA;
+    EXPECT_EQ(data->asDate(), QDate(2014, 3, 5));
+    d().Pedidos->edit();
+    data->setAsString(QStringLiteral("06/03/2014"));
+    EXPECT_EQ(data->asDate(), QDate(2014, 3, 6));
+    EXPECT_EQ(data->asString(), "06/03/2014");
+    d().Pedidos->cancel();
+    EXPECT_EQ(data->asDate(), QDate(2014, 3, 5));
+    d().Pedidos->edit();
+    data->clear();
+    EXPECT_EQ(data->asDate(), QDate());
+    EXPECT_EQ(data->asString(), "");
+}
+
+// Opening and a bulk change find no records until they are needed; the first access stands on the
+// first record.
+TEST_F(WalkTest, RefreshedCursorStandsOnTheFirstRecord)
+{
+    fillItems(d());
+    Table *t = d().Vendas;
+    t->open();
+    EXPECT_EQ(d().VendasSEQ->asInteger(), 0);
+    EXPECT_TRUE(t->bof());
+    t->moveTo(300);
+    Statement(d().database().handle(), QStringLiteral("DELETE FROM historicoitens WHERE SEQ < 10")).run();
+    d().database().touch(t->storedName());
+    t->refresh();
+    EXPECT_EQ(t->recNo(), 0);
+    EXPECT_EQ(d().VendasSEQ->asInteger(), 10);
+    EXPECT_EQ(t->recordCount(), itemCount - 10);
+}
