@@ -27,7 +27,8 @@ bool Startup::confirmNewDatabase() const
     if (!m_installation.databasePathConfigured() || QFileInfo::exists(path))
         return true;
     return Dialogs::instance().question(
-        QStringLiteral("O banco de dados '%1' não existe. Criar um banco de dados novo?").arg(QDir::toNativeSeparators(path)),
+        QStringLiteral("O banco de dados '%1' não existe. Criar um banco de dados novo?")
+            .arg(QDir::toNativeSeparators(path)),
         Dialogs::Default::No);
 }
 

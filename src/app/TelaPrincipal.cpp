@@ -12,8 +12,8 @@
 #include "gui/TarumoApplication.h"
 #include "orders/TelaPedidos.h"
 #include "platform/Dialogs.h"
-#include "transmission/TelaTransmitir.h"
 #include "statistics/TelaEstatisticas.h"
+#include "transmission/TelaTransmitir.h"
 #include "update/TelaAtualiza.h"
 
 #include <QHBoxLayout>

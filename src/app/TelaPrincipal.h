@@ -48,7 +48,6 @@ private:
     void BitBtn7Click();
     void DBText1DblClick();
 
-
     InstallationSettings m_installation;
     bool m_accessGranted = true;
 };

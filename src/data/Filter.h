@@ -16,4 +16,3 @@ struct CompiledFilter {
 
 // Throws AppError with a Portuguese message when the text is not a valid filter for `table`.
 CompiledFilter compileFilter(const QString &text, const TableDef &table);
-

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QList>
-#include <QStringView>
-#include <QVariant>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <QVariant>
 
 #include <limits>
 

@@ -44,8 +44,8 @@ std::optional<char> encodeCodeUnit(char16_t c)
 
 AppError unencodableError(const QString &text, qsizetype index)
 {
-    return AppError(QStringLiteral("O caractere %1 não pode ser gravado em Windows-1252.")
-                        .arg(describeCharacter(text, index)));
+    return AppError(
+        QStringLiteral("O caractere %1 não pode ser gravado em Windows-1252.").arg(describeCharacter(text, index)));
 }
 
 QStringList splitLines(const QString &text)

@@ -399,8 +399,7 @@ std::optional<qint64> parseInteger(const QString &text, qint64 min, qint64 max)
 
 std::optional<qint32> parseInt(const QString &text)
 {
-    const auto number
-        = parseInteger(text, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
+    const auto number = parseInteger(text, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
     return number ? std::optional<qint32>(qint32(*number)) : std::nullopt;
 }
 

@@ -1,8 +1,8 @@
 #include "statistics/Ranking.h"
 
-#include "data/SqlNames.h"
 #include "data/DadosTabelas.h"
 #include "data/Filter.h"
+#include "data/SqlNames.h"
 
 #include <QHash>
 

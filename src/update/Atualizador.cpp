@@ -332,10 +332,10 @@ void Atualizador::forEachStaged(const QString &type, const Visit &visit, bool fi
     const TypeSpan span = session().spans.value(type);
     if (span.count == 0)
         return;
-    const auto select = db().prepare(
-        QStringLiteral("SELECT rowid,%1 FROM %2 WHERE rowid BETWEEN ? AND ? AND %3=? ORDER BY rowid%4")
-            .arg(quotedName(QStringLiteral("TEXTO")), storedName(QStringLiteral("Importa")),
-                quotedName(QStringLiteral("TIPO")), firstOnly ? QStringLiteral(" LIMIT 1") : QString()));
+    const auto select
+        = db().prepare(QStringLiteral("SELECT rowid,%1 FROM %2 WHERE rowid BETWEEN ? AND ? AND %3=? ORDER BY rowid%4")
+                           .arg(quotedName(QStringLiteral("TEXTO")), storedName(QStringLiteral("Importa")),
+                               quotedName(QStringLiteral("TIPO")), firstOnly ? QStringLiteral(" LIMIT 1") : QString()));
     select->bind(1, span.firstRow);
     select->bind(2, span.lastRow);
     select->bind(3, type);

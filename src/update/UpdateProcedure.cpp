@@ -1,8 +1,8 @@
 #include "update/UpdateProcedure.h"
 
 #include "data/DadosTabelas.h"
-#include "data/SqlNames.h"
 #include "data/Filter.h"
+#include "data/SqlNames.h"
 #include "platform/AppError.h"
 #include "platform/Console.h"
 #include "platform/Dialogs.h"
