@@ -5,6 +5,8 @@
 #include "update/Atualizador.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <cstdio>
 
 namespace
@@ -45,7 +47,7 @@ private:
     void timed(const char *label, void (Atualizador::*routine)())
     {
         if (!m_started) {
-            mark("staging");
+            mark("exame do arquivo");
             m_started = true;
         }
         (m_atualizador.*routine)();
@@ -59,20 +61,43 @@ private:
     bool m_started = false;
 };
 
+// The floor: the sqlite3 shell's .import of the same file into a fresh table of three columns, one row
+// per line (the shell fills the two missing columns of each row with NULL), in seconds; negative when
+// the shell is not installed.
+double shellImportSeconds(const QString &filePath)
+{
+    QTemporaryDir dir;
+    QProcess shell;
+    shell.setStandardErrorFile(QProcess::nullDevice());
+    shell.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer clock;
+    clock.start();
+    shell.start(QStringLiteral("sqlite3"), { dir.filePath(QStringLiteral("piso.db")) });
+    if (!shell.waitForStarted())
+        return -1;
+    shell.write(QStringLiteral("CREATE TABLE t(linha, tipo, texto);\n.separator \"|\" \"\\n\"\n.import '%1' t\n")
+                    .arg(QString(filePath).replace(u'\'', QStringLiteral("''")))
+                    .toUtf8());
+    shell.closeWriteChannel();
+    shell.waitForFinished(-1);
+    return double(clock.nsecsElapsed()) / 1e9;
+}
+
 } // namespace
 
 int updateCommand(const QString &databasePath, const QString &filePath)
 {
+    // The floor is measured before and after, as the machine's load may change during the update.
+    const double floorBefore = shellImportSeconds(filePath);
     TDados dados(databasePath);
     QElapsedTimer clock;
     TimedRoutines *routines = nullptr;
-    bool indexesDone = false;
     UpdateListener listener;
     listener.progress = [&](UpdateStep step, int done, int total) {
-        if (step == UpdateStep::Indices && done == total && !indexesDone) {
-            indexesDone = true;
+        if (step == UpdateStep::Indices && done == 0)
+            routines->mark("leitura e gravacao");
+        if (step == UpdateStep::Indices && done == total)
             routines->mark("indices");
-        }
     };
     Atualizador atualizador(dados, listener);
     TimedRoutines timed(atualizador, clock);
@@ -81,8 +106,14 @@ int updateCommand(const QString &databasePath, const QString &filePath)
     clock.start();
     atualizador.importa(filePath, timed);
     timed.mark("gravacao (commit)");
-    std::printf(
-        "%-24s %8.3f s  (cpu %6.3f s)\n", "total", double(clock.nsecsElapsed()) / 1e9, cpuSeconds() - cpuAtStart);
+    const double total = double(clock.nsecsElapsed()) / 1e9;
+    std::printf("%-24s %8.3f s  (cpu %6.3f s)\n", "total", total, cpuSeconds() - cpuAtStart);
+    const double floorAfter = shellImportSeconds(filePath);
+    if (floorBefore < 0)
+        std::printf("piso: o programa sqlite3 nao esta instalado\n");
+    else
+        std::printf("piso: .import do sqlite3 numa tabela de 3 colunas %.3f s antes, %.3f s depois; razao %.2fx\n",
+            floorBefore, floorAfter, total / ((floorBefore + floorAfter) / 2));
     for (const QString &aviso : atualizador.avisos())
         std::printf("aviso: %s\n", qPrintable(aviso));
     return 0;

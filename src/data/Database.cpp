@@ -72,6 +72,27 @@ void Statement::bindAll(const QVariantList &values)
         bind(i + 1, values[i]);
 }
 
+void Statement::bindNull(int index)
+{
+    check(sqlite3_bind_null(m_stmt, index));
+}
+
+void Statement::bindDouble(int index, double value)
+{
+    check(sqlite3_bind_double(m_stmt, index, value));
+}
+
+void Statement::bindInt64(int index, qint64 value)
+{
+    check(sqlite3_bind_int64(m_stmt, index, value));
+}
+
+void Statement::bindUtf8(int index, QByteArrayView utf8)
+{
+    // An empty view may have no data at all, which SQLite would take for NULL.
+    check(sqlite3_bind_text(m_stmt, index, utf8.data() ? utf8.data() : "", int(utf8.size()), SQLITE_STATIC));
+}
+
 bool Statement::step()
 {
     const int rc = sqlite3_step(m_stmt);
@@ -311,6 +332,30 @@ qint64 Database::lastInsertRowid() const
 int Database::changes() const
 {
     return sqlite3_changes(m_db);
+}
+
+BulkJournal::BulkJournal(Database &db)
+    : m_db(db)
+{
+    if (m_db.m_transactionDepth > 0)
+        return;
+    try {
+        m_db.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        m_switched = true;
+    } catch (const AppError &) {
+        // A statement still reading somewhere keeps the log in place; the load is only slower with it.
+    }
+}
+
+BulkJournal::~BulkJournal()
+{
+    if (!m_switched)
+        return;
+    try {
+        m_db.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    } catch (const AppError &) {
+        // The database stays correct with either journal, and every start asks for the log again.
+    }
 }
 
 void Database::beginTransaction()

@@ -26,6 +26,12 @@ public:
 
     void bind(int index, const QVariant &value); // 1-based, as SQLite counts
     void bindAll(const QVariantList &values);
+    // The same without a QVariant, for loops that store millions of rows. The UTF-8 bytes of a text
+    // are not copied: they must stay as they are until the statement has run.
+    void bindNull(int index);
+    void bindDouble(int index, double value);
+    void bindInt64(int index, qint64 value);
+    void bindUtf8(int index, QByteArrayView utf8);
     bool step(); // true while a row is available
     void reset();
     QVariant column(int index) const; // 0-based; NULL reads as an invalid QVariant
@@ -93,6 +99,7 @@ public:
 
 private:
     friend class Transaction;
+    friend class BulkJournal;
     void configure();
     void beginTransaction();
     void commitTransaction();
@@ -128,6 +135,25 @@ public:
 private:
     Database &m_db;
     bool m_done = false;
+};
+
+// While it lives, a rollback journal takes the place of the write-ahead log, for one transaction that
+// rewrites most of the database (an update file). The pages of such a load then go once, straight into
+// the database file: through the log they are written twice, once into the log and once more when it
+// is copied back into the database. A kill still leaves either the old data (SQLite rolls the journal
+// back at the next open) or the complete new data. Within a transaction, or while a statement is
+// still reading, SQLite cannot switch journals, and the log stays.
+class BulkJournal
+{
+public:
+    explicit BulkJournal(Database &db);
+    ~BulkJournal();
+    BulkJournal(const BulkJournal &) = delete;
+    BulkJournal &operator=(const BulkJournal &) = delete;
+
+private:
+    Database &m_db;
+    bool m_switched = false;
 };
 
 // Column type and declaration of a field in the stored table.

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <array>
+#include <cstring>
 #include <optional>
 
 namespace cp1252
@@ -40,6 +41,17 @@ std::optional<char> encodeCodeUnit(char16_t c)
             return char(firstHighControl + i);
     }
     return std::nullopt;
+}
+
+void appendUtf8Character(char16_t c, QByteArray &utf8)
+{
+    if (c < 0x800) {
+        utf8.append(char(0xC0 | (c >> 6)));
+    } else {
+        utf8.append(char(0xE0 | (c >> 12)));
+        utf8.append(char(0x80 | ((c >> 6) & 0x3F)));
+    }
+    utf8.append(char(0x80 | (c & 0x3F)));
 }
 
 AppError unencodableError(const QString &text, qsizetype index)
@@ -84,6 +96,29 @@ QString decode(const QByteArray &bytes)
     for (qsizetype i = 0; i < bytes.size(); ++i)
         text[i] = QChar(decodeByte(static_cast<unsigned char>(bytes[i])));
     return text;
+}
+
+void appendUtf8(QByteArrayView bytes, QByteArray &utf8)
+{
+    const char *data = bytes.data();
+    const qsizetype size = bytes.size();
+    qsizetype plain = 0;
+    for (qsizetype i = 0; i < size;) {
+        // Runs of ASCII, nearly all of a line, are skipped eight bytes at a time and copied whole.
+        quint64 word;
+        if (i + 8 <= size && (std::memcpy(&word, data + i, 8), (word & 0x8080808080808080ULL) == 0)) {
+            i += 8;
+            continue;
+        }
+        const auto byte = static_cast<unsigned char>(data[i]);
+        if (byte >= 0x80) {
+            utf8.append(data + plain, i - plain);
+            appendUtf8Character(decodeByte(byte), utf8);
+            plain = i + 1;
+        }
+        ++i;
+    }
+    utf8.append(data + plain, size - plain);
 }
 
 // The whole code point at `index`, so an emoji is named as itself rather than as half a surrogate pair.

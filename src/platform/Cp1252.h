@@ -13,6 +13,10 @@ namespace cp1252
 // unassigned (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 controls of the same value.
 QString decode(const QByteArray &bytes);
 
+// Appends the UTF-8 form of Windows-1252 bytes (the text decode gives) to `utf8`, without going
+// through a QString: bulk loads store millions of fields this way.
+void appendUtf8(QByteArrayView bytes, QByteArray &utf8);
+
 // Exact inverse of decode; throws AppError naming the first character Windows-1252 cannot hold.
 QByteArray encode(const QString &text);
 

@@ -235,6 +235,26 @@ std::optional<double> toDouble(const std::string &ascii)
     return value;
 }
 
+// The usual number, of at most 15 digits with at most 22 of them after the separator, computed
+// directly: its digits as a whole number and the power of ten it is divided by are both exact doubles,
+// and a division of exact doubles is correctly rounded, as std::from_chars is, so both give the very
+// same double. A full update reads millions of such numbers. nullopt for any other number.
+std::optional<double> exactQuotient(const std::string &integer, const std::string &fraction)
+{
+    constexpr std::size_t maxDigits = 15; // below 2^53, so every such whole number is an exact double
+    constexpr std::size_t maxFraction = 22; // 10^22 is the largest power of ten that is an exact double
+    if (integer.size() + fraction.size() > maxDigits || fraction.size() > maxFraction)
+        return std::nullopt;
+    double mantissa = 0;
+    for (const std::string *digits : { &integer, &fraction })
+        for (char digit : *digits)
+            mantissa = mantissa * 10 + (digit - '0');
+    double divisor = 1;
+    for (std::size_t i = 0; i < fraction.size(); ++i)
+        divisor *= 10;
+    return mantissa / divisor;
+}
+
 // One date part: 1 to `maxDigits` ASCII digits with optional spaces around; -1 when malformed.
 struct DatePart {
     int value = -1;
@@ -335,7 +355,7 @@ QString timeToStr(const QTime &time)
         .arg(time.second(), 2, 10, QChar(u'0'));
 }
 
-std::optional<double> parseFloat(const QString &text)
+std::optional<double> parseFloat(QStringView text)
 {
     qsizetype position = skipSpaces(text, 0);
     bool negative = false;
@@ -362,6 +382,9 @@ std::optional<double> parseFloat(const QString &text)
     if (skipSpaces(text, position) != text.size())
         return std::nullopt;
 
+    if (exponent.empty())
+        if (const auto exact = exactQuotient(integer, fraction))
+            return negative ? -*exact : *exact;
     // Rebuilt in the C form std::from_chars reads, which never depends on the locale.
     std::string ascii
         = (integer.empty() ? std::string("0") : integer) + '.' + (fraction.empty() ? std::string("0") : fraction);
@@ -373,7 +396,7 @@ std::optional<double> parseFloat(const QString &text)
     return negative ? -*magnitude : *magnitude;
 }
 
-std::optional<qint64> parseInteger(const QString &text, qint64 min, qint64 max)
+std::optional<qint64> parseInteger(QStringView text, qint64 min, qint64 max)
 {
     qsizetype position = skipSpaces(text, 0);
     bool negative = false;
@@ -403,11 +426,11 @@ std::optional<qint32> parseInt(const QString &text)
     return number ? std::optional<qint32>(qint32(*number)) : std::nullopt;
 }
 
-std::optional<QDate> parseDate(const QString &text, const QDate &today)
+std::optional<QDate> parseDate(QStringView text, const QDate &today)
 {
     if (const auto date = exactShortDate(text))
         return date->isValid() ? date : std::nullopt;
-    const QStringList parts = text.split(u'/');
+    const QList<QStringView> parts = text.split(u'/');
     if (parts.size() != 2 && parts.size() != 3)
         return std::nullopt;
 

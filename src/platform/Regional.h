@@ -42,17 +42,17 @@ QString timeToStr(const QTime &time);
 // Number with the regional decimal comma, optional sign, optional exponent ("1,5E3", "2e-2"); no
 // thousands separators; leading and trailing spaces allowed; empty or all blanks invalid.
 // Returns std::nullopt when invalid or when the value does not fit a finite double.
-std::optional<double> parseFloat(const QString &text);
+std::optional<double> parseFloat(QStringView text);
 
 // 32-bit signed integer; optional sign; leading spaces and leading zeros allowed; trailing spaces,
 // empty text, decimals and out-of-range values invalid.
 std::optional<qint32> parseInt(const QString &text);
 // The same for any range of whole numbers [min, max].
-std::optional<qint64> parseInteger(const QString &text, qint64 min, qint64 max);
+std::optional<qint64> parseInteger(QStringView text, qint64 min, qint64 max);
 
 // Date d/m/y with '/' separators, spaces allowed around each part; day and month 1-2 digits; a year
 // of 1-2 digits falls in [todayYear-50, todayYear+49]; a year of 3-4 digits is taken as written.
 // Two parts "d/m" take today's year. Only a real calendar date is valid.
-std::optional<QDate> parseDate(const QString &text, const QDate &today = QDate::currentDate());
+std::optional<QDate> parseDate(QStringView text, const QDate &today = QDate::currentDate());
 
 } // namespace regional

@@ -16,6 +16,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 
 namespace
 {
@@ -63,13 +64,6 @@ AppError lineError(const AppError &error, const QString &type, const QString &fi
         + QStringLiteral("\rCampo %1 do registro %2 na linha %3 do arquivo").arg(field, type).arg(lineNumber));
 }
 
-// The lines of one record type in the staging table: how many, and the span of rows they lie in.
-struct TypeSpan {
-    int count = 0;
-    qint64 firstRow = 0;
-    qint64 lastRow = 0;
-};
-
 struct StoredIndex {
     QString name;
     QString sql;
@@ -77,59 +71,34 @@ struct StoredIndex {
 
 } // namespace
 
+// The statement that stores the records of one type, and how far it got.
+struct Atualizador::Loader {
+    const updatefile::Layout *layout = nullptr;
+    QList<const FieldDef *> fields; // of the layout's slots, in their order
+    std::unique_ptr<Statement> insert;
+    QByteArray constant; // UTF-8 value of a field the file does not carry, when there is one
+    UpdateStep step = UpdateStep::Leitura;
+    int total = 0;
+    int done = 0;
+    int reported = 0;
+};
+
 struct Atualizador::Session {
-    explicit Session(Database &db)
+    Session(Database &db, const TypeCounts &counts)
         : transaction(db)
+        , counts(counts)
     {
     }
 
     Transaction transaction;
-    QHash<QString, TypeSpan> spans;
+    TypeCounts counts; // lines of each record type in the file
+    std::array<std::unique_ptr<Loader>, updatefile::recordTypeCount> loaders; // by layout number
+    updatefile::RecordConverter converter { QDate::currentDate() };
+    bool parametros = false; // the settings routine ran: the first "PAR" line sets them
+    QByteArray firstParametros; // the body of that line
+    qint64 firstParametrosLine = 0;
     QSet<QString> bulkTables; // stored tables whose indexes are dropped
     QList<StoredIndex> indexes;
-    QDate today = QDate::currentDate();
-};
-
-class Atualizador::Progress
-{
-public:
-    Progress(const UpdateListener &listener, UpdateStep step, int total)
-        : m_listener(listener)
-        , m_step(step)
-        , m_total(total)
-    {
-        report();
-        m_timer.start();
-    }
-
-    void advance()
-    {
-        ++m_done;
-        if (m_timer.elapsed() >= progressIntervalMs) {
-            report();
-            m_timer.restart();
-        }
-    }
-
-    void finish()
-    {
-        if (m_total > 0)
-            m_done = m_total;
-        report();
-    }
-
-private:
-    void report()
-    {
-        if (m_listener.progress)
-            m_listener.progress(m_step, m_done, m_total);
-    }
-
-    const UpdateListener &m_listener;
-    UpdateStep m_step;
-    int m_total;
-    int m_done = 0;
-    QElapsedTimer m_timer;
 };
 
 Atualizador::Atualizador(TDados &dados, UpdateListener listener)
@@ -158,6 +127,12 @@ void Atualizador::status(const QString &text)
         m_listener.status(text);
 }
 
+void Atualizador::progress(UpdateStep step, int done, int total)
+{
+    if (m_listener.progress)
+        m_listener.progress(step, done, total);
+}
+
 // The data module's cursors on the stored tables an import rewrites.
 QList<Table *> Atualizador::sharedCursors() const
 {
@@ -181,6 +156,7 @@ void Atualizador::importa(const QString &path, UpdateRoutines &routines)
             table->checkBrowseMode();
 
     try {
+        const BulkJournal journal(db());
         importaInTransaction(path, routines);
     } catch (const AppError &error) {
         // The transaction is rolled back by now: whatever went wrong, the tables are as they were.
@@ -193,58 +169,105 @@ void Atualizador::importa(const QString &path, UpdateRoutines &routines)
 void Atualizador::importaInTransaction(const QString &path, UpdateRoutines &routines)
 {
     status(QStringLiteral("Abrindo Arquivo..."));
-    m_session = std::make_unique<Session>(db());
+    const TypeCounts counts = survey(path);
+    m_session = std::make_unique<Session>(db(), counts);
     const auto endSession = qScopeGuard([this] { m_session.reset(); });
     m_avisos.clear();
     removeAll(QStringLiteral("Importa"));
-    stage(path);
-    requireRecords(path);
-    status(QString());
     runUpdateRoutines(routines);
+    loadFile(path);
+    storeParametros();
+    status(QString());
     restoreIndexes();
     m_session->transaction.commit();
 }
 
-// A file without a single line of a known type is not an update file (an empty file, a sales export
-// picked by mistake, a file saved in another encoding): applied, it would empty every master table.
-void Atualizador::requireRecords(const QString &path)
+// Counts the lines of each record type, reading no more of a line than its type. A file without a
+// single line of a known type is not an update file (an empty file, a sales export picked by
+// mistake, a file saved in another encoding): applied, it would empty every master table, so it is
+// refused here, before anything changes.
+Atualizador::TypeCounts Atualizador::survey(const QString &path)
 {
-    const QList<QString> types = session().spans.keys();
-    if (std::none_of(types.begin(), types.end(), [](const QString &type) { return updatefile::isRecordType(type); }))
+    UpdateFileReader reader(path, updatefile::typeLength);
+    TypeCounts counts {};
+    bool known = false;
+    QByteArrayView line;
+    while (reader.readLine(line)) {
+        const int index = updatefile::layoutIndex(line);
+        if (index >= 0) {
+            ++counts[index];
+            known = true;
+        }
+    }
+    if (!known)
         throw AppError(
             QStringLiteral("O arquivo '%1' não é um arquivo de atualização: nenhuma linha começa com um "
                            "tipo de registro conhecido (CID, CLI, PRO, CTA, VEN, ITE, FOR, TIP, TBL, TBI, PAR)")
                 .arg(path));
+    return counts;
 }
 
-// One staging record per line, in the order of the lines. Each record's rowid is its LINHA + 1, so
-// reading in rowid order is reading in LINHA order.
-void Atualizador::stage(const QString &path)
+// One pass over the file: each line becomes a staging record, its rowid being its LINHA + 1 so that
+// reading in rowid order is reading in LINHA order, and each line of a type a routine asked for
+// becomes a record of that routine's table.
+void Atualizador::loadFile(const QString &path)
 {
     UpdateFileReader reader(path, updatefile::typeLength + updatefile::maxBodyLength);
     status(QStringLiteral("Lendo Arquivo..."));
-    const auto insert
-        = db().prepare(QStringLiteral("INSERT INTO %1 (rowid,%2,%3,%4) VALUES (?,?,?,?)")
-                           .arg(storedName(QStringLiteral("Importa")), quotedName(QStringLiteral("LINHA")),
-                               quotedName(QStringLiteral("TIPO")), quotedName(QStringLiteral("TEXTO"))));
-    Progress progress(m_listener, UpdateStep::Leitura, 0);
-    QString line;
-    for (qint64 index = 0; reader.readLine(line); ++index) {
-        const QString type = updatefile::typeOf(line);
-        const QString body = updatefile::bodyOf(line);
-        const qint64 row = index + 1;
-        insert->bind(1, row);
-        insert->bind(2, double(index));
-        insert->bind(3, type.isEmpty() ? QVariant() : QVariant(type));
-        insert->bind(4, body.isEmpty() ? QVariant() : QVariant(body));
-        insert->run();
-        TypeSpan &span = session().spans[type];
-        if (span.count++ == 0)
-            span.firstRow = row;
-        span.lastRow = row;
-        progress.advance();
+    const auto stage = db().prepare(QStringLiteral("INSERT INTO %1 (rowid,%2,%3,%4) VALUES (?,?,?,?)")
+                                        .arg(storedName(QStringLiteral("Importa")), quotedName(QStringLiteral("LINHA")),
+                                            quotedName(QStringLiteral("TIPO")), quotedName(QStringLiteral("TEXTO"))));
+    Session &current = session();
+    const int parametros = updatefile::layoutIndex("PAR");
+    progress(UpdateStep::Leitura, 0, 0);
+    QElapsedTimer sinceReport;
+    sinceReport.start();
+    QByteArrayView line;
+    qint64 index = 0;
+    for (; reader.readLine(line); ++index) {
+        current.converter.clear();
+        const QByteArrayView type = updatefile::typeOf(line);
+        const QByteArrayView body = updatefile::bodyOf(line);
+        stage->bindInt64(1, index + 1);
+        stage->bindDouble(2, double(index));
+        if (type.isEmpty())
+            stage->bindNull(3);
+        else
+            stage->bindUtf8(3, current.converter.utf8(type));
+        if (body.isEmpty())
+            stage->bindNull(4);
+        else
+            stage->bindUtf8(4, current.converter.utf8(body));
+        stage->run();
+
+        const int layout = updatefile::layoutIndex(type);
+        if (layout >= 0 && current.loaders[layout])
+            store(*current.loaders[layout], body, index + 1);
+        if (layout == parametros && current.parametros && current.firstParametrosLine == 0) {
+            current.firstParametros = body.toByteArray();
+            current.firstParametrosLine = index + 1;
+        }
+        if (sinceReport.elapsed() >= progressIntervalMs) {
+            reportLoad(index + 1);
+            sinceReport.restart();
+        }
     }
-    progress.finish();
+    reportLoad(index);
+    for (const auto &loader : current.loaders)
+        if (loader)
+            progress(loader->step, loader->total, loader->total);
+}
+
+// The lines read, and the records each step stored since its last report.
+void Atualizador::reportLoad(qint64 lines)
+{
+    progress(UpdateStep::Leitura, int(std::min<qint64>(lines, std::numeric_limits<int>::max())), 0);
+    for (const auto &loader : session().loaders) {
+        if (loader && loader->done != loader->reported) {
+            progress(loader->step, loader->done, loader->total);
+            loader->reported = loader->done;
+        }
+    }
 }
 
 // Before its first write, a table loses its indexes; their stored SQL is kept to build them again
@@ -271,12 +294,12 @@ void Atualizador::bulkWrite(const QString &tableName)
 void Atualizador::restoreIndexes()
 {
     const QList<StoredIndex> &indexes = session().indexes;
-    Progress progress(m_listener, UpdateStep::Indices, int(indexes.size()));
-    for (const StoredIndex &index : indexes) {
-        db().exec(index.sql);
-        progress.advance();
+    const int total = int(indexes.size());
+    progress(UpdateStep::Indices, 0, total);
+    for (int done = 0; done < total; ++done) {
+        db().exec(indexes[done].sql);
+        progress(UpdateStep::Indices, done + 1, total);
     }
-    progress.finish();
 }
 
 void Atualizador::refreshCursors()
@@ -300,24 +323,29 @@ void Atualizador::removeAll(const QString &tableName)
     db().exec(QStringLiteral("DELETE FROM %1").arg(storedName(tableName)));
 }
 
-bool Atualizador::exists(const QString &select)
+// Whether a detail table holds records whose link leads to none of its master records (of those
+// `masterCondition` selects, when given): its count against the count of those whose link does, which the index on the
+// link field answers without reading the records themselves.
+bool Atualizador::hasOrphans(const QString &detailName, const QString &masterCondition)
 {
-    const auto query = db().prepare(QStringLiteral("SELECT EXISTS (%1)").arg(select));
+    const TableDef &detail = declared(detailName);
+    const auto query
+        = db().prepare(QStringLiteral("SELECT (SELECT count(*) FROM %1) - (SELECT count(*) FROM %1 WHERE %2 IN (%3))")
+                           .arg(storedName(detailName), linkField(detail), masterKeys(detail, masterCondition)));
     return query->step() && query->columnInt64(0) != 0;
 }
 
 // Deletes the records of a detail table that belong to a record of its master; `masterCondition`,
 // when given, narrows the master records to those it selects. Records whose link leads to no master
 // record stay. When every record has its master, which is the usual case, the table is emptied at
-// once instead of record by record; the test runs while the table still has its indexes.
+// once instead of record by record; the test runs while the tables still have their indexes.
 void Atualizador::removeLinked(const QString &detailName, const QString &masterCondition)
 {
     const TableDef &detail = declared(detailName);
     const QString stored = storedName(detailName);
     const QString link = linkField(detail);
     const QString masters = masterKeys(detail, masterCondition);
-    const bool keepSome
-        = exists(QStringLiteral("SELECT 1 FROM %1 WHERE %2 IS NULL OR %2 NOT IN (%3)").arg(stored, link, masters));
+    const bool keepSome = hasOrphans(detailName, masterCondition);
     bulkWrite(detailName);
     if (keepSome)
         db().exec(QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3)").arg(stored, link, masters));
@@ -325,112 +353,131 @@ void Atualizador::removeLinked(const QString &detailName, const QString &masterC
         db().exec(QStringLiteral("DELETE FROM %1").arg(stored));
 }
 
-// Visits the staged lines of `type` in LINHA order (only the first when `firstOnly`), with the
-// number of each line in the file, counted from 1.
-void Atualizador::forEachStaged(const QString &type, const Visit &visit, bool firstOnly)
+// Names the record type whose lines fill the layout's table; the pass over the file then appends one
+// record per line of that type, in file order. A detail's link field comes from the line, whatever
+// record its master stands on.
+void Atualizador::expect(
+    UpdateStep step, const QString &type, const QString &constantField, const QString &constantValue)
 {
-    const TypeSpan span = session().spans.value(type);
-    if (span.count == 0)
-        return;
-    const auto select
-        = db().prepare(QStringLiteral("SELECT rowid,%1 FROM %2 WHERE rowid BETWEEN ? AND ? AND %3=? ORDER BY rowid%4")
-                           .arg(quotedName(QStringLiteral("TEXTO")), storedName(QStringLiteral("Importa")),
-                               quotedName(QStringLiteral("TIPO")), firstOnly ? QStringLiteral(" LIMIT 1") : QString()));
-    select->bind(1, span.firstRow);
-    select->bind(2, span.lastRow);
-    select->bind(3, type);
-    while (select->step())
-        visit(select->columnInt64(0), select->column(1).toString());
-}
-
-// Appends one record per staged line of `type` to the layout's table, in file order; a detail's link
-// field comes from the line, whatever record its master stands on.
-void Atualizador::load(UpdateStep step, const QString &type, const QString &constantField, const QString &constantValue)
-{
-    const updatefile::Layout &layout = updatefile::layout(type);
-    const TableDef &table = declared(layout.table);
-    QList<const FieldDef *> fields;
+    const int index = updatefile::layoutIndex(type.toLatin1());
+    auto loader = std::make_unique<Loader>();
+    loader->layout = &updatefile::layout(index);
+    loader->step = step;
+    loader->total = session().counts[index];
+    const TableDef &table = declared(loader->layout->table);
     QStringList columns;
-    QStringList marks;
-    for (const updatefile::Slot &slot : layout.fieldSlots) {
-        fields << table.field(slot.field);
+    for (const updatefile::Slot &slot : loader->layout->fieldSlots) {
+        loader->fields << table.field(slot.field);
         columns << quotedName(slot.field);
-        marks << QStringLiteral("?");
     }
     if (!constantField.isEmpty()) {
         columns << quotedName(constantField);
-        marks << QStringLiteral("?");
+        loader->constant = constantValue.toUtf8();
     }
-    bulkWrite(layout.table);
-    const auto insert = db().prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                         .arg(storedTableName(table.file), columns.join(u','), marks.join(u',')));
-    Progress progress(m_listener, step, session().spans.value(type).count);
-    forEachStaged(
-        type,
-        [&](qint64 lineNumber, const QString &body) {
-            for (int i = 0; i < fields.size(); ++i)
-                insert->bind(i + 1, slotValue(layout, i, *fields[i], body, lineNumber));
-            if (!constantField.isEmpty())
-                insert->bind(int(fields.size()) + 1, constantValue);
-            insert->run();
-            progress.advance();
-        },
-        false);
-    progress.finish();
+    bulkWrite(loader->layout->table);
+    loader->insert = db().prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                      .arg(storedTableName(table.file), columns.join(u','),
+                                          QStringList(columns.size(), QStringLiteral("?")).join(u',')));
+    progress(step, 0, loader->total);
+    session().loaders[index] = std::move(loader);
+}
+
+namespace
+{
+
+void bindValue(Statement &statement, int index, const updatefile::Value &value)
+{
+    switch (value.kind) {
+    case updatefile::Value::Kind::Empty:
+        statement.bindNull(index);
+        break;
+    case updatefile::Value::Kind::Text:
+        statement.bindUtf8(index, value.text);
+        break;
+    case updatefile::Value::Kind::Number:
+        statement.bindDouble(index, value.number);
+        break;
+    case updatefile::Value::Kind::Integer:
+        statement.bindInt64(index, value.integer);
+        break;
+    }
+}
+
+} // namespace
+
+// Appends the record of one line; an invalid value is reported with its place in the file.
+void Atualizador::store(Loader &loader, QByteArrayView body, qint64 lineNumber)
+{
+    Statement &insert = *loader.insert;
+    const QList<updatefile::Slot> &fieldSlots = loader.layout->fieldSlots;
+    for (int i = 0; i < fieldSlots.size(); ++i) {
+        try {
+            bindValue(insert, i + 1, session().converter.value(*loader.fields[i], body, fieldSlots[i]));
+        } catch (const AppError &error) {
+            throw lineError(error, loader.layout->type, fieldSlots[i].field, lineNumber);
+        }
+    }
+    if (!loader.constant.isEmpty())
+        insert.bindUtf8(int(fieldSlots.size()) + 1, loader.constant);
+    insert.run();
+    ++loader.done;
 }
 
 void Atualizador::AtualizaCidades()
 {
     removeAll(QStringLiteral("Cidades"));
-    load(UpdateStep::Cidades, QStringLiteral("CID"));
+    expect(UpdateStep::Cidades, QStringLiteral("CID"));
 }
 
 // Every client goes with its receivables and its sales history; records of those tables whose client
-// is not in the table stay, as do items whose sale is not one of a client's.
+// is not in the table stay, as do items whose sale is not one of a client's. When every sale is a
+// client's, which is the usual case, the items to remove are those of any sale, and finding out
+// whether some must stay needs no look at the clients.
 void Atualizador::AtualizaClientes()
 {
     const TableDef &historico = declared(QStringLiteral("Historico"));
     const QString saleOfAClient
         = QStringLiteral("%1 IN (%2)").arg(linkField(historico), masterKeys(historico, QString()));
+    const bool everySaleIsAClients = !hasOrphans(historico.name, QString());
     removeLinked(QStringLiteral("Financeiro"), QString());
-    removeLinked(QStringLiteral("HistoricoItens"), saleOfAClient);
+    removeLinked(QStringLiteral("HistoricoItens"), everySaleIsAClients ? QString() : saleOfAClient);
     removeLinked(historico.name, QString());
     removeAll(QStringLiteral("Clientes"));
     // Every client as received from the head office is marked "N".
-    load(UpdateStep::Clientes, QStringLiteral("CLI"), QStringLiteral("PRECO"), QStringLiteral("N"));
+    expect(UpdateStep::Clientes, QStringLiteral("CLI"), QStringLiteral("PRECO"), QStringLiteral("N"));
 }
 
 void Atualizador::AtualizaProdutos()
 {
     removeAll(QStringLiteral("Produtos"));
-    load(UpdateStep::Produtos, QStringLiteral("PRO"));
+    expect(UpdateStep::Produtos, QStringLiteral("PRO"));
 }
 
 void Atualizador::AtualizaFinanceiro()
 {
-    load(UpdateStep::Financeiro, QStringLiteral("CTA"));
+    expect(UpdateStep::Financeiro, QStringLiteral("CTA"));
 }
 
 void Atualizador::AtualizaHistorico()
 {
-    load(UpdateStep::Historico, QStringLiteral("VEN"));
+    expect(UpdateStep::Historico, QStringLiteral("VEN"));
 }
 
 void Atualizador::AtualizaHistoricoItens()
 {
-    load(UpdateStep::HistoricoItens, QStringLiteral("ITE"));
+    expect(UpdateStep::HistoricoItens, QStringLiteral("ITE"));
 }
 
 void Atualizador::AtualizaFormas()
 {
     removeAll(QStringLiteral("Formas"));
-    load(UpdateStep::Formas, QStringLiteral("FOR"));
+    expect(UpdateStep::Formas, QStringLiteral("FOR"));
 }
 
 void Atualizador::AtualizaTipos()
 {
     removeAll(QStringLiteral("Tipos"));
-    load(UpdateStep::Tipos, QStringLiteral("TIP"));
+    expect(UpdateStep::Tipos, QStringLiteral("TIP"));
 }
 
 // Every price table goes with its items; items of a table code that is not in the table stay.
@@ -438,51 +485,43 @@ void Atualizador::AtualizaTabelas()
 {
     removeLinked(QStringLiteral("TabelasItens"), QString());
     removeAll(QStringLiteral("Tabelas"));
-    load(UpdateStep::Tabelas, QStringLiteral("TBL"));
-    load(UpdateStep::TabelasItens, QStringLiteral("TBI"));
+    expect(UpdateStep::Tabelas, QStringLiteral("TBL"));
+    expect(UpdateStep::TabelasItens, QStringLiteral("TBI"));
 }
 
-// The value of the layout's slot `index`; an invalid one is reported with its place in the file.
-QVariant Atualizador::slotValue(
-    const updatefile::Layout &layout, int index, const FieldDef &field, const QString &body, qint64 lineNumber)
-{
-    const updatefile::Slot &slot = layout.fieldSlots[index];
-    try {
-        return updatefile::slotValue(field, body, slot, session().today);
-    } catch (const AppError &error) {
-        throw lineError(error, layout.type, slot.field, lineNumber);
-    }
-}
-
-// Only the first "PAR" line counts. A file without one leaves the settings as they are.
+// Only the first "PAR" line counts; it is stored after the pass. A file without one leaves the
+// settings as they are.
 void Atualizador::AtualizaParametros()
 {
-    const QString type = QStringLiteral("PAR");
-    const bool present = session().spans.value(type).count > 0;
-    Progress progress(m_listener, UpdateStep::Parametros, present ? 1 : 0);
-    if (present) {
-        forEachStaged(
-            type, [this](qint64 lineNumber, const QString &body) { storeParametros(lineNumber, body); }, true);
-        progress.advance();
-    }
-    progress.finish();
+    Session &current = session();
+    current.parametros = true;
+    progress(UpdateStep::Parametros, 0, current.counts[updatefile::layoutIndex("PAR")] > 0 ? 1 : 0);
 }
 
 // Sets the salesperson's code, name and manifest number in the settings record; an empty settings
 // table gets its record here, as editing an empty table appends one.
-void Atualizador::storeParametros(qint64 lineNumber, const QString &body)
+void Atualizador::storeParametros()
 {
+    Session &current = session();
+    if (!current.parametros)
+        return;
+    if (current.firstParametrosLine == 0) {
+        progress(UpdateStep::Parametros, 0, 0);
+        return;
+    }
     const updatefile::Layout &layout = updatefile::layout(QStringLiteral("PAR"));
     const TableDef &table = declared(layout.table);
+    current.converter.clear();
     QStringList columns;
-    QVariantList values;
-    for (int i = 0; i < layout.fieldSlots.size(); ++i) {
-        const updatefile::Slot &slot = layout.fieldSlots[i];
-        const QVariant value = slotValue(layout, i, *table.field(slot.field), body, lineNumber);
-        if (slot.field == u"VENDEDOR" && !salespersoncode::usableInFileName(value.toString())) {
+    QList<updatefile::Value> values;
+    for (const updatefile::Slot &slot : layout.fieldSlots) {
+        const updatefile::Value value
+            = current.converter.value(*table.field(slot.field), current.firstParametros, slot);
+        const QString text = QString::fromUtf8(value.text);
+        if (slot.field == u"VENDEDOR" && !salespersoncode::usableInFileName(text)) {
             m_avisos << QStringLiteral("O código de vendedor '%1' do arquivo de atualização não pode fazer parte "
                                        "de um nome de arquivo e não foi aceito; o código anterior foi mantido.")
-                            .arg(shownCode(value.toString()));
+                            .arg(shownCode(text));
             continue;
         }
         columns << quotedName(slot.field);
@@ -496,12 +535,14 @@ void Atualizador::storeParametros(qint64 lineNumber, const QString &body)
     if (row.isValid()) {
         write = db().prepare(
             QStringLiteral("UPDATE %1 SET %2=? WHERE rowid=?").arg(stored, columns.join(QStringLiteral("=?,"))));
-        values << row;
+        write->bindInt64(int(values.size()) + 1, row.toLongLong());
     } else {
         write = db().prepare(
             QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                 .arg(stored, columns.join(u','), QStringList(columns.size(), QStringLiteral("?")).join(u',')));
     }
-    write->bindAll(values);
+    for (int i = 0; i < values.size(); ++i)
+        bindValue(*write, i + 1, values[i]);
     write->run();
+    progress(UpdateStep::Parametros, 1, 1);
 }

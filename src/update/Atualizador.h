@@ -1,22 +1,19 @@
 #pragma once
 
+#include "update/UpdateLayout.h"
 #include "update/UpdateRoutines.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+#include <array>
 #include <functional>
 #include <memory>
 
 class TDados;
 class Database;
 class Table;
-struct FieldDef;
-namespace updatefile
-{
-struct Layout;
-}
 
 // The steps of an import, as reported to the progress callback.
 enum class UpdateStep {
@@ -36,9 +33,11 @@ enum class UpdateStep {
 };
 
 // What an import tells the screen. `progress` is called with done = 0 when a step starts (total is
-// the number of records the step stores; 0 while staging, whose length is not known in advance),
+// the number of records the step stores; 0 for reading the file, whose done counts the lines read),
 // now and then while it runs (at most every few tens of milliseconds, so the receiver may process
-// pending window events there), and with done = total when it ends.
+// pending window events there), and with done = total when it ends. The file is read once, and each
+// of its lines stored at once in the table of its type, so the steps of the record types run side by
+// side: they all start before the file is read and end after it.
 struct UpdateListener {
     std::function<void(const QString &text)> status;
     std::function<void(UpdateStep step, int done, int total)> progress;
@@ -47,6 +46,12 @@ struct UpdateListener {
 // Applies an update file to the local tables (no GUI). The whole import is one transaction: the
 // staging of the file and the ten routines are committed together at the end, and any error (an
 // invalid value, a full disk, the program killed) leaves every table and the settings as they were.
+//
+// Each routine removes the old records of its table and names the record type that refills it; then
+// one pass over the file stages every line in Importa and stores each record of those types in its
+// table, so a line is read and converted once. Removing first gives the same tables as filling type
+// by type: the removals depend only on the old records, and the new ones keep the order of the file.
+// As the whole import is one transaction, it makes no difference either which line's error stops it.
 //
 // Bulk work does not go through the table cursors: a full update writes about a million records, and
 // a cursor keeps its list of visible records up to date on every post. The routines write with
@@ -59,17 +64,19 @@ public:
     explicit Atualizador(TDados &dados, UpdateListener listener = {});
     ~Atualizador() override;
 
-    // Stages the file at `path` in Importa and runs the ten routines in their order, through
-    // `routines` (this object's own unless the screen passes itself). Throws AppError on any error,
-    // after every change has been rolled back; its text then ends saying that nothing was changed. A
-    // file without a line of a known record type is refused.
+    // Checks the file at `path`, runs the ten routines in their order through `routines` (this
+    // object's own unless the screen passes itself), then reads the file, staging its lines in Importa
+    // and storing the records of each type. Throws AppError on any error, after every change has been
+    // rolled back; its text then ends saying that nothing was changed. A file without a line of a
+    // known record type is refused before anything changes.
     void importa(const QString &path);
     void importa(const QString &path, UpdateRoutines &routines);
 
     // Notices for the user from the last successful import (a salesperson code that was not taken).
     const QStringList &avisos() const { return m_avisos; }
 
-    // The routines run only inside importa(); each replaces its tables by the staged records.
+    // The routines run only inside importa(); each removes the old records of its tables and names the
+    // record types that fill them.
     void AtualizaCidades() override;
     void AtualizaClientes() override;
     void AtualizaProdutos() override;
@@ -83,29 +90,29 @@ public:
 
 private:
     struct Session;
-    class Progress;
+    struct Loader;
+    using TypeCounts = std::array<int, updatefile::recordTypeCount>;
 
     Database &db();
     Session &session();
     QList<Table *> sharedCursors() const;
     void status(const QString &text);
-    using Visit = std::function<void(qint64 lineNumber, const QString &body)>;
+    void progress(UpdateStep step, int done, int total);
 
     void importaInTransaction(const QString &path, UpdateRoutines &routines);
-    void stage(const QString &path);
-    void requireRecords(const QString &path);
+    TypeCounts survey(const QString &path);
+    void loadFile(const QString &path);
+    void reportLoad(qint64 lines);
     void bulkWrite(const QString &tableName);
     void restoreIndexes();
     void refreshCursors();
-    bool exists(const QString &select);
+    bool hasOrphans(const QString &detailName, const QString &masterCondition);
     void removeAll(const QString &tableName);
     void removeLinked(const QString &detailName, const QString &masterCondition);
-    void load(
+    void expect(
         UpdateStep step, const QString &type, const QString &constantField = {}, const QString &constantValue = {});
-    QVariant slotValue(
-        const updatefile::Layout &layout, int index, const FieldDef &field, const QString &body, qint64 lineNumber);
-    void forEachStaged(const QString &type, const Visit &visit, bool firstOnly);
-    void storeParametros(qint64 lineNumber, const QString &body);
+    void store(Loader &loader, QByteArrayView body, qint64 lineNumber);
+    void storeParametros();
 
     TDados &m_dados;
     UpdateListener m_listener;

@@ -1,26 +1,14 @@
 #include "update/UpdateFileReader.h"
 
 #include "platform/AppError.h"
-#include "platform/Cp1252.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
 
 constexpr qint64 blockSize = 1 << 20;
-
-// Windows-1252 differs from Latin-1 only in bytes 0x80-0x9F; a line without them, which is nearly
-// every line, decodes through Qt's much faster Latin-1 conversion to the very same text.
-QString decodeLine(const char *data, qsizetype size)
-{
-    for (qsizetype i = 0; i < size; ++i) {
-        const auto byte = static_cast<unsigned char>(data[i]);
-        if (byte >= 0x80 && byte <= 0x9F)
-            return cp1252::decode(QByteArray::fromRawData(data, size));
-    }
-    return QString::fromLatin1(data, size);
-}
 
 [[noreturn]] void throwReadError(const QFile &file)
 {
@@ -60,6 +48,7 @@ bool UpdateFileReader::fill()
     if (read < 0)
         throwReadError(m_file);
     m_buffer.resize(read);
+    m_nextCr = m_nextLf = -1;
     return read > 0;
 }
 
@@ -69,18 +58,32 @@ void UpdateFileReader::keep(const char *data, qsizetype size)
     m_line.append(data, std::min(size, m_lineLimit - m_line.size()));
 }
 
+// The position of the first `c` at or after the read position in the block (the block's size when
+// there is none). A position found is kept while it lies ahead, so each byte of a block is searched
+// at most once for each of the two characters, however the lines fall.
+qsizetype UpdateFileReader::next(char c, qsizetype &found)
+{
+    if (found < m_pos) {
+        const char *data = m_buffer.constData();
+        const void *at = std::memchr(data + m_pos, c, size_t(m_buffer.size() - m_pos));
+        found = at ? static_cast<const char *>(at) - data : m_buffer.size();
+    }
+    return found;
+}
+
 // Each byte is looked at once: the search for the line end goes on where it stopped when a block
 // runs out, and a line holds at most the limit's characters, so time is linear in the file's length
 // and memory bounded by the block and the limit, however long a line is.
-bool UpdateFileReader::readLine(QString &line)
+bool UpdateFileReader::readLine(QByteArrayView &line)
 {
-    m_line.clear();
+    if (!m_line.isEmpty())
+        m_line.clear();
     bool started = false;
     for (;;) {
         if (m_pos >= m_buffer.size() && !fill()) {
             if (!started)
                 return false;
-            line = decodeLine(m_line.constData(), m_line.size());
+            line = m_line;
             return true;
         }
         const char *data = m_buffer.constData();
@@ -92,11 +95,19 @@ bool UpdateFileReader::readLine(QString &line)
         }
         started = true;
         const char *begin = data + m_pos;
-        const char *end = std::find_if(begin, data + size, [](char c) { return c == '\r' || c == '\n'; });
-        keep(begin, end - begin);
+        const char *end = data + std::min(next('\r', m_nextCr), next('\n', m_nextLf));
         m_pos = end - data;
-        if (m_pos == size)
+        if (m_pos == size) {
+            keep(begin, end - begin);
             continue;
+        }
+        // A line that lies whole in the block, nearly every line, is handed over where it stands.
+        if (m_line.isEmpty())
+            line = QByteArrayView(begin, std::min<qsizetype>(end - begin, m_lineLimit));
+        else {
+            keep(begin, end - begin);
+            line = m_line;
+        }
         // A CR at the very end of the block may be the first half of a CR LF still to be read.
         if (data[m_pos] == '\r') {
             if (m_pos + 1 < size)
@@ -105,7 +116,6 @@ bool UpdateFileReader::readLine(QString &line)
                 m_skipLf = true;
         }
         ++m_pos;
-        line = decodeLine(m_line.constData(), m_line.size());
         return true;
     }
 }

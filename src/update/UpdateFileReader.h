@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QFile>
 #include <QString>
 
-// Reads an update file line by line, decoding Windows-1252. A full update weighs some hundred
-// megabytes, so the file is streamed in blocks instead of being held whole in memory.
+// Reads an update file line by line, as the Windows-1252 bytes it holds. A full update weighs some
+// hundred megabytes, so the file is streamed in blocks instead of being held whole in memory, and
+// the lines are handed over undecoded: the loader converts only what it stores.
 //
 // Line ends follow cp1252::readLines: CR LF, a lone LF and a lone CR each end a line. The head office
 // writes CR LF; accepting the other two keeps a file that passed through a Unix tool or an old Mac
@@ -14,15 +16,17 @@
 class UpdateFileReader
 {
 public:
-    // Lines are cut to their first `lineLimit` characters. Throws AppError when the file cannot be
-    // opened or starts with a Unicode byte-order mark.
+    // Lines are cut to their first `lineLimit` bytes (one byte is one character). Throws AppError when the file cannot
+    // be opened or starts with a Unicode byte-order mark.
     explicit UpdateFileReader(const QString &path, qsizetype lineLimit);
 
-    // The next line without its line end; false at the end of the file. Throws AppError on a read error.
-    bool readLine(QString &line);
+    // The next line without its line end, valid until the next call; false at the end of the file.
+    // Throws AppError on a read error.
+    bool readLine(QByteArrayView &line);
 
 private:
     bool fill();
+    qsizetype next(char c, qsizetype &found);
     void keep(const char *data, qsizetype size);
 
     QFile m_file;
@@ -30,5 +34,7 @@ private:
     QByteArray m_buffer; // the block being read
     qsizetype m_pos = 0; // the first byte of the block not yet read
     QByteArray m_line; // the kept characters of the line being read
+    qsizetype m_nextCr = -1; // where the next CR and LF of the block are, once searched
+    qsizetype m_nextLf = -1;
     bool m_skipLf = false; // the previous line ended with a CR at the end of a block
 };

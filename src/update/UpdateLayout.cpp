@@ -1,8 +1,12 @@
 #include "update/UpdateLayout.h"
 
 #include "platform/AppError.h"
+#include "platform/Cp1252.h"
 #include "platform/Regional.h"
 
+#include <QVarLengthArray>
+
+#include <algorithm>
 #include <optional>
 
 namespace updatefile
@@ -53,56 +57,87 @@ QList<Layout> buildLayouts()
     };
 }
 
-bool isBlank(QStringView text)
+bool isBlank(QByteArrayView text)
 {
-    for (QChar c : text)
-        if (c != u' ')
+    for (char c : text)
+        if (c != ' ')
             return false;
     return true;
 }
 
-QVariant numberValue(const FieldDef &field, QStringView text)
+// A slot of a number or a date as the parsers read it. Every character they accept is ASCII, and
+// any other byte makes the value invalid whichever character it stands for, so the bytes are simply
+// widened; the slots are short and the characters stay on the stack.
+class ParsedText
 {
-    // The parser reads the characters in place; `text` outlives the call.
-    const auto number = regional::parseFloat(QString::fromRawData(text.data(), text.size()));
-    if (!number)
-        throw AppError(
-            QStringLiteral("'%1' não é um valor de ponto flutuante válido para o campo '%2'").arg(text, field.name));
-    return *number;
+public:
+    explicit ParsedText(QByteArrayView bytes)
+        : m_chars(bytes.size())
+    {
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            m_chars[i] = static_cast<unsigned char>(bytes[i]);
+    }
+
+    QStringView view() const { return QStringView(m_chars.data(), m_chars.size()); }
+
+private:
+    QVarLengthArray<char16_t, 16> m_chars;
+};
+
+// The slot's text as the messages show it.
+QString shown(QByteArrayView bytes)
+{
+    return cp1252::decode(bytes.toByteArray());
 }
 
-QVariant integerValue(const FieldDef &field, QStringView text)
+Value numberValue(const FieldDef &field, QByteArrayView text)
 {
-    // The parser reads the characters in place; `text` outlives the call.
-    const auto number = regional::parseInteger(
-        QString::fromRawData(text.data(), text.size()), field.minInteger(), field.maxInteger());
+    const auto number = regional::parseFloat(ParsedText(text).view());
     if (!number)
-        throw AppError(QStringLiteral("'%1' não é um inteiro válido para o campo '%2'").arg(text, field.name));
-    return *number;
+        throw AppError(QStringLiteral("'%1' não é um valor de ponto flutuante válido para o campo '%2'")
+                           .arg(shown(text), field.name));
+    Value value;
+    value.kind = Value::Kind::Number;
+    value.number = *number;
+    return value;
 }
 
-// The stored form "yyyy-MM-dd", written by hand: QDate::toString goes through a printf-style
-// formatter, which a full update would call over a million times.
-QString isoDate(const QDate &date)
+Value integerValue(const FieldDef &field, QByteArrayView text)
 {
-    const int parts[] = { date.year(), date.month(), date.day() };
+    const auto number = regional::parseInteger(ParsedText(text).view(), field.minInteger(), field.maxInteger());
+    if (!number)
+        throw AppError(QStringLiteral("'%1' não é um inteiro válido para o campo '%2'").arg(shown(text), field.name));
+    Value value;
+    value.kind = Value::Kind::Integer;
+    value.integer = *number;
+    return value;
+}
+
+// Writes the stored form "yyyy-MM-dd" of a date into `out`, ten characters.
+void writeIsoDate(const QDate &date, char *out)
+{
+    int parts[3];
+    date.getDate(&parts[0], &parts[1], &parts[2]);
     const int widths[] = { 4, 2, 2 };
-    QString text(10, u'-');
     int position = 0;
     for (int i = 0; i < 3; ++i) {
         for (int digit = widths[i] - 1, value = parts[i]; digit >= 0; --digit, value /= 10)
-            text[position + digit] = QChar(u'0' + value % 10);
-        position += widths[i] + 1;
+            out[position + digit] = char('0' + value % 10);
+        position += widths[i];
+        if (i < 2)
+            out[position++] = '-';
     }
-    return text;
 }
 
-QVariant dateValue(QStringView text, const QDate &today)
+// The bytes of a text slot as the field keeps them: cut to its size, without trailing blanks.
+QByteArrayView storedBytes(const FieldDef &field, QByteArrayView text)
 {
-    const std::optional<QDate> date = regional::parseDate(QString::fromRawData(text.data(), text.size()), today);
-    if (!date)
-        throw AppError(QStringLiteral("'%1' não é uma data válida").arg(text));
-    return isoDate(*date);
+    if (field.type == FieldType::Text && field.size > 0 && text.size() > field.size)
+        text.truncate(field.size);
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == ' ')
+        --end;
+    return text.first(end);
 }
 
 const QList<Layout> &layouts()
@@ -111,48 +146,88 @@ const QList<Layout> &layouts()
     return all;
 }
 
-const Layout *findLayout(const QString &type)
-{
-    for (const Layout &candidate : layouts())
-        if (candidate.type == type)
-            return &candidate;
-    return nullptr;
-}
-
 } // namespace
 
 const Layout &layout(const QString &type)
 {
-    if (const Layout *found = findLayout(type))
-        return *found;
-    throw AppError(QStringLiteral("Tipo de registro de atualização desconhecido: '%1'").arg(type));
+    const int index = layoutIndex(type.toLatin1());
+    if (index < 0)
+        throw AppError(QStringLiteral("Tipo de registro de atualização desconhecido: '%1'").arg(type));
+    return layout(index);
 }
 
-bool isRecordType(const QString &type)
+const Layout &layout(int index)
 {
-    return findLayout(type) != nullptr;
+    return layouts().at(index);
 }
 
-QString typeOf(QStringView line)
+// Asked once for every line of a file: the codes are compared as bytes.
+int layoutIndex(QByteArrayView type)
 {
-    return line.left(typeLength).toString();
+    static const QList<QByteArray> codes = [] {
+        QList<QByteArray> all;
+        for (const Layout &candidate : layouts())
+            all << candidate.type.toLatin1();
+        return all;
+    }();
+    for (int i = 0; i < codes.size(); ++i)
+        if (codes[i] == type)
+            return i;
+    return -1;
 }
 
-QString bodyOf(QStringView line)
+QByteArrayView typeOf(QByteArrayView line)
 {
-    return line.mid(typeLength).left(maxBodyLength).toString();
+    return line.first(std::min<qsizetype>(line.size(), typeLength));
 }
 
-QStringView cut(QStringView body, int first, int width)
+QByteArrayView bodyOf(QByteArrayView line)
+{
+    return cut(line, typeLength + 1, maxBodyLength);
+}
+
+QByteArrayView cut(QByteArrayView body, int first, int width)
 {
     if (first > body.size())
         return {};
-    return body.mid(first - 1).left(width);
+    return body.sliced(first - 1, std::min<qsizetype>(width, body.size() - (first - 1)));
 }
 
-QVariant slotValue(const FieldDef &field, QStringView body, const Slot &slot, const QDate &today)
+// Room for every text of one record: its staged type and body and each of its slots, at three
+// bytes of UTF-8 for each byte of the file at most, and a date's ten characters per slot.
+constexpr qsizetype textCapacity = 4 * 3 * (typeLength + maxBodyLength);
+
+RecordConverter::RecordConverter(const QDate &today)
+    : m_today(today)
 {
-    const QStringView text = cut(body, slot.first, slot.width);
+    m_texts.reserve(textCapacity);
+}
+
+void RecordConverter::clear()
+{
+    m_texts.resize(0); // keeps the reserved room, unlike clear()
+}
+
+// The buffer never grows past what it reserved, so the texts handed out before stay where they are.
+char *RecordConverter::reserve(qsizetype size)
+{
+    Q_ASSERT(m_texts.size() + size <= textCapacity);
+    const qsizetype start = m_texts.size();
+    m_texts.resize(start + size);
+    return m_texts.data() + start;
+}
+
+QByteArrayView RecordConverter::utf8(QByteArrayView bytes)
+{
+    const qsizetype start = m_texts.size();
+    Q_ASSERT(start + 3 * bytes.size() <= textCapacity);
+    cp1252::appendUtf8(bytes, m_texts);
+    return QByteArrayView(m_texts.constData() + start, m_texts.size() - start);
+}
+
+Value RecordConverter::value(const FieldDef &field, QByteArrayView body, const Slot &slot)
+{
+    const QByteArrayView text = cut(body, slot.first, slot.width);
     if (text.isEmpty() || (slot.blankIsEmpty && isBlank(text)))
         return {};
     switch (field.type) {
@@ -160,10 +235,26 @@ QVariant slotValue(const FieldDef &field, QStringView body, const Slot &slot, co
         return numberValue(field, text);
     case FieldType::Integer:
         return integerValue(field, text);
-    case FieldType::Date:
-        return dateValue(text, today);
-    default:
-        return storedText(field, text);
+    case FieldType::Date: {
+        const std::optional<QDate> date = regional::parseDate(ParsedText(text).view(), m_today);
+        if (!date)
+            throw AppError(QStringLiteral("'%1' não é uma data válida").arg(shown(text)));
+        Value value;
+        value.kind = Value::Kind::Text;
+        char *iso = reserve(10);
+        writeIsoDate(*date, iso);
+        value.text = QByteArrayView(iso, 10);
+        return value;
+    }
+    default: {
+        const QByteArrayView stored = storedBytes(field, text);
+        if (stored.isEmpty())
+            return {};
+        Value value;
+        value.kind = Value::Kind::Text;
+        value.text = utf8(stored);
+        return value;
+    }
     }
 }
 

@@ -1,8 +1,9 @@
-#include "data/SqlNames.h"
 #include "UpdateFixture.h"
+#include "data/SqlNames.h"
 
 #include "data/Filter.h"
 #include "platform/AppError.h"
+#include "platform/Cp1252.h"
 #include "update/Atualizador.h"
 #include "update/UpdateLayout.h"
 
@@ -434,42 +435,65 @@ TEST_F(AtualizadorTest, FullDiskIsReportedInPortuguese)
 {
     addClientWithHistory(u"000001"_qs, u"ARAXÁ"_qs, 1);
     const QStringList before = snapshot();
-    const auto pages = d().database().prepare(u"PRAGMA page_count"_qs);
-    pages->step();
-    d().database().exec(u"PRAGMA max_page_count=%1"_qs.arg(pages->columnInt64(0)));
+    qint64 pageCount = 0;
+    {
+        const auto pages = d().database().prepare(u"PRAGMA page_count"_qs);
+        pages->step();
+        pageCount = pages->columnInt64(0);
+    }
+    d().database().exec(u"PRAGMA max_page_count=%1"_qs.arg(pageCount));
     EXPECT_EQ(errorOf([&] { importa(sampleFile()); }),
         u"Não há espaço livre no disco para gravar os dados.\rNenhum dado foi alterado."_qs);
     EXPECT_EQ(snapshot(), before);
 }
 
-// The screen learns the steps in order, each starting at 0 and ending at the number of its records.
+// The load runs under a rollback journal; the database goes back to its write-ahead log afterwards,
+// whether the import succeeded or not.
+TEST_F(AtualizadorTest, DatabaseKeepsItsLogAfterAnImport)
+{
+    const auto journalMode = [&] {
+        const auto mode = d().database().prepare(u"PRAGMA journal_mode"_qs);
+        mode->step();
+        return mode->column(0).toString();
+    };
+    importa(sampleFile());
+    EXPECT_EQ(journalMode(), u"wal"_qs);
+    const QString bad = writeFile({ record(u"PRO"_qs, { { 211, u"1.234,50"_qs } }) });
+    EXPECT_FALSE(errorOf([&] { importa(bad); }).isEmpty());
+    EXPECT_EQ(journalMode(), u"wal"_qs);
+}
+
+// The screen learns every step: each starts at 0 and grows to the number of its records. The steps of
+// the record types start as their routines run, before the file is read, and end once it is read.
 TEST_F(AtualizadorTest, ReportsStatusAndProgressOfEveryStep)
 {
     QStringList statuses;
-    QList<UpdateStep> steps;
-    QMap<UpdateStep, QPair<int, int>> firstAndLast;
+    QList<UpdateStep> started;
+    QMap<UpdateStep, QPair<int, int>> last;
     UpdateListener listener;
     listener.status = [&](const QString &text) { statuses << text; };
     listener.progress = [&](UpdateStep step, int done, int total) {
-        if (steps.isEmpty() || steps.last() != step) {
-            steps << step;
-            EXPECT_EQ(done, 0);
+        if (!last.contains(step)) {
+            started << step;
+            EXPECT_EQ(done, 0) << int(step);
         }
-        firstAndLast[step] = { done, total };
+        EXPECT_GE(done, last.value(step).first) << int(step);
+        last[step] = { done, total };
     };
     Atualizador atualizador(d(), listener);
     atualizador.importa(sampleFile());
 
     EXPECT_EQ(statuses, (QStringList { u"Abrindo Arquivo..."_qs, u"Lendo Arquivo..."_qs, QString() }));
-    EXPECT_EQ(steps,
-        (QList<UpdateStep> { UpdateStep::Leitura, UpdateStep::Cidades, UpdateStep::Clientes, UpdateStep::Produtos,
-            UpdateStep::Financeiro, UpdateStep::Historico, UpdateStep::HistoricoItens, UpdateStep::Formas,
-            UpdateStep::Tipos, UpdateStep::Tabelas, UpdateStep::TabelasItens, UpdateStep::Parametros,
+    EXPECT_EQ(started,
+        (QList<UpdateStep> { UpdateStep::Cidades, UpdateStep::Clientes, UpdateStep::Produtos, UpdateStep::Financeiro,
+            UpdateStep::Historico, UpdateStep::HistoricoItens, UpdateStep::Formas, UpdateStep::Tipos,
+            UpdateStep::Tabelas, UpdateStep::TabelasItens, UpdateStep::Parametros, UpdateStep::Leitura,
             UpdateStep::Indices }));
-    EXPECT_EQ(firstAndLast[UpdateStep::Clientes], qMakePair(5, 5));
-    EXPECT_EQ(firstAndLast[UpdateStep::HistoricoItens], qMakePair(203, 203));
-    EXPECT_EQ(firstAndLast[UpdateStep::TabelasItens], qMakePair(3, 3));
-    EXPECT_EQ(firstAndLast[UpdateStep::Parametros], qMakePair(1, 1));
+    EXPECT_EQ(last[UpdateStep::Leitura], qMakePair(int(cp1252::readLines(sampleFile()).size()), 0));
+    EXPECT_EQ(last[UpdateStep::Clientes], qMakePair(5, 5));
+    EXPECT_EQ(last[UpdateStep::HistoricoItens], qMakePair(203, 203));
+    EXPECT_EQ(last[UpdateStep::TabelasItens], qMakePair(3, 3));
+    EXPECT_EQ(last[UpdateStep::Parametros], qMakePair(1, 1));
 }
 
 // What the import stores is exactly what the table layer stores for the same texts: the same types,
@@ -495,7 +519,7 @@ TEST_F(AtualizadorTest, StoresValuesAsTheTableLayerDoes)
                     { 137, u"000042"_qs } }) },
     };
     for (const auto &[tableName, line] : lines) {
-        const updatefile::Layout &layout = updatefile::layout(updatefile::typeOf(line));
+        const updatefile::Layout &layout = updatefile::layout(line.left(updatefile::typeLength));
         const QString stored = storedTableName(TDados::declaration(tableName)->file);
         importa(writeFile({ line }));
         const QStringList imported = quotedRows(stored);
@@ -508,9 +532,9 @@ TEST_F(AtualizadorTest, StoresValuesAsTheTableLayerDoes)
             if (candidate->name() == tableName)
                 table = candidate;
         table->append();
-        const QString body = updatefile::bodyOf(line);
+        const QString body = line.mid(updatefile::typeLength);
         for (const updatefile::Slot &slot : layout.fieldSlots)
-            table->fieldByName(slot.field)->setAsString(updatefile::cut(body, slot.first, slot.width).toString());
+            table->fieldByName(slot.field)->setAsString(body.mid(slot.first - 1, slot.width));
         if (tableName == u"Clientes")
             d().ClientesPRECO->setAsString(u"N"_qs);
         table->post();

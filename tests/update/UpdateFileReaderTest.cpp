@@ -17,9 +17,9 @@ QStringList readAll(const QString &path, qsizetype limit = noLimit)
 {
     UpdateFileReader reader(path, limit);
     QStringList lines;
-    QString line;
+    QByteArrayView line;
     while (reader.readLine(line))
-        lines << line;
+        lines << cp1252::decode(line.toByteArray());
     return lines;
 }
 

@@ -1,6 +1,7 @@
 #include "update/UpdateLayout.h"
 #include "data/DadosTabelas.h"
 #include "platform/AppError.h"
+#include "platform/Cp1252.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,24 @@ const Slot &slotOf(const QString &type, const QString &field)
 const FieldDef &fieldOf(const QString &type, const QString &field)
 {
     return *TDados::declaration(layout(type).table)->field(field);
+}
+
+// The value the converter stores for a slot of `body`, as the table layer would hold it.
+QVariant slotValue(const FieldDef &field, const QString &body, const Slot &slot, const QDate &today)
+{
+    RecordConverter converter(today);
+    const Value value = converter.value(field, cp1252::encode(body), slot);
+    switch (value.kind) {
+    case Value::Kind::Text:
+        return QString::fromUtf8(value.text);
+    case Value::Kind::Number:
+        return value.number;
+    case Value::Kind::Integer:
+        return value.integer;
+    case Value::Kind::Empty:
+        break;
+    }
+    return {};
 }
 
 // A body with `text` at the slot of `field`, blanks before it.
@@ -131,22 +150,25 @@ TEST(UpdateLayout, SlotAfterTheEndOfTheLineIsEmpty)
 
 TEST(UpdateLayout, CuttingSlots)
 {
-    EXPECT_EQ(cut(u"ABCDEF", 2, 3).toString(), u"BCD"_qs);
-    EXPECT_EQ(cut(u"ABCDEF", 5, 3).toString(), u"EF"_qs);
-    EXPECT_TRUE(cut(u"ABCDEF", 7, 3).isEmpty());
-    EXPECT_EQ(cut(u"ABCDEF", 6, 3).toString(), u"F"_qs);
+    EXPECT_EQ(cut("ABCDEF", 2, 3).toByteArray(), "BCD");
+    EXPECT_EQ(cut("ABCDEF", 5, 3).toByteArray(), "EF");
+    EXPECT_TRUE(cut("ABCDEF", 7, 3).isEmpty());
+    EXPECT_EQ(cut("ABCDEF", 6, 3).toByteArray(), "F");
 }
 
 TEST(UpdateLayout, TypeAndBodyOfALine)
 {
-    const QString longLine = u"CLI"_qs + QString(999, u'a') + u"bcd"_qs; // 1005 characters
-    EXPECT_EQ(typeOf(longLine), u"CLI"_qs);
-    EXPECT_EQ(bodyOf(longLine), QString(999, u'a') + u"b"_qs); // columns 4-1003
-    EXPECT_EQ(typeOf(u"PRO"), u"PRO"_qs);
-    EXPECT_TRUE(bodyOf(u"PRO").isEmpty());
-    EXPECT_EQ(typeOf(u"cli000001"), u"cli"_qs);
-    EXPECT_EQ(typeOf(u"PR"), u"PR"_qs);
-    EXPECT_TRUE(typeOf(u"").isEmpty());
+    const QByteArray longLine = "CLI" + QByteArray(999, 'a') + "bcd"; // 1005 characters
+    EXPECT_EQ(typeOf(longLine).toByteArray(), "CLI");
+    EXPECT_EQ(bodyOf(longLine).toByteArray(), QByteArray(999, 'a') + "b"); // columns 4-1003
+    EXPECT_EQ(typeOf("PRO").toByteArray(), "PRO");
+    EXPECT_TRUE(bodyOf("PRO").isEmpty());
+    EXPECT_EQ(typeOf("cli000001").toByteArray(), "cli");
+    EXPECT_EQ(typeOf("PR").toByteArray(), "PR");
+    EXPECT_TRUE(typeOf("").isEmpty());
+    EXPECT_EQ(layoutIndex("CLI"), layoutIndex(QByteArray("CLI000001").first(3)));
+    EXPECT_EQ(layoutIndex("cli"), -1);
+    EXPECT_EQ(layoutIndex("PR"), -1);
     EXPECT_THROW(layout(u"cli"_qs), AppError);
 }
 
@@ -234,7 +256,10 @@ TEST(UpdateLayout, NumbersAndDatesAgreeWithAnIndependentOracle)
         return text;
     };
     QStringList numbers = { u"   1234,50"_qs, u"-0,0"_qs, u"0,1"_qs, u"  9007199254740993"_qs, u"1,"_qs, u",5"_qs,
-        u"123456789012345678901234567890123"_qs, u"99999999999999999999,9999999999"_qs, u"1e400"_qs, u"1,5e-3"_qs };
+        u"123456789012345678901234567890123"_qs, u"99999999999999999999,9999999999"_qs, u"1e400"_qs, u"1,5e-3"_qs,
+        // Around the limits of the direct computation: 15 digits, 22 after the separator.
+        u"999999999999999"_qs, u"9999999999999999"_qs, u"0,123456789012345"_qs, u"0,0000000000000000000001"_qs,
+        u"0,00000000000000000000001"_qs, u"-12345678,9012345"_qs };
     for (int i = 0; i < 20000; ++i)
         numbers << randomText(numberAlphabet, 10);
     const FieldDef &price = fieldOf(u"PRO"_qs, u"PRECO1"_qs);
