@@ -334,9 +334,14 @@ int Database::changes() const
     return sqlite3_changes(m_db);
 }
 
-BulkJournal::BulkJournal(Database &db)
+BulkLoad::BulkLoad(Database &db)
     : m_db(db)
 {
+    Statement secureDelete(m_db.m_db, QStringLiteral("PRAGMA secure_delete"));
+    secureDelete.step();
+    m_secureDelete = secureDelete.columnInt64(0);
+    secureDelete.reset();
+    m_db.exec(QStringLiteral("PRAGMA secure_delete=FAST"));
     if (m_db.m_transactionDepth > 0)
         return;
     try {
@@ -347,12 +352,14 @@ BulkJournal::BulkJournal(Database &db)
     }
 }
 
-BulkJournal::~BulkJournal()
+BulkLoad::~BulkLoad()
 {
-    if (!m_switched)
-        return;
     try {
-        m_db.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        if (m_switched)
+            m_db.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        // The pragma reads 2 for FAST but takes a number as a yes or no.
+        m_db.exec(QStringLiteral("PRAGMA secure_delete=%1")
+                      .arg(m_secureDelete == 2 ? QStringLiteral("FAST") : QString::number(m_secureDelete)));
     } catch (const AppError &) {
         // The database stays correct with either journal, and every start asks for the log again.
     }

@@ -99,7 +99,7 @@ public:
 
 private:
     friend class Transaction;
-    friend class BulkJournal;
+    friend class BulkLoad;
     void configure();
     void beginTransaction();
     void commitTransaction();
@@ -137,23 +137,28 @@ private:
     bool m_done = false;
 };
 
-// While it lives, a rollback journal takes the place of the write-ahead log, for one transaction that
-// rewrites most of the database (an update file). The pages of such a load then go once, straight into
-// the database file: through the log they are written twice, once into the log and once more when it
-// is copied back into the database. A kill still leaves either the old data (SQLite rolls the journal
-// back at the next open) or the complete new data. Within a transaction, or while a statement is
-// still reading, SQLite cannot switch journals, and the log stays.
-class BulkJournal
+// Settings for one transaction that rewrites most of the database (an update file), while it lives:
+// - A rollback journal takes the place of the write-ahead log. The pages of such a load then go once,
+//   straight into the database file: through the log they are written twice, once into the log and
+//   once more when it is copied back into the database. A kill still leaves either the old data
+//   (SQLite rolls the journal back at the next open) or the complete new data. Within a
+//   transaction, or while a statement is still reading, SQLite cannot switch journals, and the log
+//   stays.
+// - Freed pages are not overwritten with zeros (secure_delete=FAST instead of the ON some builds of
+//   SQLite default to). Zeroing writes, and journals, every page of the old records: the load
+//   replaces the same kind of data at once, and their pages are filled again by the next load.
+class BulkLoad
 {
 public:
-    explicit BulkJournal(Database &db);
-    ~BulkJournal();
-    BulkJournal(const BulkJournal &) = delete;
-    BulkJournal &operator=(const BulkJournal &) = delete;
+    explicit BulkLoad(Database &db);
+    ~BulkLoad();
+    BulkLoad(const BulkLoad &) = delete;
+    BulkLoad &operator=(const BulkLoad &) = delete;
 
 private:
     Database &m_db;
     bool m_switched = false;
+    qint64 m_secureDelete = 0;
 };
 
 // Column type and declaration of a field in the stored table.

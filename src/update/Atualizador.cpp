@@ -1,7 +1,6 @@
 #include "update/Atualizador.h"
 
 #include "data/DadosTabelas.h"
-#include "data/Filter.h"
 #include "data/SqlNames.h"
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
@@ -11,7 +10,6 @@
 
 #include <QDate>
 #include <QElapsedTimer>
-#include <QHash>
 #include <QScopeGuard>
 #include <QSet>
 
@@ -156,7 +154,7 @@ void Atualizador::importa(const QString &path, UpdateRoutines &routines)
             table->checkBrowseMode();
 
     try {
-        const BulkJournal journal(db());
+        const BulkLoad bulkLoad(db());
         importaInTransaction(path, routines);
     } catch (const AppError &error) {
         // The transaction is rolled back by now: whatever went wrong, the tables are as they were.
@@ -228,18 +226,7 @@ void Atualizador::loadFile(const QString &path)
         current.converter.clear();
         const QByteArrayView type = updatefile::typeOf(line);
         const QByteArrayView body = updatefile::bodyOf(line);
-        stage->bindInt64(1, index + 1);
-        stage->bindDouble(2, double(index));
-        if (type.isEmpty())
-            stage->bindNull(3);
-        else
-            stage->bindUtf8(3, current.converter.utf8(type));
-        if (body.isEmpty())
-            stage->bindNull(4);
-        else
-            stage->bindUtf8(4, current.converter.utf8(body));
-        stage->run();
-
+        stageLine(*stage, index, type, body);
         const int layout = updatefile::layoutIndex(type);
         if (layout >= 0 && current.loaders[layout])
             store(*current.loaders[layout], body, index + 1);
@@ -256,6 +243,24 @@ void Atualizador::loadFile(const QString &path)
     for (const auto &loader : current.loaders)
         if (loader)
             progress(loader->step, loader->total, loader->total);
+}
+
+// The staging record of the line `index` (counted from 0): its type and body as read, an empty one
+// as NULL.
+void Atualizador::stageLine(Statement &stage, qint64 index, QByteArrayView type, QByteArrayView body)
+{
+    updatefile::RecordConverter &converter = session().converter;
+    stage.bindInt64(1, index + 1);
+    stage.bindDouble(2, double(index));
+    if (type.isEmpty())
+        stage.bindNull(3);
+    else
+        stage.bindUtf8(3, converter.utf8(type));
+    if (body.isEmpty())
+        stage.bindNull(4);
+    else
+        stage.bindUtf8(4, converter.utf8(body));
+    stage.run();
 }
 
 // The lines read, and the records each step stored since its last report.

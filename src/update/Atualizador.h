@@ -13,6 +13,7 @@
 
 class TDados;
 class Database;
+class Statement;
 class Table;
 
 // The steps of an import, as reported to the progress callback.
@@ -102,6 +103,7 @@ private:
     void importaInTransaction(const QString &path, UpdateRoutines &routines);
     TypeCounts survey(const QString &path);
     void loadFile(const QString &path);
+    void stageLine(Statement &stage, qint64 index, QByteArrayView type, QByteArrayView body);
     void reportLoad(qint64 lines);
     void bulkWrite(const QString &tableName);
     void restoreIndexes();

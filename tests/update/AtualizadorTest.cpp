@@ -447,20 +447,23 @@ TEST_F(AtualizadorTest, FullDiskIsReportedInPortuguese)
     EXPECT_EQ(snapshot(), before);
 }
 
-// The load runs under a rollback journal; the database goes back to its write-ahead log afterwards,
-// whether the import succeeded or not.
-TEST_F(AtualizadorTest, DatabaseKeepsItsLogAfterAnImport)
+// The load runs under a rollback journal and without zeroing freed pages; the database goes back to
+// its write-ahead log and its own way of deleting afterwards, whether the import succeeded or not.
+TEST_F(AtualizadorTest, DatabaseKeepsItsSettingsAfterAnImport)
 {
-    const auto journalMode = [&] {
-        const auto mode = d().database().prepare(u"PRAGMA journal_mode"_qs);
-        mode->step();
-        return mode->column(0).toString();
+    const auto setting = [&](const QString &name) {
+        const auto value = d().database().prepare(u"PRAGMA "_qs + name);
+        value->step();
+        return value->column(0).toString();
     };
+    const QString secureDelete = setting(u"secure_delete"_qs);
     importa(sampleFile());
-    EXPECT_EQ(journalMode(), u"wal"_qs);
+    EXPECT_EQ(setting(u"journal_mode"_qs), u"wal"_qs);
+    EXPECT_EQ(setting(u"secure_delete"_qs), secureDelete);
     const QString bad = writeFile({ record(u"PRO"_qs, { { 211, u"1.234,50"_qs } }) });
     EXPECT_FALSE(errorOf([&] { importa(bad); }).isEmpty());
-    EXPECT_EQ(journalMode(), u"wal"_qs);
+    EXPECT_EQ(setting(u"journal_mode"_qs), u"wal"_qs);
+    EXPECT_EQ(setting(u"secure_delete"_qs), secureDelete);
 }
 
 // The screen learns every step: each starts at 0 and grows to the number of its records. The steps of
