@@ -23,8 +23,9 @@ class RawConnection
 public:
     explicit RawConnection(const QString &path)
     {
-        // Without the per-call mutex, as the program's own connection.
-        const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
+        // Without the per-call mutex, as the program's own connection; writable, so that a journal left
+        // by a killed program is rolled back here as the program would, instead of failing the open.
+        const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
         if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, nullptr) != SQLITE_OK)
             throw AppError(QString::fromUtf8(sqlite3_errmsg(m_db)));
     }
