@@ -12,8 +12,8 @@
 #include "gui/DBText.h"
 #include "orders/TelaPedidos.h"
 #include "platform/Protecao.h"
-#include "transmission/TelaTransmitir.h"
 #include "statistics/TelaEstatisticas.h"
+#include "transmission/TelaTransmitir.h"
 #include "update/TelaAtualiza.h"
 
 #include <QLabel>

@@ -78,9 +78,9 @@ TEST_F(CursorsTest, RefusedDetailSaveStopsTheMastersMove)
     other->first();
     other->deleteRecord();
 
-    for (const auto &move : std::vector<std::function<void()>> {
-             [&] { d().Clientes->next(); }, [&] { d().Clientes->findNearest(u"B"_qs); },
-             [&] { d().Clientes->setOrder(u"CODIGO"_qs); }, [&] { d().Clientes->setFiltered(true); } }) {
+    for (const auto &move :
+        std::vector<std::function<void()>> { [&] { d().Clientes->next(); }, [&] { d().Clientes->findNearest(u"B"_qs); },
+            [&] { d().Clientes->setOrder(u"CODIGO"_qs); }, [&] { d().Clientes->setFiltered(true); } }) {
         EXPECT_EQ(errorOf(move), u"O registro não pôde ser gravado: ele foi excluído enquanto era alterado."_qs);
         EXPECT_EQ(d().ClientesNOME->asString(), u"ANA"_qs);
         EXPECT_EQ(d().Financeiro->state(), Table::State::Edit);

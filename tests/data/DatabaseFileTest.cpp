@@ -24,8 +24,8 @@ TEST_F(DatabaseFileTest, OnlyItsOwnerMayReadTheDatabaseAndItsJournal)
 TEST_F(DatabaseFileTest, ExistingDatabaseReadableByOthersIsRestricted)
 {
     m_dados.reset();
-    QFile::setPermissions(dbPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-            | QFileDevice::ReadOther);
+    QFile::setPermissions(
+        dbPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     reopen();
     EXPECT_FALSE(QFile::permissions(dbPath()) & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
 }
