@@ -341,37 +341,21 @@ TEST_F(AtualizadorTest, BadPriceInTheFifthProductChangesNothing)
     EXPECT_EQ(column(d().Clientes, "CODIGO"), QStringList { u"000002"_qs });
 }
 
-// A failure after the last routine (a full disk, say) undoes the staging and all ten routines.
-TEST_F(AtualizadorTest, FailureAfterTheRoutinesUndoesEverything)
+// A failure at the very end (a full disk at the commit, say), when the file is staged, every table
+// loaded and every index rebuilt, undoes it all.
+TEST_F(AtualizadorTest, FailureBeforeTheCommitUndoesEverything)
 {
     addSettings();
     addClientWithHistory(u"000001"_qs, u"ARAXÁ"_qs, 1);
     const QStringList before = snapshot();
 
-    Atualizador atualizador(d());
-    struct FailingAtEnd : UpdateRoutines {
-        explicit FailingAtEnd(Atualizador &a)
-            : a(a)
-        {
-        }
-        void AtualizaCidades() override { a.AtualizaCidades(); }
-        void AtualizaClientes() override { a.AtualizaClientes(); }
-        void AtualizaProdutos() override { a.AtualizaProdutos(); }
-        void AtualizaFinanceiro() override { a.AtualizaFinanceiro(); }
-        void AtualizaHistorico() override { a.AtualizaHistorico(); }
-        void AtualizaHistoricoItens() override { a.AtualizaHistoricoItens(); }
-        void AtualizaFormas() override { a.AtualizaFormas(); }
-        void AtualizaTipos() override { a.AtualizaTipos(); }
-        void AtualizaTabelas() override { a.AtualizaTabelas(); }
-        void AtualizaParametros() override
-        {
-            a.AtualizaParametros();
+    UpdateListener listener;
+    listener.progress = [](UpdateStep step, int done, int total) {
+        if (step == UpdateStep::Indices && done == total)
             throw AppError(u"disco cheio"_qs);
-        }
-        Atualizador &a;
-    } routines(atualizador);
-    EXPECT_EQ(
-        errorOf([&] { atualizador.importa(sampleFile(), routines); }), u"disco cheio.\rNenhum dado foi alterado."_qs);
+    };
+    Atualizador atualizador(d(), listener);
+    EXPECT_EQ(errorOf([&] { atualizador.importa(sampleFile()); }), u"disco cheio.\rNenhum dado foi alterado."_qs);
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(d().Clientes->recordCount(), 1);
     EXPECT_EQ(errorOf([&] { atualizador.AtualizaCidades(); }),
