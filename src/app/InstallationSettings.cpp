@@ -48,10 +48,20 @@ QString defaultDatabasePath()
 
 QString InstallationSettings::settingsFilePath()
 {
+    return settingsFilePath(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tarumo.ini")),
+        QStringLiteral(TARUMO_SYSTEM_SETTINGS_FILE));
+}
+
+// A copy beside the program (a portable installation, a build folder) wins over the computer's file,
+// so one computer can run a differently configured copy without touching the installed one.
+QString InstallationSettings::settingsFilePath(const QString &besideProgram, const QString &computerWide)
+{
     const QString chosen = qEnvironmentVariable("TARUMO_SETTINGS");
     if (!chosen.isEmpty())
         return chosen;
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tarumo.ini"));
+    if (!QFileInfo::exists(besideProgram) && QFileInfo::exists(computerWide))
+        return computerWide;
+    return besideProgram;
 }
 
 InstallationSettings InstallationSettings::load()

@@ -3,8 +3,9 @@
 #include <QString>
 
 // What the installation supplies: where the database lives and the FTP account a fresh parameters
-// record starts with. They come from "tarumo.ini" beside the executable (or from the file named by
-// TARUMO_SETTINGS):
+// record starts with. They come from the file named by TARUMO_SETTINGS, else from "tarumo.ini" beside
+// the executable, else from the computer's settings file of an installed program
+// (/etc/tarumo/tarumo.ini):
 //
 //   [database]
 //   path=dados/tarumo.db      ; relative paths are taken from the ini file's folder
@@ -26,8 +27,10 @@ public:
     static InstallationSettings loadFrom(const QString &iniPath);
 
     // The settings file this installation reads: TARUMO_SETTINGS when set, else "tarumo.ini" beside
-    // the executable.
+    // the executable when there is one, else the computer's settings file when there is one.
     static QString settingsFilePath();
+    // The same choice between the two given candidates.
+    static QString settingsFilePath(const QString &besideProgram, const QString &computerWide);
 
     const QString &databasePath() const { return m_databasePath; }
     // True when the settings file names the database (rather than the default location).

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace
 {
 
@@ -92,6 +94,40 @@ TEST_F(InstallationSettingsTest, EnvironmentNamesAnotherSettingsFile)
     qputenv("TARUMO_SETTINGS", ini.toUtf8());
     EXPECT_EQ(InstallationSettings::settingsFilePath(), ini);
     EXPECT_EQ(InstallationSettings::load().ftpUser(), QStringLiteral("outro"));
+}
+
+TEST_F(InstallationSettingsTest, SettingsFileIsTheEnvironmentsThenTheOneBesideTheProgramThenTheComputers)
+{
+    const QString beside = m_dir.filePath(QStringLiteral("programa/tarumo.ini"));
+    const QString computer = m_dir.filePath(QStringLiteral("etc/tarumo.ini"));
+    const QString named = m_dir.filePath(QStringLiteral("outro.ini"));
+    struct Case {
+        bool environment, besideExists, computerExists;
+        QString expected;
+    };
+    const Case cases[] = {
+        { false, true, true, beside }, { false, true, false, beside }, { false, false, true, computer },
+        { false, false, false, beside }, { true, true, true, named },
+        { true, false, false, named }, // named but missing: still that file, read as empty
+    };
+    QDir().mkpath(m_dir.filePath(QStringLiteral("programa")));
+    QDir().mkpath(m_dir.filePath(QStringLiteral("etc")));
+    for (const Case &c : cases) {
+        for (const auto &[exists, path] :
+            { std::pair(c.besideExists, beside), std::pair(c.computerExists, computer) }) {
+            QFile file(path);
+            if (exists)
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            else
+                file.remove();
+        }
+        if (c.environment)
+            qputenv("TARUMO_SETTINGS", named.toUtf8());
+        else
+            qunsetenv("TARUMO_SETTINGS");
+        EXPECT_EQ(InstallationSettings::settingsFilePath(beside, computer), c.expected)
+            << c.environment << c.besideExists << c.computerExists;
+    }
 }
 
 } // namespace
