@@ -106,8 +106,11 @@ TEST_F(InstallationSettingsTest, SettingsFileIsTheEnvironmentsThenTheOneBesideTh
         QString expected;
     };
     const Case cases[] = {
-        { false, true, true, beside }, { false, true, false, beside }, { false, false, true, computer },
-        { false, false, false, beside }, { true, true, true, named },
+        { false, true, true, beside }, // a copy beside the program wins
+        { false, true, false, beside }, // with no computer file too
+        { false, false, true, computer }, // an installed program
+        { false, false, false, beside }, // neither: nothing to read, the defaults hold
+        { true, true, true, named }, // the environment comes first
         { true, false, false, named }, // named but missing: still that file, read as empty
     };
     QDir().mkpath(m_dir.filePath(QStringLiteral("programa")));
