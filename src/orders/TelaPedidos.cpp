@@ -401,9 +401,7 @@ void TFPedidos::FormShow()
 
 bool TFPedidos::FormClose()
 {
-    if (Dados->Pedidos->isEditing())
-        postOrder();
-    return true;
+    return !Dados->Pedidos->isEditing() || leaveOrder();
 }
 
 void TFPedidos::PaginasChange()
@@ -417,8 +415,19 @@ void TFPedidos::PaginasChange()
         openForChange();
         return;
     }
-    if (Dados->Pedidos->isEditing())
-        postOrder();
+    if (Dados->Pedidos->isEditing()) {
+        bool left = false;
+        try {
+            left = leaveOrder();
+        } catch (...) {
+            turnTo(Detalhes);
+            throw;
+        }
+        if (!left) {
+            turnTo(Detalhes);
+            return;
+        }
+    }
     setEntering(false);
     Consulta->setFocus();
 }
@@ -555,7 +564,8 @@ void TFPedidos::B2Click()
         DBComboBox1->setFocus();
         return;
     }
-    postOrder();
+    if (!leaveOrder())
+        return;
     setEntering(false);
     turnTo(Acesso);
     B1->setFocus();
@@ -563,7 +573,7 @@ void TFPedidos::B2Click()
 
 void TFPedidos::B3Click()
 {
-    if (!Dialogs::instance().question(QStringLiteral("Confirma Exclusão do Pedido ?")))
+    if (!Dialogs::instance().question(QStringLiteral("Confirma Exclusão do Pedido ?"), Dialogs::Default::No))
         return;
     closeValuePanel();
     m_logic.deleteOrder();
@@ -575,7 +585,8 @@ void TFPedidos::B3Click()
 // The ticket is printed from the stored order; the screen then returns to the list.
 void TFPedidos::B5Click()
 {
-    postOrder();
+    if (!postOrder())
+        return;
     CarnePedido(*Dados).imprime({ DBLookupComboBox1->currentText(), Forma->text() }, TextPrinter::instance());
     setEntering(false);
     turnTo(Acesso);
@@ -591,7 +602,8 @@ void TFPedidos::BitBtn2Click()
         DBComboBox1->setFocus();
         return;
     }
-    postOrder();
+    if (!postOrder())
+        return;
     TFRelVenda::mostraPedido(*Dados, this);
     m_logic.openForChange();
 }
@@ -618,19 +630,47 @@ void TFPedidos::BitBtn7Click()
 
 void TFPedidos::moveAndEdit(void (Table::*move)())
 {
-    postOrder();
+    if (!leaveOrder())
+        return;
     Table &pedidos = *Dados->Pedidos;
     (pedidos.*move)();
-    if (!pedidos.isEmpty())
-        pedidos.edit();
-    setEntering(!pedidos.isEmpty());
+    setEntering(m_logic.openForChange());
 }
 
-void TFPedidos::postOrder()
+bool TFPedidos::settleEntry()
 {
+    if (Cliente->isModified()) {
+        Cliente->writePending();
+        if (!checkClientBox())
+            return false;
+    }
     writeItemTexts();
+    if (!m_logic.hasPendingItem())
+        return true;
+    if (m_logic.pendingItemChanged()
+        && Dialogs::instance().question(QStringLiteral("Gravar o item pendente?"), Dialogs::Default::No))
+        return storeItem();
+    m_logic.dropPendingItem();
+    closeValuePanel();
+    return true;
+}
+
+bool TFPedidos::postOrder()
+{
+    if (!settleEntry())
+        return false;
     m_logic.postOrder();
     closeValuePanel();
+    return true;
+}
+
+bool TFPedidos::leaveOrder()
+{
+    if (!settleEntry())
+        return false;
+    m_logic.leaveOrder();
+    closeValuePanel();
+    return true;
 }
 
 void TFPedidos::PopupMenu1Popup()
@@ -649,14 +689,20 @@ void TFPedidos::Transmitido1Click()
 
 void TFPedidos::ClienteExit()
 {
+    checkClientBox();
+}
+
+bool TFPedidos::checkClientBox()
+{
     const PedidosLogic::ClientCheck check = m_logic.checkClient(Cliente->text(), QDate::currentDate());
     if (check.result == PedidosLogic::ClientResult::NotFound) {
         Dialogs::instance().message(QStringLiteral("Cliente Não Cadastrado!"));
         focusSelected(Cliente);
-        return;
+        return false;
     }
-    if (check.overdue > Money())
+    if (check.result == PedidosLogic::ClientResult::Found && check.overdue > Money())
         Dialogs::instance().message(PedidosLogic::overdueMessage(check.overdue));
+    return true;
 }
 
 void TFPedidos::SpeedButton1Click()
@@ -703,16 +749,38 @@ void TFPedidos::ProdutoExit()
 
 void TFPedidos::DBEdit6Exit()
 {
-    if (!m_logic.hasPendingItem())
-        return;
-    if (!m_logic.storeItem()) {
+    if (m_logic.hasPendingItem() && storeItem())
+        Produto->setFocus();
+}
+
+bool TFPedidos::storeItem()
+{
+    const PedidosLogic::ItemCheck check = m_logic.checkItem();
+    bool stored = false;
+    switch (check.status) {
+    case PedidosLogic::ItemStatus::Invalid:
         Dialogs::instance().message(
             QStringLiteral("ATENÇÃO: Valor Total é Inválido!\rVerifique Quantidade/Valor Unit."));
+        break;
+    case PedidosLogic::ItemStatus::OutOfRange:
+        Dialogs::instance().message(
+            QStringLiteral("ATENÇÃO: Valor Total grande demais!\rVerifique Quantidade/Valor Unit."));
+        break;
+    case PedidosLogic::ItemStatus::Wide:
+        stored = Dialogs::instance().question(PedidosLogic::wideMessage(check), Dialogs::Default::No)
+            && m_logic.storeItem(true);
+        break;
+    case PedidosLogic::ItemStatus::Valid:
+    case PedidosLogic::ItemStatus::Unchanged:
+        stored = m_logic.storeItem();
+        break;
+    }
+    if (!stored) {
         DBEdit4->setFocus(Qt::TabFocusReason);
-        return;
+        return false;
     }
     closeValuePanel();
-    Produto->setFocus();
+    return true;
 }
 
 void TFPedidos::SpeedButton3Click()
@@ -731,15 +799,17 @@ void TFPedidos::DBGrid2DblClick()
         return;
     Produto->setText(Dados->ItensCOD_PRODUTO->asString());
     PValores->show();
-    DBGrid2->setEnabled(false);
+    // The focus goes to the quantity before the grid is closed, so it does not pass through the
+    // client box (whose leaving would check the client again).
     DBEdit4->setFocus(Qt::TabFocusReason);
+    DBGrid2->setEnabled(false);
 }
 
 void TFPedidos::DBGrid2Delete()
 {
     if (Dados->Itens->isEmpty())
         return;
-    if (Dialogs::instance().question(QStringLiteral("Excluir Produto ?")))
+    if (Dialogs::instance().question(QStringLiteral("Excluir Produto ?"), Dialogs::Default::No))
         m_logic.deleteItem();
 }
 
