@@ -339,8 +339,8 @@ bool PedidosLogic::storeItem(bool wideConfirmed)
 
 QString PedidosLogic::wideMessage(const ItemCheck &check)
 {
-    return QStringLiteral("ATENÇÃO: Valor maior do que o arquivo da matriz comporta!\r") + check.wide.join(QLatin1Char('\r'))
-        + QStringLiteral("\rConfirma o item assim mesmo?");
+    return QStringLiteral("ATENÇÃO: Valor maior do que o arquivo da matriz comporta!\r")
+        + check.wide.join(QLatin1Char('\r')) + QStringLiteral("\rConfirma o item assim mesmo?");
 }
 
 // The sum of the stored items' totals, without the item being changed.
@@ -368,8 +368,7 @@ bool PedidosLogic::reopenItem()
     const double discount = m_dados.ItensPER_DESC->asFloat();
     const double kept = 1 - discount / 100;
     if (discount != 0 && kept > 0)
-        m_dados.ItensVL_UNITARIO->setAsFloat(
-            Money::fromDouble(m_dados.ItensVL_UNITARIO->asFloat() / kept).toDouble());
+        m_dados.ItensVL_UNITARIO->setAsFloat(Money::fromDouble(m_dados.ItensVL_UNITARIO->asFloat() / kept).toDouble());
     m_reopened = ReopenedItem { m_dados.ItensQUANTIDADE->value(), m_dados.ItensVL_UNITARIO->value(),
         m_dados.ItensPER_DESC->value() };
     return true;

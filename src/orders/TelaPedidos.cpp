@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
@@ -42,11 +43,33 @@ namespace
 
 const QString dateOrdering = QStringLiteral("Data");
 
-// Rows with colours of their own keep them when selected.
+// The selected row of the order list: amber, so that it never looks like a transmitted row (white on
+// blue).
+const QColor selectedRow(255, 204, 0);
+
+// Rows with colours of their own keep them when selected; the selected one is framed in the selection
+// colour.
 class OwnColorsDelegate : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (!(option.state & QStyle::State_Selected) || !index.data(Qt::BackgroundRole).isValid())
+            return;
+        constexpr int frame = 3;
+        const QRect cell = option.rect;
+        painter->save();
+        painter->fillRect(cell.left(), cell.top(), cell.width(), frame, selectedRow);
+        painter->fillRect(cell.left(), cell.bottom() - frame + 1, cell.width(), frame, selectedRow);
+        if (index.column() == 0)
+            painter->fillRect(cell.left(), cell.top(), frame, cell.height(), selectedRow);
+        if (index.column() == index.model()->columnCount() - 1)
+            painter->fillRect(cell.right() - frame + 1, cell.top(), frame, cell.height(), selectedRow);
+        painter->restore();
+    }
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
@@ -107,6 +130,10 @@ void TFPedidos::buildConsulta()
         return QPair<QColor, QColor>(QColor(0, 128, 192), QColor(Qt::white));
     });
     DBGrid1->setItemDelegate(new OwnColorsDelegate(DBGrid1));
+    QPalette selection = DBGrid1->palette();
+    selection.setColor(QPalette::Highlight, selectedRow);
+    selection.setColor(QPalette::HighlightedText, QColor(Qt::black));
+    DBGrid1->setPalette(selection);
     connect(DBGrid1, &DBGrid::gridDoubleClicked, this, [this] { guarded([this] { DBGrid1DblClick(); }); });
 
     PopupMenu1 = new QMenu(DBGrid1);
@@ -416,17 +443,11 @@ void TFPedidos::PaginasChange()
         return;
     }
     if (Dados->Pedidos->isEditing()) {
-        bool left = false;
-        try {
-            left = leaveOrder();
-        } catch (...) {
-            turnTo(Detalhes);
-            throw;
-        }
-        if (!left) {
-            turnTo(Detalhes);
+        // Whatever must be asked or corrected first is asked over the order.
+        turnTo(Detalhes);
+        if (!leaveOrder())
             return;
-        }
+        turnTo(Acesso);
     }
     setEntering(false);
     Consulta->setFocus();
@@ -639,11 +660,11 @@ void TFPedidos::moveAndEdit(void (Table::*move)())
 
 bool TFPedidos::settleEntry()
 {
-    if (Cliente->isModified()) {
-        Cliente->writePending();
-        if (!checkClientBox())
-            return false;
-    }
+    // The box may not have been left (a shortcut, the tab) or have written its code as the page
+    // closed: the code in the order is checked as leaving the box would.
+    Cliente->writePending();
+    if (!checkClientBox())
+        return false;
     writeItemTexts();
     if (!m_logic.hasPendingItem())
         return true;
@@ -694,7 +715,8 @@ void TFPedidos::ClienteExit()
 
 bool TFPedidos::checkClientBox()
 {
-    const PedidosLogic::ClientCheck check = m_logic.checkClient(Cliente->text(), QDate::currentDate());
+    const PedidosLogic::ClientCheck check
+        = m_logic.checkClient(Dados->PedidosCLIENTE->asString(), QDate::currentDate());
     if (check.result == PedidosLogic::ClientResult::NotFound) {
         Dialogs::instance().message(QStringLiteral("Cliente Não Cadastrado!"));
         focusSelected(Cliente);
