@@ -108,16 +108,20 @@ void PedidosLogic::postOrder()
     m_dados.Pedidos->post();
 }
 
-bool PedidosLogic::leaveOrder()
+PedidosLogic::LeftOrder PedidosLogic::leaveOrder()
 {
     const bool isNew = !m_newOrder.isEmpty() && m_dados.PedidosCODIGO->asString() == m_newOrder;
     m_newOrder.clear();
-    if (isNew && m_dados.PedidosCLIENTE->isNull() && m_dados.Itens->isEmpty() && !hasPendingItem()) {
-        deleteOrder();
-        return false;
+    if (!isNew || !m_dados.PedidosCLIENTE->asString().isEmpty() || !m_dados.Itens->isEmpty() || hasPendingItem()) {
+        postOrder();
+        return LeftOrder::Stored;
     }
-    postOrder();
-    return true;
+    bool typed = false;
+    for (const Field *field : { m_dados.PedidosFORMA, m_dados.PedidosOBS3, m_dados.PedidosEMPRESA, m_dados.PedidosOBS1,
+             m_dados.PedidosOBS2, m_dados.Pedidosobs4, m_dados.Pedidosobs5, m_dados.Pedidosobs6, m_dados.Pedidosobs7 })
+        typed = typed || !field->asString().isEmpty();
+    deleteOrder();
+    return typed ? LeftOrder::DiscardedWithText : LeftOrder::Discarded;
 }
 
 bool PedidosLogic::isTransmitted() const

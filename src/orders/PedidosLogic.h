@@ -51,8 +51,11 @@ public:
 
     // The salesperson leaves the order being edited (saving, the list tab, another order, closing).
     // The order "&Novo" created is not kept when it is left with neither a client nor an item: it is
-    // deleted and its number is free again (false). Any other order is stored (true).
-    bool leaveOrder();
+    // deleted and its number is free again; DiscardedWithText when something had been typed in it
+    // (terms, payment type, company, observations), so the screen can say so. Any other order is
+    // stored.
+    enum class LeftOrder { Stored, Discarded, DiscardedWithText };
+    LeftOrder leaveOrder();
 
     // The list's popup entry: "S" becomes "N", anything else (empty included) "S"; posted at once.
     void toggleTransmitted();

@@ -666,6 +666,12 @@ bool TFPedidos::settleEntry()
     if (!checkClientBox())
         return false;
     writeItemTexts();
+    // A product code typed or picked but not yet taken is taken as leaving its box would.
+    if (!Produto->text().isEmpty() && !m_logic.hasPendingItem()) {
+        ProdutoExit();
+        if (!m_logic.hasPendingItem())
+            return false;
+    }
     if (!m_logic.hasPendingItem())
         return true;
     if (m_logic.pendingItemChanged()
@@ -689,8 +695,10 @@ bool TFPedidos::leaveOrder()
 {
     if (!settleEntry())
         return false;
-    m_logic.leaveOrder();
+    const PedidosLogic::LeftOrder left = m_logic.leaveOrder();
     closeValuePanel();
+    if (left == PedidosLogic::LeftOrder::DiscardedWithText)
+        Dialogs::instance().message(QStringLiteral("Pedido sem cliente e sem itens: não foi gravado."));
     return true;
 }
 

@@ -367,24 +367,28 @@ TEST_F(PedidosLogicTest, EmptyNewOrderIsNotKept)
 {
     addProduct(QStringLiteral("000001"), QStringLiteral("PARAFUSO"), QStringLiteral("10"));
     addClient(QStringLiteral("000123"), QStringLiteral("MERCADO BOM"));
+    using Left = PedidosLogic::LeftOrder;
+    EXPECT_EQ(newOrder(), "000001");
+    EXPECT_EQ(logic().leaveOrder(), Left::Discarded);
+    EXPECT_EQ(storedCount("pedidos"), 0);
     EXPECT_EQ(newOrder(), "000001");
     d().PedidosOBS1->setAsString(QStringLiteral("NADA"));
-    EXPECT_FALSE(logic().leaveOrder());
+    EXPECT_EQ(logic().leaveOrder(), Left::DiscardedWithText);
     EXPECT_EQ(storedCount("pedidos"), 0);
 
     EXPECT_EQ(newOrder(), "000001");
     logic().checkClient(QStringLiteral("123"), today());
-    EXPECT_TRUE(logic().leaveOrder());
+    EXPECT_EQ(logic().leaveOrder(), Left::Stored);
     EXPECT_EQ(newOrder(), "000002");
     addItem(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("10"), QString());
-    EXPECT_TRUE(logic().leaveOrder());
+    EXPECT_EQ(logic().leaveOrder(), Left::Stored);
     EXPECT_EQ(storedCount("pedidos"), 2);
 
     // Only the order just created is taken back; an empty order of an earlier session is kept.
     addOrder(QStringLiteral("000003"));
     ASSERT_TRUE(d().Pedidos->locate(QStringLiteral("CODIGO"), QStringLiteral("000003")));
     ASSERT_TRUE(logic().openForChange());
-    EXPECT_TRUE(logic().leaveOrder());
+    EXPECT_EQ(logic().leaveOrder(), Left::Stored);
     EXPECT_EQ(storedCount("pedidos"), 3);
 }
 

@@ -517,6 +517,15 @@ TEST_F(TelaPedidosTest, EmptyNewOrderIsNotKept)
     click(s->BitBtn1);
     EXPECT_EQ(storedCount("pedidos"), 0);
     EXPECT_TRUE(m_dialogs.calls().isEmpty());
+
+    // What was typed in it is not dropped without a word.
+    showActive(*s);
+    click(s->B1);
+    s->Observacoes.first()->setFocus();
+    keys(s->Observacoes.first(), QStringLiteral("ligar antes"));
+    click(s->BitBtn1);
+    EXPECT_EQ(storedCount("pedidos"), 0);
+    EXPECT_EQ(m_dialogs.messages(), QStringList { QStringLiteral("Pedido sem cliente e sem itens: não foi gravado.") });
 }
 
 // Nothing is stored or dropped silently: leaving the order with a pending item asks, "&Não" being the
@@ -535,6 +544,17 @@ TEST_F(TelaPedidosTest, PendingItemIsStoredOnlyWhenTheSalespersonSaysSo)
     ASSERT_EQ(m_dialogs.questions(), QStringList { QStringLiteral("Gravar o item pendente?") });
     EXPECT_EQ(m_dialogs.calls().last().detail, QStringLiteral("&Não"));
     EXPECT_EQ(storedItems(code), QStringList { QStringLiteral("1 000001 2 9 2 18") });
+
+    // A product code typed but never taken, then Alt+C: taken, and asked about like any pending item.
+    m_dialogs.clear();
+    doubleClickRow(s->DBGrid1, 0);
+    s->Produto->setFocus();
+    keys(s->Produto, QStringLiteral("2"));
+    m_dialogs.answerQuestion(false);
+    QTest::keyClick(s->Produto, Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(m_dialogs.questions(), QStringList { QStringLiteral("Gravar o item pendente?") });
+    EXPECT_EQ(storedItems(code), QStringList { QStringLiteral("1 000001 2 9 2 18") });
+    doubleClickRow(s->DBGrid1, 0);
 
     // A reopened item whose quantity changed, then Alt+C: stored as changed when the answer is Yes.
     m_dialogs.clear();
