@@ -85,8 +85,8 @@ private:
 
 // A grid on a DBGridModel: whole rows selected, cells not editable, bold titles. Its current row and
 // the table's current record move together: clicking or the arrow keys move the table; moving the
-// table moves the grid. A move the table refuses goes to the general error report and the grid
-// returns to the table's record.
+// table moves the grid. Tab and Shift+Tab leave the grid in focus order. A move the table refuses
+// goes to the general error report and the grid returns to the table's record.
 class DBGrid : public QTableView
 {
     Q_OBJECT

@@ -14,6 +14,39 @@ const QString transmitted = QStringLiteral("S");
 const QString notTransmitted = QStringLiteral("N");
 constexpr int codeLength = 6;
 
+// A value the head office's file gives a field of `width` characters, written there with `pattern`.
+// A wider value is written whole and moves the rest of its line, so it is confirmed before it is
+// stored.
+struct ExportField {
+    QString caption;
+    QString pattern;
+    int width;
+    double largest; // the largest value that fits, shown to the salesperson
+    QString shown; // the pattern of the screen
+};
+
+const QString amountPattern = QStringLiteral("#####0.00");
+const QString shownAmount = QStringLiteral("###,##0.00");
+const ExportField quantityField
+    = { QStringLiteral("Quantidade"), QStringLiteral("#####0.000"), 10, 999999.999, QStringLiteral("###,##0.000") };
+const ExportField unitPriceField = { QStringLiteral("Valor Unit."), amountPattern, 10, 9999999.99, shownAmount };
+const ExportField discountField = { QStringLiteral("% Desc."), amountPattern, 10, 9999999.99, shownAmount };
+const ExportField discountAmountField = { QStringLiteral("Desconto R$"), amountPattern, 10, 9999999.99, shownAmount };
+const ExportField itemTotalField = { QStringLiteral("Total do item"), amountPattern, 10, 9999999.99, shownAmount };
+const ExportField orderTotalField = { QStringLiteral("Total do pedido"), amountPattern, 10, 9999999.99, shownAmount };
+
+bool fits(const ExportField &field, double value)
+{
+    return regional::formatFloat(field.pattern, value).size() <= field.width;
+}
+
+QString wideLine(const ExportField &field, double value)
+{
+    return QStringLiteral("%1: %2 (até %3)")
+        .arg(field.caption, regional::formatFloat(field.shown, value),
+            regional::formatFloat(field.shown, field.largest));
+}
+
 } // namespace
 
 QString PedidosLogic::completeCode(const QString &typed)
@@ -51,6 +84,8 @@ void PedidosLogic::newOrder(const QDate &today, const QTime &now)
     m_dados.PedidosNOTA_FISCAL->setAsString(QStringLiteral("S"));
     pedidos.post();
     pedidos.edit();
+    m_newOrder = m_dados.PedidosCODIGO->asString();
+    rememberClient();
 }
 
 bool PedidosLogic::openForChange()
@@ -60,13 +95,33 @@ bool PedidosLogic::openForChange()
         return false;
     pedidos.edit();
     m_dados.Itens->last();
+    if (m_dados.PedidosCODIGO->asString() != m_newOrder)
+        m_newOrder.clear();
+    rememberClient();
     return true;
 }
 
 void PedidosLogic::postOrder()
 {
-    settlePendingItem();
+    if (hasPendingItem())
+        throw AppError(QStringLiteral("O item pendente precisa ser gravado ou descartado antes do pedido."));
     m_dados.Pedidos->post();
+}
+
+PedidosLogic::LeftOrder PedidosLogic::leaveOrder()
+{
+    const bool isNew = !m_newOrder.isEmpty() && m_dados.PedidosCODIGO->asString() == m_newOrder;
+    m_newOrder.clear();
+    if (!isNew || !m_dados.PedidosCLIENTE->asString().isEmpty() || !m_dados.Itens->isEmpty() || hasPendingItem()) {
+        postOrder();
+        return LeftOrder::Stored;
+    }
+    bool typed = false;
+    for (const Field *field : { m_dados.PedidosFORMA, m_dados.PedidosOBS3, m_dados.PedidosEMPRESA, m_dados.PedidosOBS1,
+             m_dados.PedidosOBS2, m_dados.Pedidosobs4, m_dados.Pedidosobs5, m_dados.Pedidosobs6, m_dados.Pedidosobs7 })
+        typed = typed || !field->asString().isEmpty();
+    deleteOrder();
+    return typed ? LeftOrder::DiscardedWithText : LeftOrder::Discarded;
 }
 
 bool PedidosLogic::isTransmitted() const
@@ -86,8 +141,7 @@ void PedidosLogic::deleteOrder()
 {
     Table &pedidos = *m_dados.Pedidos;
     Table &itens = *m_dados.Itens;
-    if (itens.isEditing())
-        itens.cancel();
+    dropPendingItem();
     // An order without its items, or items without their order, would reach the head office.
     Transaction transaction(m_dados.database());
     while (!itens.isEmpty()) {
@@ -109,20 +163,30 @@ void PedidosLogic::requireOrderEditing()
 PedidosLogic::ClientCheck PedidosLogic::checkClient(const QString &typed, const QDate &today)
 {
     ClientCheck check;
-    if (typed.isEmpty())
-        return check;
-    check.code = completeCode(typed);
     requireOrderEditing();
-    m_dados.PedidosCLIENTE->setAsString(check.code);
+    if (typed.isEmpty()) {
+        check.result = m_client.code.toString().isEmpty() ? ClientResult::Unchanged : ClientResult::Empty;
+        setClient({});
+        rememberClient();
+        return check;
+    }
+    check.code = completeCode(typed);
+    if (check.code == m_client.code.toString() && m_dados.PedidosNOME_CLIENTE->value() == m_client.name) {
+        m_dados.PedidosCLIENTE->setAsString(check.code);
+        check.result = ClientResult::Unchanged;
+        return check;
+    }
 
     Table &clientes = *m_dados.Clientes;
     clientes.setFiltered(false);
     if (!clientes.locate(QStringLiteral("CODIGO"), check.code)) {
+        setClient(m_client);
         check.result = ClientResult::NotFound;
         return check;
     }
     check.result = ClientResult::Found;
     takeCurrentClient();
+    rememberClient();
     check.overdue = ClientesLogic(m_dados).receivables(today).overdue;
 
     Table &historico = *m_dados.HistoricoCli;
@@ -130,6 +194,18 @@ PedidosLogic::ClientCheck PedidosLogic::checkClient(const QString &typed, const 
     historico.setFilter(QStringLiteral("CLIENTE=") + quotedFilterText(check.code));
     historico.setFiltered(true);
     return check;
+}
+
+void PedidosLogic::rememberClient()
+{
+    m_client = { m_dados.PedidosCLIENTE->value(), m_dados.PedidosNOME_CLIENTE->value(), m_dados.PedidosPRECO->value() };
+}
+
+void PedidosLogic::setClient(const OrderClient &client)
+{
+    m_dados.PedidosCLIENTE->setValue(client.code);
+    m_dados.PedidosNOME_CLIENTE->setValue(client.name);
+    m_dados.PedidosPRECO->setValue(client.mark);
 }
 
 void PedidosLogic::takeCurrentClient()
@@ -166,7 +242,7 @@ bool PedidosLogic::takeProduct(const QString &typed)
     if (hasPendingItem()) {
         if (m_dados.ItensCOD_PRODUTO->asString() == code)
             return true;
-        itens.cancel();
+        dropPendingItem();
     }
     if (!m_dados.Produtos->locate(QStringLiteral("CODIGO"), code))
         return false;
@@ -186,34 +262,119 @@ bool PedidosLogic::takeProduct(const QString &typed)
     return true;
 }
 
-bool PedidosLogic::storeItem()
+// Extended precision as the screen always computed; only the price noted for the discount amount is
+// rounded, to four decimals. The price is always the one before the discount.
+void PedidosLogic::computeItem(ItemCheck &check)
 {
-    // Extended precision as the screen always computed; only the price noted for the discount
-    // amount is rounded, to four decimals.
     const long double price = m_dados.ItensVL_UNITARIO->asFloat();
     const long double discount = m_dados.ItensPER_DESC->asFloat();
     const long double quantity = m_dados.ItensQUANTIDADE->asFloat();
-    const long double notedPrice = Money::fromDouble(double(price)).toDouble();
+    if (!(quantity > 0) || !(price > 0))
+        return;
     const long double net = price - discount * price / 100;
     const long double total = quantity * net;
-    m_dados.ItensVL_UNITARIO->setAsFloat(double(net));
-    m_dados.ItensVL_DESC->setAsFloat(double(quantity * notedPrice * discount / 100));
-    m_dados.ItensVL_TOTAL->setAsFloat(double(total));
     if (!(total > 0))
+        return;
+    try {
+        const long double notedPrice = Money::fromDouble(double(price)).toDouble();
+        check.net = double(net);
+        check.discountAmount = double(quantity * notedPrice * discount / 100);
+        check.total = double(total);
+        for (double value : { double(quantity), check.net, check.discountAmount })
+            Money::fromDouble(value);
+        check.orderTotal = totalOfTheOtherItems() + Money::fromDouble(check.total);
+    } catch (const AppError &) {
+        check.status = ItemStatus::OutOfRange;
+        return;
+    }
+    check.status = ItemStatus::Valid;
+    checkWidths(check);
+}
+
+void PedidosLogic::checkWidths(ItemCheck &check) const
+{
+    const QList<QPair<const ExportField *, double>> values = {
+        { &quantityField, m_dados.ItensQUANTIDADE->asFloat() },
+        { &unitPriceField, check.net },
+        { &discountField, m_dados.ItensPER_DESC->asFloat() },
+        { &discountAmountField, check.discountAmount },
+        { &itemTotalField, check.total },
+        { &orderTotalField, check.orderTotal.toDouble() },
+    };
+    for (const auto &[field, value] : values)
+        if (!fits(*field, value))
+            check.wide << wideLine(*field, value);
+    if (!check.wide.isEmpty())
+        check.status = ItemStatus::Wide;
+}
+
+PedidosLogic::ItemCheck PedidosLogic::checkItem()
+{
+    ItemCheck check;
+    if (!hasPendingItem())
+        return check;
+    if (!pendingItemChanged()) {
+        check.status = ItemStatus::Unchanged;
+        return check;
+    }
+    computeItem(check);
+    return check;
+}
+
+bool PedidosLogic::storeItem(bool wideConfirmed)
+{
+    const ItemCheck check = checkItem();
+    if (check.status == ItemStatus::Unchanged) {
+        dropPendingItem();
+        return true;
+    }
+    if (check.status != ItemStatus::Valid && !(check.status == ItemStatus::Wide && wideConfirmed))
         return false;
+    // The item and the order total it belongs to change together.
+    m_dados.ItensVL_UNITARIO->setAsFloat(check.net);
+    m_dados.ItensVL_DESC->setAsFloat(check.discountAmount);
+    m_dados.ItensVL_TOTAL->setAsFloat(check.total);
     m_dados.Itens->post();
-    updateTotal();
+    m_reopened.reset();
+    requireOrderEditing();
+    m_dados.PedidosTOTAL->setAsFloat(check.orderTotal.toDouble());
     return true;
+}
+
+QString PedidosLogic::wideMessage(const ItemCheck &check)
+{
+    return QStringLiteral("ATENÇÃO: Valor maior do que o arquivo da matriz comporta!\r")
+        + check.wide.join(QLatin1Char('\r')) + QStringLiteral("\rConfirma o item assim mesmo?");
+}
+
+// The sum of the stored items' totals, without the item being changed.
+Money PedidosLogic::totalOfTheOtherItems()
+{
+    Table &itens = *m_dados.Itens;
+    const Field &totalField = *m_dados.ItensVL_TOTAL;
+    const int skipped = itens.state() == Table::State::Edit ? itens.recNo() : -1;
+    Money sum;
+    const int count = itens.recordCount();
+    for (int row = 0; row < count; ++row)
+        if (row != skipped)
+            sum += Money::fromDouble(itens.valueAt(row, totalField).toDouble());
+    return sum;
 }
 
 bool PedidosLogic::reopenItem()
 {
     Table &itens = *m_dados.Itens;
-    if (itens.isEditing())
-        itens.cancel();
+    dropPendingItem();
     if (itens.isEmpty())
         return false;
     itens.edit();
+    // The stored price is the net one; the box shows the price the discount was taken from.
+    const double discount = m_dados.ItensPER_DESC->asFloat();
+    const double kept = 1 - discount / 100;
+    if (discount != 0 && kept > 0)
+        m_dados.ItensVL_UNITARIO->setAsFloat(Money::fromDouble(m_dados.ItensVL_UNITARIO->asFloat() / kept).toDouble());
+    m_reopened = ReopenedItem { m_dados.ItensQUANTIDADE->value(), m_dados.ItensVL_UNITARIO->value(),
+        m_dados.ItensPER_DESC->value() };
     return true;
 }
 
@@ -223,22 +384,27 @@ void PedidosLogic::deleteItem()
     updateTotal();
 }
 
-void PedidosLogic::settlePendingItem()
+bool PedidosLogic::pendingItemChanged()
 {
-    Table &itens = *m_dados.Itens;
-    if (itens.state() == Table::State::Insert && storeItem())
-        return;
-    itens.cancel();
+    if (m_dados.Itens->state() == Table::State::Insert)
+        return true;
+    if (!hasPendingItem())
+        return false;
+    return !m_reopened || m_reopened->quantity != m_dados.ItensQUANTIDADE->value()
+        || m_reopened->price != m_dados.ItensVL_UNITARIO->value()
+        || m_reopened->discount != m_dados.ItensPER_DESC->value();
+}
+
+void PedidosLogic::dropPendingItem()
+{
+    if (hasPendingItem())
+        m_dados.Itens->cancel();
+    m_reopened.reset();
 }
 
 void PedidosLogic::updateTotal()
 {
-    Table &itens = *m_dados.Itens;
-    const Field &totalField = *m_dados.ItensVL_TOTAL;
-    Money sum;
-    const int count = itens.recordCount();
-    for (int row = 0; row < count; ++row)
-        sum += Money::fromDouble(itens.valueAt(row, totalField).toDouble());
+    const Money sum = totalOfTheOtherItems();
     requireOrderEditing();
     m_dados.PedidosTOTAL->setAsFloat(sum.toDouble());
 }

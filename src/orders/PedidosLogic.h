@@ -5,6 +5,9 @@
 #include <QDate>
 #include <QString>
 #include <QTime>
+#include <QVariant>
+
+#include <optional>
 
 class TDados;
 
@@ -42,8 +45,17 @@ public:
     // Opens the current order for change with its last item current. False when there is no order.
     bool openForChange();
 
-    // Stores the order being edited, settling a pending item first (settlePendingItem).
+    // Stores the order being edited. A pending item must have been stored or dropped first: posting
+    // the order would otherwise store it with whatever was typed so far (AppError).
     void postOrder();
+
+    // The salesperson leaves the order being edited (saving, the list tab, another order, closing).
+    // The order "&Novo" created is not kept when it is left with neither a client nor an item: it is
+    // deleted and its number is free again; DiscardedWithText when something had been typed in it
+    // (terms, payment type, company, observations), so the screen can say so. Any other order is
+    // stored.
+    enum class LeftOrder { Stored, Discarded, DiscardedWithText };
+    LeftOrder leaveOrder();
 
     // The list's popup entry: "S" becomes "N", anything else (empty included) "S"; posted at once.
     void toggleTransmitted();
@@ -54,16 +66,20 @@ public:
 
     // ---- client ------------------------------------------------------------------------------------
 
-    enum class ClientResult { Empty, NotFound, Found };
+    // Unchanged: the box was left holding the code the order already had (nothing is checked again,
+    // so the overdue warning is not repeated). Empty: the client was taken off the order.
+    enum class ClientResult { Empty, Unchanged, NotFound, Found };
     struct ClientCheck {
         ClientResult result = ClientResult::Empty;
         QString code; // the completed code
         Money overdue; // open balances due before today
     };
 
-    // Leaving the client box: completes the code into `Pedidos.CLIENTE`; when the client exists,
-    // copies its name and mark into the order, sums its overdue balances and narrows the purchase
-    // history (`HistoricoCli`) to it. The client filter is switched off before the search.
+    // Leaving the client box. The order's code, name and mark always belong together: an empty box
+    // empties all three; an unknown code is not kept (the order gets back the client it had when it
+    // was opened or last checked); a client found is copied into the order (code, name, mark), its
+    // overdue balances are summed and the purchase history (`HistoricoCli`) is narrowed to it. The
+    // client filter is switched off before the search.
     ClientCheck checkClient(const QString &typed, const QDate &today);
 
     // The pickers' choice: the current client's code, name and mark, or the current payment terms'
@@ -81,13 +97,37 @@ public:
     // as it is; a pending item of another product is dropped first.
     bool takeProduct(const QString &typed);
 
-    // Leaving the discount box: replaces the unit price by the net price, computes the discount
-    // amount and the item total, and, when the total is positive, stores the item and recomputes the
-    // order total. False when the total is not positive: the item stays pending with the values just
-    // computed.
-    bool storeItem();
+    // What storing the pending item would give. While an item is pending `VL_UNITARIO` holds the price
+    // before the discount; the net price replaces it only when the item is stored, so the discount is
+    // applied once however often the computation runs.
+    enum class ItemStatus {
+        Valid,
+        Unchanged, // a reopened item left as it was: its stored values stay exactly as they are
+        Invalid, // quantity or price not positive, or a total not above zero
+        OutOfRange, // a value the order total's money type cannot hold
+        Wide, // valid, but wider than its field in the head office's file: confirm first
+    };
+    struct ItemCheck {
+        ItemStatus status = ItemStatus::Invalid;
+        double net = 0; // the unit price after the discount
+        double discountAmount = 0;
+        double total = 0;
+        Money orderTotal; // the order total with this item
+        QStringList wide; // one line per value wider than its field: caption, value and the limit
+    };
+    ItemCheck checkItem();
 
-    // Double-click in the item grid: opens the current item for change. False when there is none.
+    // Leaving the discount box: stores the pending item when checkItem finds it Valid (or Wide and
+    // `wideConfirmed`), with its net price, discount amount and total, and the order total with it;
+    // a reopened item left unchanged keeps its stored values. False, with nothing written, otherwise.
+    bool storeItem(bool wideConfirmed = false);
+
+    // "ATENÇÃO: Valor maior do que o arquivo da matriz comporta!", the lines of `check.wide` and the
+    // question.
+    static QString wideMessage(const ItemCheck &check);
+
+    // Double-click in the item grid: opens the current item for change, showing the price before
+    // its discount (recovered from the stored net price and `PER_DESC`). False when there is none.
     bool reopenItem();
 
     // The Delete key in the item grid: deletes the current item and recomputes the order total.
@@ -95,17 +135,35 @@ public:
 
     bool hasPendingItem() const;
 
-    // Before the order is stored by anything other than the item's own computation: a pending new
-    // item goes through the same computation and is stored and counted in the total when its total is
-    // positive, and is dropped otherwise; a reopened item drops its unfinished change (the stored item
-    // already holds computed values). An item is never stored half computed.
-    void settlePendingItem();
+    // True when the pending item holds something not stored: a new item, or a reopened one whose
+    // quantity, price or discount was changed.
+    bool pendingItemChanged();
+
+    // Drops the pending item: a new one is not stored, a reopened one keeps its stored values.
+    void dropPendingItem();
 
     // `AtualizaTotal`: the items' totals summed to four decimals into `Pedidos.TOTAL`.
     void updateTotal();
 
 private:
+    // The client fields of the order as they were when it was opened or its client last checked.
+    struct OrderClient {
+        QVariant code, name, mark;
+    };
+    // The values a reopened item showed when it was opened.
+    struct ReopenedItem {
+        QVariant quantity, price, discount;
+    };
+
     void requireOrderEditing();
+    void rememberClient();
+    void setClient(const OrderClient &client);
+    Money totalOfTheOtherItems();
+    void computeItem(ItemCheck &check);
+    void checkWidths(ItemCheck &check) const;
 
     TDados &m_dados;
+    QString m_newOrder; // the number of the order "&Novo" created, until it is left
+    OrderClient m_client;
+    std::optional<ReopenedItem> m_reopened;
 };

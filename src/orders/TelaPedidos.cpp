@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
@@ -42,11 +43,33 @@ namespace
 
 const QString dateOrdering = QStringLiteral("Data");
 
-// Rows with colours of their own keep them when selected.
+// The selected row of the order list: amber, so that it never looks like a transmitted row (white on
+// blue).
+const QColor selectedRow(255, 204, 0);
+
+// Rows with colours of their own keep them when selected; the selected one is framed in the selection
+// colour.
 class OwnColorsDelegate : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (!(option.state & QStyle::State_Selected) || !index.data(Qt::BackgroundRole).isValid())
+            return;
+        constexpr int frame = 3;
+        const QRect cell = option.rect;
+        painter->save();
+        painter->fillRect(cell.left(), cell.top(), cell.width(), frame, selectedRow);
+        painter->fillRect(cell.left(), cell.bottom() - frame + 1, cell.width(), frame, selectedRow);
+        if (index.column() == 0)
+            painter->fillRect(cell.left(), cell.top(), frame, cell.height(), selectedRow);
+        if (index.column() == index.model()->columnCount() - 1)
+            painter->fillRect(cell.right() - frame + 1, cell.top(), frame, cell.height(), selectedRow);
+        painter->restore();
+    }
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
@@ -107,6 +130,10 @@ void TFPedidos::buildConsulta()
         return QPair<QColor, QColor>(QColor(0, 128, 192), QColor(Qt::white));
     });
     DBGrid1->setItemDelegate(new OwnColorsDelegate(DBGrid1));
+    QPalette selection = DBGrid1->palette();
+    selection.setColor(QPalette::Highlight, selectedRow);
+    selection.setColor(QPalette::HighlightedText, QColor(Qt::black));
+    DBGrid1->setPalette(selection);
     connect(DBGrid1, &DBGrid::gridDoubleClicked, this, [this] { guarded([this] { DBGrid1DblClick(); }); });
 
     PopupMenu1 = new QMenu(DBGrid1);
@@ -401,9 +428,7 @@ void TFPedidos::FormShow()
 
 bool TFPedidos::FormClose()
 {
-    if (Dados->Pedidos->isEditing())
-        postOrder();
-    return true;
+    return !Dados->Pedidos->isEditing() || leaveOrder();
 }
 
 void TFPedidos::PaginasChange()
@@ -417,8 +442,13 @@ void TFPedidos::PaginasChange()
         openForChange();
         return;
     }
-    if (Dados->Pedidos->isEditing())
-        postOrder();
+    if (Dados->Pedidos->isEditing()) {
+        // Whatever must be asked or corrected first is asked over the order.
+        turnTo(Detalhes);
+        if (!leaveOrder())
+            return;
+        turnTo(Acesso);
+    }
     setEntering(false);
     Consulta->setFocus();
 }
@@ -555,7 +585,8 @@ void TFPedidos::B2Click()
         DBComboBox1->setFocus();
         return;
     }
-    postOrder();
+    if (!leaveOrder())
+        return;
     setEntering(false);
     turnTo(Acesso);
     B1->setFocus();
@@ -563,7 +594,7 @@ void TFPedidos::B2Click()
 
 void TFPedidos::B3Click()
 {
-    if (!Dialogs::instance().question(QStringLiteral("Confirma Exclusão do Pedido ?")))
+    if (!Dialogs::instance().question(QStringLiteral("Confirma Exclusão do Pedido ?"), Dialogs::Default::No))
         return;
     closeValuePanel();
     m_logic.deleteOrder();
@@ -575,7 +606,8 @@ void TFPedidos::B3Click()
 // The ticket is printed from the stored order; the screen then returns to the list.
 void TFPedidos::B5Click()
 {
-    postOrder();
+    if (!postOrder())
+        return;
     CarnePedido(*Dados).imprime({ DBLookupComboBox1->currentText(), Forma->text() }, TextPrinter::instance());
     setEntering(false);
     turnTo(Acesso);
@@ -591,7 +623,8 @@ void TFPedidos::BitBtn2Click()
         DBComboBox1->setFocus();
         return;
     }
-    postOrder();
+    if (!postOrder())
+        return;
     TFRelVenda::mostraPedido(*Dados, this);
     m_logic.openForChange();
 }
@@ -618,19 +651,55 @@ void TFPedidos::BitBtn7Click()
 
 void TFPedidos::moveAndEdit(void (Table::*move)())
 {
-    postOrder();
+    if (!leaveOrder())
+        return;
     Table &pedidos = *Dados->Pedidos;
     (pedidos.*move)();
-    if (!pedidos.isEmpty())
-        pedidos.edit();
-    setEntering(!pedidos.isEmpty());
+    setEntering(m_logic.openForChange());
 }
 
-void TFPedidos::postOrder()
+bool TFPedidos::settleEntry()
 {
+    // The box may not have been left (a shortcut, the tab) or have written its code as the page
+    // closed: the code in the order is checked as leaving the box would.
+    Cliente->writePending();
+    if (!checkClientBox())
+        return false;
     writeItemTexts();
+    // A product code typed or picked but not yet taken is taken as leaving its box would.
+    if (!Produto->text().isEmpty() && !m_logic.hasPendingItem()) {
+        ProdutoExit();
+        if (!m_logic.hasPendingItem())
+            return false;
+    }
+    if (!m_logic.hasPendingItem())
+        return true;
+    if (m_logic.pendingItemChanged()
+        && Dialogs::instance().question(QStringLiteral("Gravar o item pendente?"), Dialogs::Default::No))
+        return storeItem();
+    m_logic.dropPendingItem();
+    closeValuePanel();
+    return true;
+}
+
+bool TFPedidos::postOrder()
+{
+    if (!settleEntry())
+        return false;
     m_logic.postOrder();
     closeValuePanel();
+    return true;
+}
+
+bool TFPedidos::leaveOrder()
+{
+    if (!settleEntry())
+        return false;
+    const PedidosLogic::LeftOrder left = m_logic.leaveOrder();
+    closeValuePanel();
+    if (left == PedidosLogic::LeftOrder::DiscardedWithText)
+        Dialogs::instance().message(QStringLiteral("Pedido sem cliente e sem itens: não foi gravado."));
+    return true;
 }
 
 void TFPedidos::PopupMenu1Popup()
@@ -649,14 +718,21 @@ void TFPedidos::Transmitido1Click()
 
 void TFPedidos::ClienteExit()
 {
-    const PedidosLogic::ClientCheck check = m_logic.checkClient(Cliente->text(), QDate::currentDate());
+    checkClientBox();
+}
+
+bool TFPedidos::checkClientBox()
+{
+    const PedidosLogic::ClientCheck check
+        = m_logic.checkClient(Dados->PedidosCLIENTE->asString(), QDate::currentDate());
     if (check.result == PedidosLogic::ClientResult::NotFound) {
         Dialogs::instance().message(QStringLiteral("Cliente Não Cadastrado!"));
         focusSelected(Cliente);
-        return;
+        return false;
     }
-    if (check.overdue > Money())
+    if (check.result == PedidosLogic::ClientResult::Found && check.overdue > Money())
         Dialogs::instance().message(PedidosLogic::overdueMessage(check.overdue));
+    return true;
 }
 
 void TFPedidos::SpeedButton1Click()
@@ -703,16 +779,38 @@ void TFPedidos::ProdutoExit()
 
 void TFPedidos::DBEdit6Exit()
 {
-    if (!m_logic.hasPendingItem())
-        return;
-    if (!m_logic.storeItem()) {
+    if (m_logic.hasPendingItem() && storeItem())
+        Produto->setFocus();
+}
+
+bool TFPedidos::storeItem()
+{
+    const PedidosLogic::ItemCheck check = m_logic.checkItem();
+    bool stored = false;
+    switch (check.status) {
+    case PedidosLogic::ItemStatus::Invalid:
         Dialogs::instance().message(
             QStringLiteral("ATENÇÃO: Valor Total é Inválido!\rVerifique Quantidade/Valor Unit."));
+        break;
+    case PedidosLogic::ItemStatus::OutOfRange:
+        Dialogs::instance().message(
+            QStringLiteral("ATENÇÃO: Valor Total grande demais!\rVerifique Quantidade/Valor Unit."));
+        break;
+    case PedidosLogic::ItemStatus::Wide:
+        stored = Dialogs::instance().question(PedidosLogic::wideMessage(check), Dialogs::Default::No)
+            && m_logic.storeItem(true);
+        break;
+    case PedidosLogic::ItemStatus::Valid:
+    case PedidosLogic::ItemStatus::Unchanged:
+        stored = m_logic.storeItem();
+        break;
+    }
+    if (!stored) {
         DBEdit4->setFocus(Qt::TabFocusReason);
-        return;
+        return false;
     }
     closeValuePanel();
-    Produto->setFocus();
+    return true;
 }
 
 void TFPedidos::SpeedButton3Click()
@@ -731,15 +829,17 @@ void TFPedidos::DBGrid2DblClick()
         return;
     Produto->setText(Dados->ItensCOD_PRODUTO->asString());
     PValores->show();
-    DBGrid2->setEnabled(false);
+    // The focus goes to the quantity before the grid is closed, so it does not pass through the
+    // client box (whose leaving would check the client again).
     DBEdit4->setFocus(Qt::TabFocusReason);
+    DBGrid2->setEnabled(false);
 }
 
 void TFPedidos::DBGrid2Delete()
 {
     if (Dados->Itens->isEmpty())
         return;
-    if (Dialogs::instance().question(QStringLiteral("Excluir Produto ?")))
+    if (Dialogs::instance().question(QStringLiteral("Excluir Produto ?"), Dialogs::Default::No))
         m_logic.deleteItem();
 }
 

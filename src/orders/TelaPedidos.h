@@ -23,7 +23,7 @@ class QToolButton;
 // Browsing, the input panel `PDados` is disabled. "&Novo" (which stores the new order at once), a
 // double-click on the list and the "&Detalhes" tab open an order for change; "&Gravar", the
 // "&Consulta" tab, the navigation buttons and closing store it. An item is pending while the value
-// panel is shown; whatever stores the order settles it first (PedidosLogic::settlePendingItem).
+// panel is shown; whatever stores the order asks whether to store it first (settleEntry).
 class TFPedidos : public ConsultaScreen
 {
     Q_OBJECT
@@ -117,7 +117,14 @@ private:
     bool handleExit(QObject *watched, QEvent *event);
     bool handleKey(QObject *watched, QKeyEvent *event);
     void openForChange();
-    void postOrder();
+    // Before the order is stored: a code typed in the client box is checked as leaving the box would,
+    // and a pending item that holds something new is stored or dropped as the salesperson answers
+    // "Gravar o item pendente?". False when something must be corrected first.
+    bool settleEntry();
+    bool checkClientBox();
+    bool storeItem();
+    bool postOrder();
+    bool leaveOrder();
     void moveAndEdit(void (Table::*move)());
     void setEntering(bool entering);
     void closeValuePanel();

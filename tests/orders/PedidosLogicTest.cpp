@@ -1,6 +1,7 @@
 #include "OrdersFixture.h"
 
 #include "orders/PedidosLogic.h"
+#include "transmission/VendasExport.h"
 
 class PedidosLogicTest : public OrdersFixture
 {
@@ -129,24 +130,33 @@ TEST_F(PedidosLogicTest, ClientCheckCompletesCopiesAndSumsOverdueBalances)
         QStringLiteral("ATENÇÃO: Cliente com Títulos Vencidos!\rR$ 1.234,50"));
 }
 
+// The order's code, name and mark always name the same client: an unknown code is not kept, an
+// emptied code empties name and mark.
 TEST_F(PedidosLogicTest, UnknownOrEmptyClientCodes)
 {
-    addClient(QStringLiteral("000123"), QStringLiteral("MERCADO BOM"));
+    addClient(QStringLiteral("000123"), QStringLiteral("MERCADO BOM"), QStringLiteral("A"));
     newOrder();
     logic().checkClient(QStringLiteral("123"), today());
 
     const PedidosLogic::ClientCheck unknown = logic().checkClient(QStringLiteral("9"), today());
     EXPECT_EQ(unknown.result, PedidosLogic::ClientResult::NotFound);
-    EXPECT_EQ(d().PedidosCLIENTE->asString(), "000009");
+    EXPECT_EQ(unknown.code, "000009");
+    EXPECT_EQ(d().PedidosCLIENTE->asString(), "000123");
     EXPECT_EQ(d().PedidosNOME_CLIENTE->asString(), "MERCADO BOM");
+    EXPECT_EQ(d().PedidosPRECO->asString(), "A");
     EXPECT_EQ(d().HistoricoCli->filter(), "CLIENTE='000123'");
 
     EXPECT_EQ(logic().checkClient(QString(), today()).result, PedidosLogic::ClientResult::Empty);
-    EXPECT_EQ(d().PedidosCLIENTE->asString(), "000009");
+    for (Field *field : { d().PedidosCLIENTE, d().PedidosNOME_CLIENTE, d().PedidosPRECO })
+        EXPECT_TRUE(field->isNull()) << field->name().toStdString();
     EXPECT_EQ(d().HistoricoCli->filter(), "CLIENTE='000123'");
+    logic().postOrder();
+    EXPECT_TRUE(storedOrder(d().PedidosCODIGO->asString(), "NOME_CLIENTE").isNull());
 
     // A code with an apostrophe is a quoted literal of the filter, not part of its syntax.
+    ASSERT_TRUE(logic().openForChange());
     logic().checkClient(QStringLiteral("A'B"), today());
+    EXPECT_TRUE(d().PedidosCLIENTE->isNull());
     EXPECT_EQ(d().HistoricoCli->filter(), "CLIENTE='000123'");
     addClient(QStringLiteral("000A'B"), QStringLiteral("APOSTROFO"));
     logic().checkClient(QStringLiteral("A'B"), today());
@@ -191,10 +201,29 @@ TEST_F(PedidosLogicTest, PricingOfTheWorkedExampleAndItsRepetition)
     EXPECT_EQ(storedItems(order), QStringList { QStringLiteral("1 000001 2 9 2 18") });
     EXPECT_EQ(d().PedidosTOTAL->asFloat(), 18);
 
+    // Reopened, the item shows the price before its discount; left unchanged, it stays as stored.
     ASSERT_TRUE(logic().reopenItem());
+    EXPECT_EQ(d().ItensVL_UNITARIO->asFloat(), 10);
+    EXPECT_EQ(logic().checkItem().status, PedidosLogic::ItemStatus::Unchanged);
     ASSERT_TRUE(logic().storeItem());
-    EXPECT_EQ(storedItems(order), QStringList { QStringLiteral("1 000001 2 8.1 1.8 16.2") });
-    EXPECT_EQ(d().PedidosTOTAL->asFloat(), 16.2);
+    EXPECT_FALSE(logic().hasPendingItem());
+    EXPECT_EQ(storedItems(order), QStringList { QStringLiteral("1 000001 2 9 2 18") });
+    EXPECT_EQ(d().PedidosTOTAL->asFloat(), 18);
+
+    // A changed quantity is priced from the price before the discount.
+    ASSERT_TRUE(logic().reopenItem());
+    d().ItensQUANTIDADE->setAsString(QStringLiteral("3"));
+    ASSERT_TRUE(logic().storeItem());
+    EXPECT_EQ(storedItems(order), QStringList { QStringLiteral("1 000001 3 9 3 27") });
+    EXPECT_EQ(d().PedidosTOTAL->asFloat(), 27);
+
+    // A price with four decimals comes back whole from its net price.
+    addItem(QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("3,3333"), QStringLiteral("10"));
+    ASSERT_TRUE(logic().reopenItem());
+    EXPECT_EQ(d().ItensVL_UNITARIO->asFloat(), 3.3333);
+    d().ItensPER_DESC->setAsString(QStringLiteral("0"));
+    ASSERT_TRUE(logic().storeItem());
+    EXPECT_EQ(storedItems(order).last(), QStringLiteral("2 000001 3 3.3333 0 9.9999"));
 }
 
 TEST_F(PedidosLogicTest, InvalidTotalsKeepTheItemPending)
@@ -210,7 +239,8 @@ TEST_F(PedidosLogicTest, InvalidTotalsKeepTheItemPending)
         { "2", "0", "", false },
         { "-2", "10", "", false },
         { "2", "-10", "", false },
-        { "-2", "-10", "", true },
+        { "-2", "-10", "", false },
+        { "2", "10", "99,99", true },
         { "2", "10", "100", false },
         { "2", "10", "150", false },
         { "2", "10", "-10", true },
@@ -223,14 +253,17 @@ TEST_F(PedidosLogicTest, InvalidTotalsKeepTheItemPending)
         d().ItensPER_DESC->setAsString(QString::fromLatin1(c.discount));
         EXPECT_EQ(logic().storeItem(), c.valid) << c.quantity << " x " << c.price << " - " << c.discount << "%";
         EXPECT_EQ(logic().hasPendingItem(), !c.valid);
-        if (logic().hasPendingItem())
-            d().Itens->cancel();
+        if (logic().hasPendingItem()) {
+            // Nothing was written: the price typed is still the price before the discount.
+            EXPECT_EQ(d().ItensVL_UNITARIO->asFloat(), QString::fromLatin1(c.price).toDouble());
+            logic().dropPendingItem();
+        }
     }
-    // The negative discount raised the price: 2 x 11.
-    EXPECT_EQ(d().PedidosTOTAL->asFloat(), 20 + 22);
+    // 2 x 0,001, and the negative discount raised the price: 2 x 11.
+    EXPECT_DOUBLE_EQ(d().PedidosTOTAL->asFloat(), 0.002 + 22);
 }
 
-TEST_F(PedidosLogicTest, CorrectingAfterAnInvalidTotalDiscountsTwice)
+TEST_F(PedidosLogicTest, CorrectingAfterAnInvalidTotalDiscountsOnce)
 {
     addProduct(QStringLiteral("000001"), QStringLiteral("PARAFUSO"), QStringLiteral("10"));
     const QString order = newOrder();
@@ -238,10 +271,11 @@ TEST_F(PedidosLogicTest, CorrectingAfterAnInvalidTotalDiscountsTwice)
     d().ItensQUANTIDADE->setAsString(QStringLiteral("0"));
     d().ItensPER_DESC->setAsString(QStringLiteral("10"));
     EXPECT_FALSE(logic().storeItem());
-    EXPECT_EQ(d().ItensVL_UNITARIO->asFloat(), 9);
+    EXPECT_EQ(d().ItensVL_UNITARIO->asFloat(), 10);
     d().ItensQUANTIDADE->setAsString(QStringLiteral("1"));
     EXPECT_TRUE(logic().storeItem());
-    EXPECT_EQ(storedItems(order), QStringList { QStringLiteral("1 000001 1 8.1 0.9 8.1") });
+    EXPECT_EQ(storedItems(order), QStringList { QStringLiteral("1 000001 1 9 1 9") });
+    EXPECT_EQ(d().PedidosTOTAL->asFloat(), 9);
 }
 
 TEST_F(PedidosLogicTest, SeqFollowsTheLastRemainingItem)
@@ -292,33 +326,150 @@ TEST_F(PedidosLogicTest, DeletingAnOrderTakesOnlyItsItems)
     EXPECT_EQ(storedCount("pedidos"), 1);
 }
 
-// An order stored by anything but the item's own computation never stores an item half computed.
-TEST_F(PedidosLogicTest, PendingItemIsSettledWhenTheOrderIsStored)
+// The order is never stored with an item half computed: the pending item is stored through its
+// computation or dropped first (the screen asks which).
+TEST_F(PedidosLogicTest, PendingItemIsStoredOrDroppedBeforeTheOrder)
 {
     addProduct(QStringLiteral("000001"), QStringLiteral("PARAFUSO"), QStringLiteral("10"));
     const QString order = newOrder();
     ASSERT_TRUE(logic().takeProduct(QStringLiteral("1")));
+    EXPECT_TRUE(logic().pendingItemChanged());
     d().ItensQUANTIDADE->setAsString(QStringLiteral("3"));
     d().ItensPER_DESC->setAsString(QStringLiteral("10"));
+    EXPECT_FALSE(errorOf([&] { logic().postOrder(); }).isEmpty());
+    EXPECT_TRUE(storedItems(order).isEmpty());
+    ASSERT_TRUE(logic().storeItem());
     logic().postOrder();
     EXPECT_EQ(storedItems(order), QStringList { QStringLiteral("1 000001 3 9 3 27") });
     EXPECT_EQ(storedOrder(order, "TOTAL").toDouble(), 27);
 
-    // A new item whose total is not valid is dropped.
+    // A dropped new item is not stored.
     ASSERT_TRUE(logic().openForChange());
     ASSERT_TRUE(logic().takeProduct(QStringLiteral("1")));
-    d().ItensQUANTIDADE->setAsString(QStringLiteral("0"));
+    logic().dropPendingItem();
     logic().postOrder();
     EXPECT_EQ(storedItems(order).size(), 1);
-    EXPECT_FALSE(logic().hasPendingItem());
 
-    // A reopened item keeps its stored, computed values.
+    // A reopened item counts as changed only when a value was changed; dropped, it keeps its values.
     ASSERT_TRUE(logic().openForChange());
     ASSERT_TRUE(logic().reopenItem());
+    EXPECT_FALSE(logic().pendingItemChanged());
     d().ItensQUANTIDADE->setAsString(QStringLiteral("5"));
+    EXPECT_TRUE(logic().pendingItemChanged());
+    logic().dropPendingItem();
     logic().postOrder();
     EXPECT_EQ(storedItems(order), QStringList { QStringLiteral("1 000001 3 9 3 27") });
     EXPECT_EQ(storedOrder(order, "TOTAL").toDouble(), 27);
+}
+
+// "&Novo" then leaving: an order with neither client nor items is not kept, and its number is free.
+TEST_F(PedidosLogicTest, EmptyNewOrderIsNotKept)
+{
+    addProduct(QStringLiteral("000001"), QStringLiteral("PARAFUSO"), QStringLiteral("10"));
+    addClient(QStringLiteral("000123"), QStringLiteral("MERCADO BOM"));
+    using Left = PedidosLogic::LeftOrder;
+    EXPECT_EQ(newOrder(), "000001");
+    EXPECT_EQ(logic().leaveOrder(), Left::Discarded);
+    EXPECT_EQ(storedCount("pedidos"), 0);
+    EXPECT_EQ(newOrder(), "000001");
+    d().PedidosOBS1->setAsString(QStringLiteral("NADA"));
+    EXPECT_EQ(logic().leaveOrder(), Left::DiscardedWithText);
+    EXPECT_EQ(storedCount("pedidos"), 0);
+
+    EXPECT_EQ(newOrder(), "000001");
+    logic().checkClient(QStringLiteral("123"), today());
+    EXPECT_EQ(logic().leaveOrder(), Left::Stored);
+    EXPECT_EQ(newOrder(), "000002");
+    addItem(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("10"), QString());
+    EXPECT_EQ(logic().leaveOrder(), Left::Stored);
+    EXPECT_EQ(storedCount("pedidos"), 2);
+
+    // Only the order just created is taken back; an empty order of an earlier session is kept.
+    addOrder(QStringLiteral("000003"));
+    ASSERT_TRUE(d().Pedidos->locate(QStringLiteral("CODIGO"), QStringLiteral("000003")));
+    ASSERT_TRUE(logic().openForChange());
+    EXPECT_EQ(logic().leaveOrder(), Left::Stored);
+    EXPECT_EQ(storedCount("pedidos"), 3);
+}
+
+// A value the money type cannot hold is refused before anything is stored, and the order total
+// keeps counting every item stored later.
+TEST_F(PedidosLogicTest, ValuesTheMoneyTypeCannotHoldAreRefused)
+{
+    addProduct(QStringLiteral("000001"), QStringLiteral("PARAFUSO"), QStringLiteral("7,78"));
+    const QString order = newOrder();
+    for (const char *quantity : { "1000000000000000", "1e300" }) {
+        ASSERT_TRUE(logic().takeProduct(QStringLiteral("1")));
+        d().ItensQUANTIDADE->setAsFloat(QString::fromLatin1(quantity).toDouble());
+        EXPECT_EQ(logic().checkItem().status, PedidosLogic::ItemStatus::OutOfRange) << quantity;
+        EXPECT_FALSE(logic().storeItem(true));
+        EXPECT_TRUE(logic().hasPendingItem());
+        EXPECT_TRUE(storedItems(order).isEmpty());
+        logic().dropPendingItem();
+    }
+    addItem(QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("7,78"), QString());
+    addItem(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("7,78"), QString());
+    EXPECT_EQ(storedItems(order).size(), 2);
+    EXPECT_EQ(d().PedidosTOTAL->asFloat(), 23.34);
+}
+
+// The head office reads each value of an "ITE" line in a field of ten characters; a wider value
+// moves the rest of the line. Just inside a field the item is stored without a question; just
+// outside it the salesperson confirms it first, and the file then carries it as the export writes it.
+TEST_F(PedidosLogicTest, EntryLimitsFollowTheWidthsOfTheExportFile)
+{
+    addProduct(QStringLiteral("000001"), QStringLiteral("PARAFUSO"), QStringLiteral("1"));
+    struct Case {
+        const char *quantity, *price, *discount;
+        QStringList wide; // the captions of the values asked about
+    };
+    const QString quantity = QStringLiteral("Quantidade"), price = QStringLiteral("Valor Unit."),
+                  total = QStringLiteral("Total do item"), order = QStringLiteral("Total do pedido"),
+                  discount = QStringLiteral("Desconto R$"), percent = QStringLiteral("% Desc.");
+    const Case cases[] = {
+        { "999999,999", "1", "", {} },
+        { "1000000", "1", "", { quantity } },
+        { "1", "9999999,99", "", {} },
+        { "1", "10000000", "", { price, total, order } },
+        { "2", "4999999,99", "", {} },
+        { "2", "5000000", "", { total, order } },
+        { "1", "9999999,99", "-0,01", { price, total, order } },
+        { "99999", "9999", "99", { discount } },
+        { "1", "1", "-999999,99", {} },
+        { "1", "1", "-1000000", { percent } },
+    };
+    const QString code = newOrder();
+    for (const Case &c : cases) {
+        const std::string what = std::string(c.quantity) + " x " + c.price + " - " + c.discount + "%";
+        ASSERT_TRUE(logic().takeProduct(QStringLiteral("1")));
+        d().ItensQUANTIDADE->setAsString(QString::fromLatin1(c.quantity));
+        d().ItensVL_UNITARIO->setAsString(QString::fromLatin1(c.price));
+        d().ItensPER_DESC->setAsString(QString::fromLatin1(c.discount));
+        const PedidosLogic::ItemCheck check = logic().checkItem();
+        QStringList captions;
+        for (const QString &line : check.wide)
+            captions << line.section(QLatin1Char(':'), 0, 0);
+        EXPECT_EQ(captions, c.wide) << what;
+        EXPECT_EQ(check.status, c.wide.isEmpty() ? PedidosLogic::ItemStatus::Valid : PedidosLogic::ItemStatus::Wide)
+            << what;
+        EXPECT_EQ(logic().storeItem(), c.wide.isEmpty()) << what;
+        if (!c.wide.isEmpty()) {
+            EXPECT_TRUE(storedItems(code).isEmpty()) << what;
+            ASSERT_TRUE(logic().storeItem(true)) << what;
+        }
+        d().Pedidos->post();
+        const QStringList lines = VendasExport(d()).lines();
+        ASSERT_EQ(lines.size(), 2) << what;
+        // Without a price table the line ends at 166; the order total ends at 137.
+        EXPECT_EQ(lines[1].size() > 166, c.wide.size() > (c.wide.contains(order) ? 1 : 0)) << what;
+        EXPECT_EQ(lines[0].size() > 137 + 120 + 1 + 5, c.wide.contains(order)) << what;
+        d().Pedidos->edit();
+        logic().deleteItem();
+    }
+    EXPECT_EQ(PedidosLogic::wideMessage({ PedidosLogic::ItemStatus::Wide, 0, 0, 0, {},
+                  { QStringLiteral("Quantidade: 1.000.000,000 (até 999.999,999)") } }),
+        QStringLiteral("ATENÇÃO: Valor maior do que o arquivo da matriz comporta!\rQuantidade: 1.000.000,000 (até "
+                       "999.999,999)\rConfirma o item assim mesmo?"));
 }
 
 // Codes come from the update's fixed-width fields; a stored code must match the typed one exactly.

@@ -172,7 +172,9 @@ TEST_F(PickersTest, ProductPickerReopensOnTheLastProductUntilTheNextOrder)
     EXPECT_EQ(m_dialogs.messages(), QStringList { QStringLiteral("Informe a Empresa!") });
     m_dialogs.clear();
     s().BitBtn7->setFocus();
+    m_dialogs.answerQuestion(false); // "Gravar o item pendente?"
     click(s().BitBtn7);
+    EXPECT_EQ(m_dialogs.questions(), QStringList { QStringLiteral("Gravar o item pendente?") });
     EXPECT_EQ(s().UltimoProduto, "000012");
     clickTab(s().Paginas, s().Acesso);
     click(s().B1);

@@ -239,6 +239,8 @@ TEST_F(TelaPedidosTest, DeletingAnOrderAsksAndTakesItsItems)
     m_dialogs.answerQuestion(false);
     click(s->B3);
     EXPECT_EQ(m_dialogs.questions(), QStringList { QStringLiteral("Confirma Exclusão do Pedido ?") });
+    // Enter moves on in this screen: it must not delete.
+    EXPECT_EQ(m_dialogs.calls().last().detail, QStringLiteral("&Não"));
     EXPECT_EQ(storedItems(code).size(), 2);
     EXPECT_EQ(s->Paginas->currentWidget(), s->Detalhes);
 
@@ -262,6 +264,7 @@ TEST_F(TelaPedidosTest, DeleteKeyInTheItemGridLowersTheTotal)
     m_dialogs.answerQuestion(false);
     QTest::keyClick(s->DBGrid2, Qt::Key_Delete);
     EXPECT_EQ(m_dialogs.questions(), QStringList { QStringLiteral("Excluir Produto ?") });
+    EXPECT_EQ(m_dialogs.calls().last().detail, QStringLiteral("&Não"));
     EXPECT_EQ(s->DBText1->text(), "25,00");
     m_dialogs.answerQuestion(true);
     QTest::keyClick(s->DBGrid2, Qt::Key_Delete);
@@ -288,19 +291,26 @@ TEST_F(TelaPedidosTest, ItemMessagesAndReopeningAnItem)
         QStringList { QStringLiteral("ATENÇÃO: Valor Total é Inválido!\rVerifique Quantidade/Valor Unit.") });
     EXPECT_EQ(focused(), s->DBEdit4);
     EXPECT_TRUE(s->PValores->isVisible());
-    EXPECT_EQ(s->DBEdit5->text(), "9,00");
+    // The price is still the one before the discount: correcting the quantity discounts it once.
+    EXPECT_EQ(s->DBEdit5->text(), "10,00");
     enter(s->DBEdit4, QStringLiteral("2"));
     QTest::keyClick(s->DBEdit5, Qt::Key_Return);
     QTest::keyClick(s->DBEdit6, Qt::Key_Return);
-    EXPECT_EQ(s->DBText1->text(), "16,20");
+    EXPECT_EQ(s->DBText1->text(), "18,00");
+    const QString code = d().PedidosCODIGO->asString();
+    EXPECT_EQ(storedItems(code), QStringList { QStringLiteral("1 000001 2 9 2 18") });
 
+    // Reopened, the item shows its price before the discount; left unchanged, it stays as it was.
     doubleClickRow(s->DBGrid2, 0);
     EXPECT_EQ(s->Produto->text(), "000001");
     EXPECT_EQ(focused(), s->DBEdit4);
+    EXPECT_EQ(s->DBEdit5->text(), "10,00");
     QTest::keyClick(s->DBEdit4, Qt::Key_Return);
     QTest::keyClick(s->DBEdit5, Qt::Key_Return);
     QTest::keyClick(s->DBEdit6, Qt::Key_Return);
-    EXPECT_EQ(s->DBText1->text(), "14,58");
+    EXPECT_EQ(s->DBText1->text(), "18,00");
+    EXPECT_EQ(storedItems(code), QStringList { QStringLiteral("1 000001 2 9 2 18") });
+    EXPECT_EQ(m_dialogs.calls().size(), 1);
 }
 
 TEST_F(TelaPedidosTest, SearchingByDateWaitsForEnter)
@@ -368,7 +378,9 @@ TEST_F(TelaPedidosTest, NavigationButtonsStoreThePendingItemAndOpenTheNextOrder)
     enter(s->Produto, QStringLiteral("2"));
     enter(s->DBEdit4, QStringLiteral("3"));
     const QString second = d().PedidosCODIGO->asString();
+    m_dialogs.answerQuestion(true);
     click(s->BitBtn5);
+    EXPECT_EQ(m_dialogs.questions(), QStringList { QStringLiteral("Gravar o item pendente?") });
     EXPECT_EQ(storedItems(second), QStringList { QStringLiteral("1 000002 3 3.3333 0 9.9999") });
     EXPECT_EQ(storedOrder(second, "TOTAL").toString(), "9.9999");
     EXPECT_EQ(d().PedidosCODIGO->asString(), first);
@@ -384,7 +396,9 @@ TEST_F(TelaPedidosTest, ClosingStoresTheOrderWithItsPendingItem)
     enter(s->Produto, QStringLiteral("1"));
     enter(s->DBEdit4, QStringLiteral("4"));
     const QString code = d().PedidosCODIGO->asString();
+    m_dialogs.answerQuestion(true);
     click(s->BitBtn1);
+    EXPECT_EQ(m_dialogs.questions(), QStringList { QStringLiteral("Gravar o item pendente?") });
     EXPECT_FALSE(s->isVisible());
     EXPECT_FALSE(d().Pedidos->isEditing());
     EXPECT_EQ(storedItems(code), QStringList { QStringLiteral("1 000001 4 10 0 40") });
@@ -414,6 +428,7 @@ TEST_F(TelaPedidosTest, ImprimirPrintsTheTicketAndEMailShowsTheReport)
     enter(s->Produto, QStringLiteral("1"));
     enter(s->DBEdit4, QStringLiteral("4"));
     const QString code = d().PedidosCODIGO->asString();
+    m_dialogs.answerQuestion(true);
     click(s->B5);
     EXPECT_EQ(storedItems(code), QStringList { QStringLiteral("1 000001 4 10 0 40") });
     ASSERT_FALSE(printer.jobs.isEmpty());
@@ -443,4 +458,262 @@ TEST_F(TelaPedidosTest, ImprimirPrintsTheTicketAndEMailShowsTheReport)
     EXPECT_TRUE(shown);
     EXPECT_TRUE(d().Pedidos->isEditing());
     EXPECT_EQ(s->Paginas->currentWidget(), s->Detalhes);
+}
+
+// The order's code, name and mark name one client: an unknown code is not kept, whether the box is
+// left or the order is stored straight from the box; an emptied code empties name and mark.
+TEST_F(TelaPedidosTest, UnknownClientIsNotKept)
+{
+    auto s = open();
+    click(s->B1);
+    enter(s->Cliente, QStringLiteral("123"));
+    m_dialogs.clear();
+    s->Cliente->setFocus();
+    enter(s->Cliente, QStringLiteral("999"));
+    EXPECT_EQ(m_dialogs.messages(), QStringList { QStringLiteral("Cliente Não Cadastrado!") });
+    EXPECT_EQ(focused(), s->Cliente);
+    EXPECT_EQ(s->Cliente->text(), "000123");
+    EXPECT_EQ(s->Cliente->selectedText(), "000123");
+    EXPECT_EQ(s->NomeCliente->text(), "MERCADO BOM");
+
+    // Alt+C and the tab do not take the focus from the box: the typed code is checked all the same.
+    m_dialogs.clear();
+    keys(s->Cliente, QStringLiteral("998"));
+    QTest::keyClick(s->Cliente, Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(m_dialogs.messages(), QStringList { QStringLiteral("Cliente Não Cadastrado!") });
+    EXPECT_EQ(s->Paginas->currentWidget(), s->Detalhes);
+    EXPECT_TRUE(d().Pedidos->isEditing());
+    const QString code = d().PedidosCODIGO->asString();
+    EXPECT_TRUE(storedOrder(code, "CLIENTE").isNull());
+    m_dialogs.clear();
+    keys(s->Cliente, QStringLiteral("997"));
+    clickTab(s->Paginas, s->Acesso);
+    EXPECT_EQ(m_dialogs.messages(), QStringList { QStringLiteral("Cliente Não Cadastrado!") });
+    EXPECT_EQ(s->Paginas->currentWidget(), s->Detalhes);
+
+    m_dialogs.clear();
+    s->Cliente->selectAll();
+    QTest::keyClick(s->Cliente, Qt::Key_Delete);
+    QTest::keyClick(s->Cliente, Qt::Key_Return);
+    EXPECT_TRUE(s->NomeCliente->text().isEmpty());
+    s->Produto->setFocus();
+    addItem(*s, QStringLiteral("1"), QStringLiteral("1"), QString(), QString());
+    clickTab(s->Paginas, s->Acesso);
+    EXPECT_TRUE(m_dialogs.calls().isEmpty());
+    for (const char *field : { "CLIENTE", "NOME_CLIENTE", "PRECO" })
+        EXPECT_TRUE(storedOrder(code, field).isNull()) << field;
+}
+
+// "&Novo" then leaving: the order with neither client nor items is not kept; its number is free.
+TEST_F(TelaPedidosTest, EmptyNewOrderIsNotKept)
+{
+    auto s = open();
+    click(s->B1);
+    EXPECT_EQ(s->DBEdit1->text(), "000001");
+    clickTab(s->Paginas, s->Acesso);
+    EXPECT_EQ(storedCount("pedidos"), 0);
+    click(s->B1);
+    EXPECT_EQ(s->DBEdit1->text(), "000001");
+    click(s->BitBtn1);
+    EXPECT_EQ(storedCount("pedidos"), 0);
+    EXPECT_TRUE(m_dialogs.calls().isEmpty());
+
+    // What was typed in it is not dropped without a word.
+    showActive(*s);
+    click(s->B1);
+    s->Observacoes.first()->setFocus();
+    keys(s->Observacoes.first(), QStringLiteral("ligar antes"));
+    click(s->BitBtn1);
+    EXPECT_EQ(storedCount("pedidos"), 0);
+    EXPECT_EQ(m_dialogs.messages(), QStringList { QStringLiteral("Pedido sem cliente e sem itens: não foi gravado.") });
+}
+
+// Nothing is stored or dropped silently: leaving the order with a pending item asks, "&Não" being the
+// default (only what the salesperson confirmed reaches the head office unasked).
+TEST_F(TelaPedidosTest, PendingItemIsStoredOnlyWhenTheSalespersonSaysSo)
+{
+    auto s = open();
+    startOrder(*s);
+    addItem(*s, QStringLiteral("1"), QStringLiteral("2"), QString(), QStringLiteral("10"));
+    const QString code = d().PedidosCODIGO->asString();
+
+    // Picked but never confirmed, then a navigation button: not stored with quantity 1.
+    enter(s->Produto, QStringLiteral("2"));
+    m_dialogs.answerQuestion(false);
+    click(s->BitBtn7);
+    ASSERT_EQ(m_dialogs.questions(), QStringList { QStringLiteral("Gravar o item pendente?") });
+    EXPECT_EQ(m_dialogs.calls().last().detail, QStringLiteral("&Não"));
+    EXPECT_EQ(storedItems(code), QStringList { QStringLiteral("1 000001 2 9 2 18") });
+
+    // A product code typed but never taken, then Alt+C: taken, and asked about like any pending item.
+    m_dialogs.clear();
+    doubleClickRow(s->DBGrid1, 0);
+    s->Produto->setFocus();
+    keys(s->Produto, QStringLiteral("2"));
+    m_dialogs.answerQuestion(false);
+    QTest::keyClick(s->Produto, Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(m_dialogs.questions(), QStringList { QStringLiteral("Gravar o item pendente?") });
+    EXPECT_EQ(storedItems(code), QStringList { QStringLiteral("1 000001 2 9 2 18") });
+    doubleClickRow(s->DBGrid1, 0);
+
+    // A reopened item whose quantity changed, then Alt+C: stored as changed when the answer is Yes.
+    m_dialogs.clear();
+    doubleClickRow(s->DBGrid2, 0);
+    keys(s->DBEdit4, QStringLiteral("3"));
+    m_dialogs.answerQuestion(true);
+    QTest::keyClick(s->DBEdit4, Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(m_dialogs.questions(), QStringList { QStringLiteral("Gravar o item pendente?") });
+    EXPECT_EQ(s->Paginas->currentWidget(), s->Acesso);
+    EXPECT_EQ(storedItems(code), QStringList { QStringLiteral("1 000001 3 9 3 27") });
+    EXPECT_EQ(storedOrder(code, "TOTAL").toDouble(), 27);
+
+    // Reopened and left untouched: nothing to ask.
+    m_dialogs.clear();
+    doubleClickRow(s->DBGrid1, 0);
+    doubleClickRow(s->DBGrid2, 0);
+    click(s->B2);
+    EXPECT_TRUE(m_dialogs.calls().isEmpty());
+    EXPECT_EQ(storedItems(code), QStringList { QStringLiteral("1 000001 3 9 3 27") });
+}
+
+// Absurd values: a negative quantity or price is refused; a value wider than its field in the head
+// office's file is confirmed first ("&Não" the default); a value the money type cannot hold is
+// refused. Nothing is stored until the item is.
+TEST_F(TelaPedidosTest, AbsurdValuesAreRefusedOrConfirmedBeforeAnythingIsStored)
+{
+    auto s = open();
+    startOrder(*s);
+    const QString code = d().PedidosCODIGO->asString();
+    const QString invalid = QStringLiteral("ATENÇÃO: Valor Total é Inválido!\rVerifique Quantidade/Valor Unit.");
+    enter(s->Produto, QStringLiteral("1"));
+    enter(s->DBEdit4, QStringLiteral("-2"));
+    enter(s->DBEdit5, QStringLiteral("-10"));
+    enter(s->DBEdit6, QString());
+    EXPECT_EQ(m_dialogs.messages(), QStringList { invalid });
+    EXPECT_EQ(focused(), s->DBEdit4);
+
+    m_dialogs.clear();
+    enter(s->DBEdit4, QStringLiteral("99999999"));
+    enter(s->DBEdit5, QStringLiteral("778,13"));
+    m_dialogs.answerQuestion(false);
+    enter(s->DBEdit6, QString());
+    ASSERT_EQ(m_dialogs.questions().size(), 1);
+    const QString question = m_dialogs.questions().first();
+    EXPECT_TRUE(question.contains(QStringLiteral("Quantidade: 99.999.999,000 (até 999.999,999)")))
+        << question.toStdString();
+    EXPECT_TRUE(question.contains(QStringLiteral("Total do item: 77.812.999.221,87 (até 9.999.999,99)")))
+        << question.toStdString();
+    EXPECT_EQ(m_dialogs.calls().last().detail, QStringLiteral("&Não"));
+    EXPECT_EQ(focused(), s->DBEdit4);
+    EXPECT_TRUE(s->PValores->isVisible());
+    EXPECT_TRUE(storedItems(code).isEmpty());
+
+    m_dialogs.clear();
+    enter(s->DBEdit4, QStringLiteral("1000000000000000"));
+    QTest::keyClick(s->DBEdit5, Qt::Key_Return);
+    enter(s->DBEdit6, QString());
+    EXPECT_EQ(m_dialogs.messages(),
+        QStringList { QStringLiteral("ATENÇÃO: Valor Total grande demais!\rVerifique Quantidade/Valor Unit.") });
+    EXPECT_TRUE(storedItems(code).isEmpty());
+    EXPECT_TRUE(d().PedidosTOTAL->isNull());
+
+    m_dialogs.clear();
+    enter(s->DBEdit4, QStringLiteral("2"));
+    QTest::keyClick(s->DBEdit5, Qt::Key_Return);
+    enter(s->DBEdit6, QString());
+    EXPECT_TRUE(m_dialogs.calls().isEmpty());
+    EXPECT_EQ(storedItems(code), QStringList { QStringLiteral("1 000001 2 778.13 0 1556.26") });
+    EXPECT_EQ(s->DBText1->text(), "1.556,26");
+}
+
+// Tab and Shift+Tab leave the item grid in focus order; the current item stays where it was.
+TEST_F(TelaPedidosTest, TabLeavesTheItemGrid)
+{
+    auto s = open();
+    startOrder(*s);
+    addItem(*s, QStringLiteral("1"), QStringLiteral("1"), QString(), QString());
+    addItem(*s, QStringLiteral("2"), QStringLiteral("1"), QString(), QString());
+    // Enter in the last observation goes to the grid.
+    s->Observacoes.last()->setFocus();
+    QTest::keyClick(s->Observacoes.last(), Qt::Key_Return);
+    ASSERT_EQ(focused(), s->DBGrid2);
+    s->DBGrid2->selectRow(0);
+    QTest::keyClick(s->DBGrid2, Qt::Key_Tab);
+    EXPECT_EQ(focused(), s->Cliente);
+    EXPECT_EQ(d().ItensSEQ->asFloat(), 1);
+    s->DBGrid2->setFocus();
+    QTest::keyClick(s->DBGrid2, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(focused(), s->Observacoes.last());
+    EXPECT_EQ(d().ItensSEQ->asFloat(), 1);
+}
+
+// The overdue warning is given when a client is entered, not again when the focus passes through
+// the client box: reopening an item, or the first click on "E-Mail" after opening the order.
+TEST_F(TelaPedidosTest, OverdueWarningIsNotRepeated)
+{
+    auto s = open();
+    click(s->B1);
+    enter(s->Cliente, QStringLiteral("123"));
+    EXPECT_EQ(m_dialogs.messages().size(), 1);
+    s->DBComboBox1->setFocus();
+    QTest::keyClick(s->DBComboBox1, Qt::Key_Down);
+    QTest::keyClick(s->DBComboBox1, Qt::Key_Return);
+    addItem(*s, QStringLiteral("1"), QStringLiteral("1"), QString(), QString());
+    click(s->B2);
+    m_dialogs.clear();
+
+    doubleClickRow(s->DBGrid1, 0);
+    EXPECT_EQ(focused(), s->Cliente);
+    doubleClickRow(s->DBGrid2, 0);
+    EXPECT_EQ(focused(), s->DBEdit4);
+    enter(s->DBEdit4, QStringLiteral("2"));
+    QTest::keyClick(s->DBEdit5, Qt::Key_Return);
+    QTest::keyClick(s->DBEdit6, Qt::Key_Return);
+    EXPECT_TRUE(m_dialogs.calls().isEmpty());
+
+    clickTab(s->Paginas, s->Acesso);
+    doubleClickRow(s->DBGrid1, 0);
+    EXPECT_EQ(focused(), s->Cliente);
+    bool shown = false;
+    auto driver = whenModal<TFRelVenda>([&](TFRelVenda &report) {
+        shown = true;
+        report.close();
+    });
+    click(s->BitBtn2);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(m_dialogs.calls().isEmpty());
+}
+
+// A transmitted row (white on blue) never looks like the selected row.
+TEST_F(TelaPedidosTest, TransmittedRowsAreNotTakenForTheSelectedRow)
+{
+    addOrder(QStringLiteral("000001"), QStringLiteral("ANA"), QStringLiteral("S"));
+    addOrder(QStringLiteral("000002"), QStringLiteral("BETO"), QStringLiteral("S"));
+    addOrder(QStringLiteral("000003"), QStringLiteral("CAIO"));
+    auto s = open();
+    const auto colours = [&] {
+        const QImage image = s->DBGrid1->viewport()->grab().toImage();
+        QList<QColor> result;
+        for (int row = 0; row < 3; ++row) {
+            const QRect cell = s->DBGrid1->visualRect(s->DBGrid1->gridModel()->index(row, 2));
+            result << image.pixelColor(cell.center().x(), cell.center().y())
+                   << image.pixelColor(cell.center().x(), cell.top() + 1);
+        }
+        return result;
+    };
+    const QColor blue(0, 128, 192);
+    s->DBGrid1->selectRow(2);
+    QList<QColor> seen = colours();
+    EXPECT_EQ(seen[0], blue);
+    EXPECT_EQ(seen[2], blue);
+    EXPECT_NE(seen[4], blue);
+    EXPECT_NE(seen[4], seen[0]);
+    EXPECT_NE(seen[4], QColor(Qt::white));
+
+    // Selected, a transmitted row keeps its blue inside a frame of the selection colour.
+    s->DBGrid1->selectRow(1);
+    seen = colours();
+    EXPECT_EQ(seen[2], blue);
+    EXPECT_NE(seen[3], blue);
+    EXPECT_EQ(seen[1], blue);
 }
