@@ -10,6 +10,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -57,29 +58,22 @@ private:
     std::unordered_map<std::string, int, Hash, std::equal_to<>> m_ids;
 };
 
-// A client's (or the period's) total of one product description; `vendido` tells an item was met,
-// for an item may total zero.
-struct Soma {
-    double valor = 0;
-    bool vendido = false;
-};
-
-// The sums of one pass: per key (client code, or one key for "Por Produto") and product description.
+// The sums of one pass: one entry per pair of key (client code, or one key for "Por Produto") and
+// product description met in the period, so that they grow with the period's items, never with
+// the clients times the products.
 struct Sums {
     TextIds keys;
     TextIds produtos;
-    std::vector<std::vector<Soma>> somas; // [key][product]
+    std::unordered_map<quint64, double> somas; // par(key, product) -> sum of its items
     Money total;
+
+    static quint64 par(int key, int produto) { return quint64(quint32(key)) << 32 | quint32(produto); }
+    static int keyOf(quint64 par) { return int(par >> 32); }
+    static int produtoOf(quint64 par) { return int(quint32(par)); }
 
     void add(int key, int produto, double valor)
     {
-        if (size_t(key) >= somas.size())
-            somas.resize(size_t(key) + 1);
-        std::vector<Soma> &row = somas[size_t(key)];
-        if (size_t(produto) >= row.size())
-            row.resize(size_t(produto) + 1);
-        row[size_t(produto)].valor += valor;
-        row[size_t(produto)].vendido = true;
+        somas[par(key, produto)] += valor;
         total += Money::fromDouble(valor);
     }
 };
@@ -98,12 +92,6 @@ void ordena(std::vector<Linha> &linhas)
             return a.valor > b.valor;
         return QString::compare(a.descricao, b.descricao, Qt::CaseSensitive) < 0;
     });
-}
-
-// Empty texts are stored as NULL.
-QVariant stored(const QString &text)
-{
-    return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
 QString storedName(const char *tableName)
@@ -193,13 +181,43 @@ QStringList nomesDosClientes(TDados &dados, const QStringList &codigos)
     return result;
 }
 
-// One line per product description sold, with its total.
-std::vector<Linha> linhasDe(const QStringList &produtos, const std::vector<Soma> &somas)
+// The sum of one product description within a group of keys (the client codes that share a name).
+struct Parcela {
+    int grupo;
+    int produto;
+    int key;
+    double valor;
+};
+
+// The pass's sums merged per group and product description, ordered by group; `grupoDe` gives the
+// group of each key. Codes that share a name are added in the order they were met.
+std::vector<Parcela> parcelas(const Sums &sums, const std::vector<int> &grupoDe)
 {
+    std::vector<Parcela> todas;
+    todas.reserve(sums.somas.size());
+    for (const auto &[par, valor] : sums.somas)
+        todas.push_back({ grupoDe[size_t(Sums::keyOf(par))], Sums::produtoOf(par), Sums::keyOf(par), valor });
+    std::sort(todas.begin(), todas.end(), [](const Parcela &a, const Parcela &b) {
+        return std::tie(a.grupo, a.produto, a.key) < std::tie(b.grupo, b.produto, b.key);
+    });
+    std::vector<Parcela> result;
+    for (const Parcela &parcela : todas) {
+        if (!result.empty() && result.back().grupo == parcela.grupo && result.back().produto == parcela.produto)
+            result.back().valor += parcela.valor;
+        else
+            result.push_back(parcela);
+    }
+    return result;
+}
+
+// One line per product description sold, with its total.
+std::vector<Linha> linhasDosProdutos(const Sums &sums)
+{
+    const QStringList produtos = sums.produtos.texts();
     std::vector<Linha> linhas;
-    for (size_t i = 0; i < somas.size(); ++i)
-        if (somas[i].vendido)
-            linhas.push_back({ produtos[qsizetype(i)], somas[i].valor, {} });
+    linhas.reserve(sums.somas.size());
+    for (const auto &[par, valor] : sums.somas)
+        linhas.push_back({ produtos[Sums::produtoOf(par)], valor, {} });
     ordena(linhas);
     return linhas;
 }
@@ -207,30 +225,43 @@ std::vector<Linha> linhasDe(const QStringList &produtos, const std::vector<Soma>
 // One line per client name with its products: clients that share a name share a line.
 std::vector<Linha> linhasDosClientes(TDados &dados, const Sums &sums)
 {
-    const QStringList nomes = nomesDosClientes(dados, sums.keys.texts());
-    QHash<QString, std::vector<Soma>> porNome;
-    for (size_t key = 0; key < sums.somas.size(); ++key) {
-        std::vector<Soma> &somas = porNome[nomes[qsizetype(key)]];
-        const std::vector<Soma> &doCodigo = sums.somas[key];
-        somas.resize(std::max(somas.size(), doCodigo.size()));
-        for (size_t i = 0; i < doCodigo.size(); ++i) {
-            somas[i].valor += doCodigo[i].valor;
-            somas[i].vendido = somas[i].vendido || doCodigo[i].vendido;
+    std::vector<Linha> linhas;
+    std::vector<int> grupoDe;
+    QHash<QString, int> grupoDoNome;
+    for (const QString &nome : nomesDosClientes(dados, sums.keys.texts())) {
+        auto grupo = grupoDoNome.find(nome);
+        if (grupo == grupoDoNome.end()) {
+            grupo = grupoDoNome.insert(nome, int(linhas.size()));
+            linhas.push_back({ nome, 0, {} });
         }
+        grupoDe.push_back(*grupo);
     }
     const QStringList produtos = sums.produtos.texts();
-    std::vector<Linha> linhas;
-    for (auto it = porNome.cbegin(); it != porNome.cend(); ++it) {
-        Linha linha { it.key(), 0, linhasDe(produtos, it.value()) };
+    for (const Parcela &parcela : parcelas(sums, grupoDe))
+        linhas[size_t(parcela.grupo)].detalhes.push_back({ produtos[parcela.produto], parcela.valor, {} });
+    for (Linha &linha : linhas) {
+        ordena(linha.detalhes);
         for (const Linha &detalhe : linha.detalhes)
             linha.valor += detalhe.valor;
-        linhas.push_back(std::move(linha));
     }
     ordena(linhas);
     return linhas;
 }
 
-// Replaces the result tables with `linhas` (already in rank order) in one transaction.
+// Stores a text of a result line: an empty one as NULL, except where it is the link between a line
+// and its details. The link matches by equality, which NULL never meets, so the line without a name
+// (the items of unknown clients) keeps an empty text to reach its details.
+void bindText(Statement &st, int index, const QByteArray &utf8, bool link)
+{
+    if (utf8.isEmpty() && !link)
+        st.bindNull(index);
+    else
+        st.bindUtf8(index, utf8);
+}
+
+// Replaces the result tables with `linhas` (already in rank order) in one transaction. The details
+// are written client by client in the order of the names, so that the indexes of `ABCDetalhes`,
+// which lead with the name, grow at one end instead of all over.
 void grava(TDados &dados, const std::vector<Linha> &linhas)
 {
     const QString abc = storedName("ABC");
@@ -245,18 +276,32 @@ void grava(TDados &dados, const std::vector<Linha> &linhas)
         db.exec(QStringLiteral("DELETE FROM ") + abc);
         auto linha
             = db.prepare(QStringLiteral("INSERT INTO %1 (\"DESCRICAO\",\"VALOR\",\"ORDEM\") VALUES (?,?,?)").arg(abc));
+        std::vector<const Linha *> porNome;
+        for (size_t a = 0; a < linhas.size(); ++a) {
+            const QByteArray descricao = linhas[a].descricao.toUtf8();
+            linha->reset();
+            bindText(*linha, 1, descricao, true);
+            linha->bindDouble(2, linhas[a].valor);
+            linha->bindDouble(3, double(a + 1));
+            linha->run();
+            if (!linhas[a].detalhes.empty())
+                porNome.push_back(&linhas[a]);
+        }
+        std::sort(porNome.begin(), porNome.end(), [](const Linha *a, const Linha *b) {
+            return QString::compare(a->descricao, b->descricao, Qt::CaseSensitive) < 0;
+        });
         auto detalhe = db.prepare(
             QStringLiteral("INSERT INTO %1 (\"DESCRICAO\",\"DESCRICAO2\",\"VALOR\",\"ORDEM\") VALUES (?,?,?,?)")
                 .arg(detalhes));
-        for (size_t a = 0; a < linhas.size(); ++a) {
-            const Linha &l = linhas[a];
-            linha->reset();
-            linha->bindAll({ stored(l.descricao), l.valor, double(a + 1) });
-            linha->run();
-            for (size_t b = 0; b < l.detalhes.size(); ++b) {
+        for (const Linha *cliente : porNome) {
+            const QByteArray nome = cliente->descricao.toUtf8();
+            for (size_t b = 0; b < cliente->detalhes.size(); ++b) {
+                const QByteArray produto = cliente->detalhes[b].descricao.toUtf8();
                 detalhe->reset();
-                detalhe->bindAll(
-                    { stored(l.descricao), stored(l.detalhes[b].descricao), l.detalhes[b].valor, double(b + 1) });
+                bindText(*detalhe, 1, nome, true);
+                bindText(*detalhe, 2, produto, false);
+                detalhe->bindDouble(3, cliente->detalhes[b].valor);
+                detalhe->bindDouble(4, double(b + 1));
                 detalhe->run();
             }
         }
@@ -286,7 +331,7 @@ Money Ranking::gera(Estatistica estatistica, const QString &filtro)
     if (porCliente)
         grava(m_dados, linhasDosClientes(m_dados, sums));
     else
-        grava(m_dados, sums.somas.empty() ? std::vector<Linha>() : linhasDe(sums.produtos.texts(), sums.somas[0]));
+        grava(m_dados, linhasDosProdutos(sums));
     return sums.total;
 }
 
