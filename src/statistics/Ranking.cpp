@@ -26,20 +26,25 @@ QString quoted(const QString &text)
 }
 
 // Numbers the distinct texts of a column in the order they are first met, comparing their bytes:
-// the pass over the items hashes each text once and keeps no copy of it.
+// the pass over the items hashes each text once and keeps no copy of it. The items of one sale
+// stand together and share their client, so the last text is compared before any hashing.
 class TextIds
 {
 public:
     int id(QByteArrayView bytes)
     {
         const std::string_view key(bytes.data(), size_t(bytes.size()));
-        const auto found = m_ids.find(key);
-        if (found != m_ids.end())
-            return found->second;
-        const int id = int(m_ids.size());
-        m_ids.emplace(std::string(key), id);
-        return id;
+        if (m_last >= 0 && key == m_lastText)
+            return m_last;
+        auto found = m_ids.find(key);
+        if (found == m_ids.end())
+            found = m_ids.emplace(std::string(key), int(m_ids.size())).first;
+        m_lastText = found->first;
+        m_last = found->second;
+        return m_last;
     }
+
+    int size() const { return int(m_ids.size()); }
 
     // The texts by number.
     QStringList texts() const
@@ -56,26 +61,25 @@ private:
         size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view> {}(text); }
     };
     std::unordered_map<std::string, int, Hash, std::equal_to<>> m_ids;
+    std::string_view m_lastText; // a key of m_ids, whose nodes stay where they are
+    int m_last = -1;
 };
 
-// The sums of one pass: one entry per pair of key (client code, or one key for "Por Produto") and
-// product description met in the period, so that they grow with the period's items, never with
-// the clients times the products.
+// A sale item of the period, by number: its group (while the pass reads, the number of its key: its
+// client code, or one key for "Por Produto"), its product description and its total.
+struct Item {
+    int grupo;
+    int produto;
+    double valor;
+};
+
+// What one pass keeps: the period's items by number, so that memory grows with the period's items,
+// never with the clients times the products.
 struct Sums {
     TextIds keys;
     TextIds produtos;
-    std::unordered_map<quint64, double> somas; // par(key, product) -> sum of its items
+    std::vector<Item> itens;
     Money total;
-
-    static quint64 par(int key, int produto) { return quint64(quint32(key)) << 32 | quint32(produto); }
-    static int keyOf(quint64 par) { return int(par >> 32); }
-    static int produtoOf(quint64 par) { return int(quint32(par)); }
-
-    void add(int key, int produto, double valor)
-    {
-        somas[par(key, produto)] += valor;
-        total += Money::fromDouble(valor);
-    }
 };
 
 struct Linha {
@@ -129,8 +133,9 @@ public:
         items->bindAll(filter.values);
         report(0, total);
         for (int read = 1; items->step(); ++read) {
-            sums.add(
-                sums.keys.id(items->columnUtf8(0)), sums.produtos.id(items->columnUtf8(1)), items->columnDouble(2));
+            const double valor = items->columnDouble(2);
+            sums.itens.push_back({ sums.keys.id(items->columnUtf8(0)), sums.produtos.id(items->columnUtf8(1)), valor });
+            sums.total += Money::fromDouble(valor);
             if (read % progressStep == 0)
                 report(int(std::min<qint64>(items->columnInt64(3) - first + 1, total)), total);
         }
@@ -166,64 +171,52 @@ QStringList nomesDosClientes(TDados &dados, const QStringList &codigos)
     const FieldDef &lookup = *TDados::declaration(QStringLiteral("Vendas"))->field(QStringLiteral("NewCliente"));
     const TableDef &clientes = *TDados::declaration(lookup.lookupTable);
     auto st = dados.database().prepare(
-        QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY rowid")
-            .arg(quotedName(lookup.lookupKey), quotedName(lookup.lookupResult), storedTableName(clientes.file)));
-    QHash<QString, QString> nomes;
-    while (st->step()) {
-        const QString codigo = st->column(0).toString();
-        if (!nomes.contains(codigo))
-            nomes.insert(codigo, st->column(1).toString());
-    }
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3=? ORDER BY rowid LIMIT 1")
+            .arg(quotedName(lookup.lookupResult), storedTableName(clientes.file), quotedName(lookup.lookupKey)));
     QStringList result;
     result.reserve(codigos.size());
-    for (const QString &codigo : codigos)
-        result << (codigo.isEmpty() ? QString() : nomes.value(codigo));
+    for (const QString &codigo : codigos) {
+        st->reset();
+        st->bind(1, codigo);
+        result << (!codigo.isEmpty() && st->step() ? st->column(0).toString() : QString());
+    }
     return result;
 }
 
-// The sum of one product description within a group of keys (the client codes that share a name).
-struct Parcela {
-    int grupo;
-    int produto;
-    int key;
-    double valor;
-};
-
-// The pass's sums merged per group and product description, ordered by group; `grupoDe` gives the
-// group of each key. Codes that share a name are added in the order they were met.
-std::vector<Parcela> parcelas(const Sums &sums, const std::vector<int> &grupoDe)
+// The items' totals added up per group and product description, in place: each item's key turns
+// into the group `grupoDe` gives it, and what is left is one item per group and product, ordered by
+// group. Items are added in the order they were read.
+void agrupa(std::vector<Item> &itens, const std::vector<int> &grupoDe)
 {
-    std::vector<Parcela> todas;
-    todas.reserve(sums.somas.size());
-    for (const auto &[par, valor] : sums.somas)
-        todas.push_back({ grupoDe[size_t(Sums::keyOf(par))], Sums::produtoOf(par), Sums::keyOf(par), valor });
-    std::sort(todas.begin(), todas.end(), [](const Parcela &a, const Parcela &b) {
-        return std::tie(a.grupo, a.produto, a.key) < std::tie(b.grupo, b.produto, b.key);
-    });
-    std::vector<Parcela> result;
-    for (const Parcela &parcela : todas) {
-        if (!result.empty() && result.back().grupo == parcela.grupo && result.back().produto == parcela.produto)
-            result.back().valor += parcela.valor;
+    for (Item &item : itens)
+        item.grupo = grupoDe[size_t(item.grupo)];
+    std::stable_sort(itens.begin(), itens.end(),
+        [](const Item &a, const Item &b) { return std::tie(a.grupo, a.produto) < std::tie(b.grupo, b.produto); });
+    size_t kept = 0;
+    for (const Item &item : itens) {
+        if (kept > 0 && itens[kept - 1].grupo == item.grupo && itens[kept - 1].produto == item.produto)
+            itens[kept - 1].valor += item.valor;
         else
-            result.push_back(parcela);
+            itens[kept++] = item;
     }
-    return result;
+    itens.resize(kept);
 }
 
 // One line per product description sold, with its total.
-std::vector<Linha> linhasDosProdutos(const Sums &sums)
+std::vector<Linha> linhasDosProdutos(Sums &sums)
 {
+    agrupa(sums.itens, std::vector<int>(size_t(sums.keys.size()), 0));
     const QStringList produtos = sums.produtos.texts();
     std::vector<Linha> linhas;
-    linhas.reserve(sums.somas.size());
-    for (const auto &[par, valor] : sums.somas)
-        linhas.push_back({ produtos[Sums::produtoOf(par)], valor, {} });
+    linhas.reserve(sums.itens.size());
+    for (const Item &item : sums.itens)
+        linhas.push_back({ produtos[item.produto], item.valor, {} });
     ordena(linhas);
     return linhas;
 }
 
 // One line per client name with its products: clients that share a name share a line.
-std::vector<Linha> linhasDosClientes(TDados &dados, const Sums &sums)
+std::vector<Linha> linhasDosClientes(TDados &dados, Sums &sums)
 {
     std::vector<Linha> linhas;
     std::vector<int> grupoDe;
@@ -236,9 +229,10 @@ std::vector<Linha> linhasDosClientes(TDados &dados, const Sums &sums)
         }
         grupoDe.push_back(*grupo);
     }
+    agrupa(sums.itens, grupoDe);
     const QStringList produtos = sums.produtos.texts();
-    for (const Parcela &parcela : parcelas(sums, grupoDe))
-        linhas[size_t(parcela.grupo)].detalhes.push_back({ produtos[parcela.produto], parcela.valor, {} });
+    for (const Item &item : sums.itens)
+        linhas[size_t(item.grupo)].detalhes.push_back({ produtos[item.produto], item.valor, {} });
     for (Linha &linha : linhas) {
         ordena(linha.detalhes);
         for (const Linha &detalhe : linha.detalhes)
@@ -327,7 +321,7 @@ Ranking::Ranking(TDados &dados, Progress progress)
 Money Ranking::gera(Estatistica estatistica, const QString &filtro)
 {
     const bool porCliente = estatistica == Estatistica::PorCliente;
-    const Sums sums = Pass(m_dados, m_progress).read(filtro, porCliente);
+    Sums sums = Pass(m_dados, m_progress).read(filtro, porCliente);
     if (porCliente)
         grava(m_dados, linhasDosClientes(m_dados, sums));
     else
