@@ -90,9 +90,10 @@ const QStringList paymentTypeNames = {
 const QStringList priceTableNames = { u"TABELA VAREJO"_qs, u"TABELA ATACADO"_qs, u"PROMOÇÃO DO MÊS"_qs };
 
 // Draws positions 0..size-1 so that a few carry most of the draws, as a few clients and products
-// carry most of a distributor's sales: the top fifth of the positions gets about four draws in five.
-// The order of popularity is spread over the positions, so that the best sellers are not simply the
-// first codes.
+// carry most of a distributor's sales: the chance of the position of rank r falls as 1 / (r + 20), so
+// that among tens of thousands the top fifth gets three to four draws in five and the best one under
+// 1%. The order of popularity is spread over the positions, so that the best sellers are not simply
+// the first codes.
 class Popularidade
 {
 public:
@@ -106,13 +107,13 @@ public:
 
     int draw(std::mt19937 &random) const
     {
-        // Rank = size * u^7: P(rank < size/5) = 0.2^(1/7), about 0.8.
         const double u = std::uniform_real_distribution<double>(0, 1)(random);
-        const qint64 rank = std::min<qint64>(qint64(m_size * std::pow(u, 7.0)), m_size - 1);
-        return int(rank * m_passo % m_size);
+        const double rank = cabeca * (std::pow((double(m_size) + cabeca) / cabeca, u) - 1);
+        return int(std::min(qint64(rank), m_size - 1) * m_passo % m_size);
     }
 
 private:
+    static constexpr double cabeca = 20;
     qint64 m_size;
     qint64 m_passo;
 };
