@@ -5,6 +5,7 @@
 #include "platform/Regional.h"
 #include "statistics/Ranking.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace
@@ -35,6 +36,11 @@ int rankCommand(const QString &databasePath, const QString &tipo, const QString 
     }
     const bool porCliente = tipo == u"cliente";
     TDados dados(databasePath);
+    const QDate start = *regional::parseDate(inicio);
+    const QDate end = *regional::parseDate(fim);
+    // The floor runs before and after the ranking, so that neither side alone pays for reading the
+    // file into the system's cache.
+    const Times before = floorTimes(dados, porCliente, start, end);
     Ranking ranking(dados);
     Money total;
     const Times rank = timed([&] {
@@ -42,10 +48,14 @@ int rankCommand(const QString &databasePath, const QString &tipo, const QString 
             = ranking.gera(porCliente ? Estatistica::PorCliente : Estatistica::PorProduto, filtroPeriodo(inicio, fim));
         ranking.classifica();
     });
+    const Times after = floorTimes(dados, porCliente, start, end);
     std::printf("ranking %-8s %8.3f s  (cpu %6.3f s)  TotalGeral %s  linhas %d\n", qPrintable(tipo), rank.wall,
         rank.cpu, qPrintable(regional::formatFloat(QStringLiteral("###,##0.00"), total.toDouble())),
         dados.ABC->recordCount());
-    const Times floor = floorTimes(dados, porCliente, *regional::parseDate(inicio), *regional::parseDate(fim));
-    std::printf("piso GROUP BY    %8.3f s  (cpu %6.3f s)\n", floor.wall, floor.cpu);
+    std::printf("piso GROUP BY    %8.3f s  (cpu %6.3f s) antes, %.3f s (cpu %.3f s) depois\n", before.wall, before.cpu,
+        after.wall, after.cpu);
+    const Times floor = before.wall < after.wall ? before : after;
+    std::printf(
+        "razao            %8.2fx  (cpu %5.2fx)\n", rank.wall / floor.wall, rank.cpu / std::max(floor.cpu, 1e-6));
     return 0;
 }

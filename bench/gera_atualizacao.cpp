@@ -1,10 +1,13 @@
-// Writes a valid update file of any number of lines, with Brazilian data shaped like the head
-// office's: Windows-1252, CR LF, fixed columns. The proportions follow a real salesperson's file:
-// of the lines left after the small lists, 2% clients, 5% products, 10% receivables, 10% sales and
-// the rest sale items. The same line count and seed always give the same file.
+// Writes a valid update file of any number of lines, with Brazilian data shaped like a distributor's
+// head office's: Windows-1252, CR LF, fixed columns. The proportions follow a real salesperson's
+// file: of the lines left after the small lists, 2% clients, 5% products, 10% receivables, 10% sales
+// and the rest sale items. Sales, their items, receivables and price tables name the clients and
+// products of the same file; a few clients and products carry most of the sales, as in real life;
+// sales span three years. The same line count and seed always give the same file.
 //
 //   gera-atualizacao LINHAS ARQUIVO [SEMENTE]
 
+#include "Catalogo.h"
 #include "platform/AppError.h"
 #include "platform/Cp1252.h"
 #include "platform/Regional.h"
@@ -15,76 +18,16 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
+#include <numeric>
 #include <random>
+#include <vector>
 
 namespace
 {
 
-const QStringList firstNames = {
-    u"JOSÉ"_qs,
-    u"JOÃO"_qs,
-    u"ANTÔNIO"_qs,
-    u"FRANCISCO"_qs,
-    u"MARIA"_qs,
-    u"ANA"_qs,
-    u"FÁBIO"_qs,
-    u"MÁRCIA"_qs,
-    u"LUCIANA"_qs,
-    u"SEBASTIÃO"_qs,
-    u"CONCEIÇÃO"_qs,
-    u"JOSUÉ"_qs,
-    u"LÚCIA"_qs,
-    u"RENÊ"_qs,
-    u"CLÁUDIO"_qs,
-    u"DÉBORA"_qs,
-    u"INÊS"_qs,
-    u"VALÉRIA"_qs,
-    u"PAULO"_qs,
-    u"RAIMUNDO"_qs,
-};
-const QStringList surnames = {
-    u"DA SILVA"_qs,
-    u"DOS SANTOS"_qs,
-    u"PEREIRA"_qs,
-    u"GONÇALVES"_qs,
-    u"ARAÚJO"_qs,
-    u"CONCEIÇÃO"_qs,
-    u"ASSUNÇÃO"_qs,
-    u"FALCÃO"_qs,
-    u"MAGALHÃES"_qs,
-    u"BRAGANÇA"_qs,
-    u"LEÃO"_qs,
-    u"ROMÃO"_qs,
-    u"VIEIRA"_qs,
-    u"MENDONÇA"_qs,
-    u"GUIMARÃES"_qs,
-    u"DE SOUZA"_qs,
-};
-const QStringList companyWords = {
-    u"COMERCIAL"_qs,
-    u"DISTRIBUIDORA"_qs,
-    u"MERCEARIA"_qs,
-    u"SUPERMERCADO"_qs,
-    u"PANIFICADORA"_qs,
-    u"MATERIAIS DE CONSTRUÇÃO"_qs,
-    u"AÇOUGUE"_qs,
-    u"FARMÁCIA"_qs,
-    u"LOJA"_qs,
-    u"EMPÓRIO"_qs,
-};
-const QStringList companyNames = {
-    u"SÃO JOÃO"_qs,
-    u"BOA ESPERANÇA"_qs,
-    u"PARAÍSO"_qs,
-    u"IRMÃOS ARAÚJO"_qs,
-    u"NOSSA SENHORA APARECIDA"_qs,
-    u"BELÉM"_qs,
-    u"CORAÇÃO DE JESUS"_qs,
-    u"ITAÚNA"_qs,
-    u"PIRAMBÓIA"_qs,
-    u"UNIÃO"_qs,
-};
 const QList<QPair<QString, QString>> cities = {
     { u"SÃO PAULO"_qs, u"SP"_qs },
     { u"RIBEIRÃO PRETO"_qs, u"SP"_qs },
@@ -127,34 +70,6 @@ const QStringList activities = {
     u"PANIFICAÇÃO"_qs,
     u"MATERIAL ELÉTRICO"_qs,
 };
-const QStringList productWords = {
-    u"AÇÚCAR CRISTAL"_qs,
-    u"FEIJÃO CARIOCA"_qs,
-    u"CAFÉ TORRADO"_qs,
-    u"SABÃO EM PÓ"_qs,
-    u"ÓLEO DE SOJA"_qs,
-    u"MACARRÃO ESPAGUETE"_qs,
-    u"PARAFUSO SEXTAVADO"_qs,
-    u"CIMENTO"_qs,
-    u"ARGAMASSA"_qs,
-    u"LÂMPADA LED"_qs,
-    u"FARINHA DE MANDIOCA"_qs,
-    u"DETERGENTE LÍQUIDO"_qs,
-};
-const QStringList groups = {
-    u"ALIMENTAÇÃO"_qs,
-    u"LIMPEZA"_qs,
-    u"CONSTRUÇÃO"_qs,
-    u"ELÉTRICA"_qs,
-    u"HIGIENE PESSOAL"_qs,
-    u"BEBIDAS"_qs,
-};
-const QStringList suppliers = {
-    u"INDÚSTRIA REUNIDA SÃO JORGE"_qs,
-    u"ATACADÃO DO NORTE LTDA"_qs,
-    u"COOPERATIVA AGRÍCOLA"_qs,
-    u"FÁBRICA PARANÁ S/A"_qs,
-};
 const QStringList paymentTermNames = {
     u"À VISTA"_qs,
     u"7 DIAS"_qs,
@@ -173,6 +88,35 @@ const QStringList paymentTypeNames = {
     u"DEPÓSITO EM CONTA"_qs,
 };
 const QStringList priceTableNames = { u"TABELA VAREJO"_qs, u"TABELA ATACADO"_qs, u"PROMOÇÃO DO MÊS"_qs };
+
+// Draws positions 0..size-1 so that a few carry most of the draws, as a few clients and products
+// carry most of a distributor's sales: the chance of the position of rank r falls as 1 / (r + 20), so
+// that among tens of thousands the top fifth gets three to four draws in five and the best one under
+// 1%. The order of popularity is spread over the positions, so that the best sellers are not simply
+// the first codes.
+class Popularidade
+{
+public:
+    explicit Popularidade(int size)
+        : m_size(std::max(size, 1))
+    {
+        m_passo = 7919;
+        while (std::gcd(m_passo, qint64(m_size)) != 1)
+            ++m_passo;
+    }
+
+    int draw(std::mt19937 &random) const
+    {
+        const double u = std::uniform_real_distribution<double>(0, 1)(random);
+        const double rank = cabeca * (std::pow((double(m_size) + cabeca) / cabeca, u) - 1);
+        return int(std::min(qint64(rank), m_size - 1) * m_passo % m_size);
+    }
+
+private:
+    static constexpr double cabeca = 20;
+    qint64 m_size;
+    qint64 m_passo;
+};
 
 // How many lines of each type a file of `lines` lines holds.
 struct Counts {
@@ -204,7 +148,12 @@ public:
         , m_seed(seed)
         , m_random(seed)
         , m_file(file)
+        , m_clientes(m_counts.clients)
+        , m_produtos(m_counts.products)
     {
+        m_catalogo.reserve(size_t(m_counts.products));
+        for (int i = 0; i < m_counts.products; ++i)
+            m_catalogo.push_back(produtoDoCatalogo(i));
     }
 
     void run()
@@ -220,8 +169,8 @@ public:
             line(u"TBL"_qs, { code(i + 1, 2), text(priceTableNames[i], 40) });
         for (int i = 0; i < m_counts.priceTableItems; ++i)
             line(u"TBI"_qs,
-                { code(i % m_counts.priceTables + 1, 2), productCode(i / m_counts.priceTables),
-                    number(price(), 10, 2) });
+                { code(i % m_counts.priceTables + 1, 2), productCode(i / m_counts.priceTables % m_counts.products),
+                    number(tablePrice(i), 10, 2) });
         for (int i = 0; i < m_counts.clients; ++i)
             client(i);
         for (int i = 0; i < m_counts.products; ++i)
@@ -256,7 +205,6 @@ private:
         return index < cities.size() ? base : QStringLiteral("%1 %2").arg(base).arg(index / cities.size() + 1);
     }
 
-    QString personName() { return any(firstNames) + u' ' + any(surnames) + u' ' + any(surnames); }
     QString digits(int count)
     {
         QString result;
@@ -280,13 +228,25 @@ private:
         const QString d = digits(9);
         return QStringLiteral("%1.%2.%3-%4").arg(d.left(3), d.mid(3, 3), d.mid(6, 3), digits(2));
     }
-    QDate pastDate() { return QDate(2013, 1, 1).addDays(pick(730)); }
+    // A working day of the three years of history, 2023 to 2025: Sundays move to the Monday.
+    QDate pastDate()
+    {
+        const QDate day = QDate(2023, 1, 1).addDays(pick(1095));
+        return day.dayOfWeek() == Qt::Sunday ? day.addDays(1) : day;
+    }
+    // A price table's price: the retail table at the product's price, wholesale and the month's
+    // promotion below it.
+    double tablePrice(int index) const
+    {
+        const double factor[] = { 1.0, 0.92, 0.85 };
+        const Produto &produto = m_catalogo[size_t(index / m_counts.priceTables % m_counts.products)];
+        return qRound64(produto.preco * factor[index % m_counts.priceTables % 3] * 100) / 100.0;
+    }
 
     void client(int index)
     {
-        const bool company = pick(3) > 0;
-        const QString name
-            = company ? any(companyWords) + u' ' + any(companyNames) + QStringLiteral(" LTDA") : personName();
+        const QString name = nomeDeCliente(index);
+        const bool company = index % 3 < 2;
         const auto &[city, uf] = cities[pick(int(cities.size()))];
         line(u"CLI"_qs,
             { clientCode(index), text(name, 50),
@@ -294,33 +254,35 @@ private:
                 text(city, 40), text(digits(5) + u'-' + digits(3), 10), text(uf, 2), text(phone(false), 20),
                 text(phone(false), 20), text(phone(true), 20),
                 text(QStringLiteral("contato%1@exemplo.com.br").arg(index + 1), 40), text(company ? cnpj() : cpf(), 20),
-                text(digits(12), 20), text(personName(), 40), text(QString(), 20), text(city, 40),
-                text(any(activities), 40), text(any(companyNames), 40),
+                text(digits(12), 20), text(nomeDePessoa(pick(1 << 20)), 40), text(QString(), 20), text(city, 40),
+                text(any(activities), 40), text(nomeDeCliente(pick(1 << 20)), 40),
                 text(u"BANCO DO BRASIL AG. "_qs + digits(4), 40),
                 text(pick(4) == 0 ? u"CLIENTE PONTUAL, ENTREGA SÓ PELA MANHÃ"_qs : QString(), 60) });
     }
 
     void product(int index)
     {
-        const double price1 = price();
+        const Produto &produto = m_catalogo[size_t(index)];
+        const double price1 = produto.preco;
         // One product in ten has no maximum discount: the head office leaves the slot blank.
         const QString discount = pick(10) == 0 ? QString(10, u' ') : number(pick(16), 10, 2);
         line(u"PRO"_qs,
-            { productCode(index), text(any(productWords) + QStringLiteral(" %1").arg(index + 1), 60),
-                text(u"REF-"_qs + digits(6), 40), text(any(groups), 40), text(any(suppliers), 40), discount,
-                number(price1, 10, 2), number(price1 * 0.95, 10, 2), number(price1 * 0.9, 10, 2),
-                number(pick(5000) / 10.0, 10, 3), number(pick(20000) / 10.0, 10, 3) });
+            { productCode(index), text(produto.nome, 60), text(u"REF-"_qs + digits(6), 40), text(produto.grupo, 40),
+                text(produto.fornecedor, 40), discount, number(price1, 10, 2), number(price1 * 0.95, 10, 2),
+                number(price1 * 0.9, 10, 2), number(pick(5000) / 10.0, 10, 3), number(pick(20000) / 10.0, 10, 3) });
     }
 
     void receivable(int index)
     {
-        const QDate sale = pastDate();
+        // Open receivables come from the last four months of sales.
+        const QDate sale = QDate(2025, 12, 31).addDays(-pick(120));
         const double value = price() * 3;
         const double paid = pick(3) == 0 ? value / 2 : 0;
         line(u"CTA"_qs,
             { QString::number(index + 1).rightJustified(10, u' '), code(pick(999999) + 1, 6),
-                clientCode(pick(m_counts.clients)), text(QStringLiteral("%1/%2").arg(digits(6)).arg(pick(3) + 1), 10),
-                date(sale), date(sale.addDays(30)), number(value, 10, 2), number(paid, 10, 2),
+                clientCode(m_clientes.draw(m_random)),
+                text(QStringLiteral("%1/%2").arg(digits(6)).arg(pick(3) + 1), 10), date(sale),
+                date(sale.addDays(30 * (pick(3) + 1))), number(value, 10, 2), number(paid, 10, 2),
                 number(value - paid, 10, 2) });
     }
 
@@ -338,21 +300,28 @@ private:
         m_random.seed(m_seed * 7919u + unsigned(index));
         const int items = m_counts.items / m_counts.sales + (index < m_counts.items % m_counts.sales ? 1 : 0);
         const QString controle = QString::number(index + 1).rightJustified(10, u' ');
-        const QString client = clientCode(pick(m_counts.clients));
+        const QString client = clientCode(m_clientes.draw(m_random));
         const QDate day = pastDate();
         Sale result;
         double total = 0;
+        double discounts = 0;
         for (int seq = 1; seq <= items; ++seq) {
-            const double quantity = pick(50) + 1;
-            const double unit = price();
-            total += quantity * unit;
-            result.items.append({ controle, QString::number(seq).rightJustified(6, u' '),
-                productCode(pick(m_counts.products)), text(any(productWords), 40), number(quantity, 10, 3),
-                number(unit, 10, 2), number(quantity * unit, 10, 2), number(0, 10, 2), number(0, 10, 2), date(day),
-                client, text(any(groups), 40) });
+            const int product = m_produtos.draw(m_random);
+            const Produto &produto = m_catalogo[size_t(product)];
+            const double quantity = pick(24) + 1;
+            const double percent = std::array { 0, 0, 0, 3, 5, 10 }[size_t(pick(6))];
+            const double gross = quantity * produto.preco;
+            const double discount = qRound64(gross * percent) / 100.0;
+            total += gross - discount;
+            discounts += discount;
+            // The history carries the description in 40 columns.
+            result.items.append(
+                { controle, QString::number(seq).rightJustified(6, u' '), productCode(product), text(produto.nome, 40),
+                    number(quantity, 10, 3), number(produto.preco, 10, 2), number(gross - discount, 10, 2),
+                    number(percent, 10, 2), number(discount, 10, 2), date(day), client, text(produto.grupo, 40) });
         }
         result.header = { controle, client, code(index + 1, 6), date(day), text(any(paymentTermNames), 40),
-            number(0, 10, 2), number(total, 10, 2) };
+            number(discounts, 10, 2), number(total, 10, 2) };
         return result;
     }
 
@@ -390,6 +359,9 @@ private:
     unsigned m_seed;
     std::mt19937 m_random;
     QSaveFile &m_file;
+    Popularidade m_clientes;
+    Popularidade m_produtos;
+    std::vector<Produto> m_catalogo;
     QByteArray m_buffer;
 };
 

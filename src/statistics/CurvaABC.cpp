@@ -7,14 +7,13 @@
 CurvaABC::CurvaABC(std::vector<double> valores)
     : m_valores(std::move(valores))
 {
-    double total = 0;
     for (double valor : m_valores)
-        total += valor;
+        m_total += valor;
     double soma = 0;
     m_acumulado.reserve(m_valores.size());
     for (double valor : m_valores) {
         soma += valor;
-        m_acumulado.push_back(total > 0 ? std::clamp(soma / total, 0.0, 1.0) : 0.0);
+        m_acumulado.push_back(m_total > 0 ? std::clamp(soma / m_total, 0.0, 1.0) : 0.0);
     }
 }
 

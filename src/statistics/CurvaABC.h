@@ -18,6 +18,8 @@ public:
 
     int size() const { return int(m_valores.size()); }
     double valor(int linha) const { return m_valores[std::size_t(linha)]; }
+    // Share of the whole of line `linha` alone: its value over the total, below 0 for a return.
+    double parte(int linha) const { return m_total > 0 ? valor(linha) / m_total : 0.0; }
     // Share of the whole (0 to 1) of the lines from the first to `linha`, inclusive.
     double acumulado(int linha) const { return m_acumulado[std::size_t(linha)]; }
     char classe(int linha) const;
@@ -29,4 +31,5 @@ public:
 private:
     std::vector<double> m_valores;
     std::vector<double> m_acumulado;
+    double m_total = 0;
 };

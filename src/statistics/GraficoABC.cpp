@@ -58,8 +58,8 @@ QString GraficoABC::legenda() const
     const QString nome = m_descricao.trimmed().isEmpty() ? QStringLiteral("(sem nome)") : m_descricao.trimmed();
     return QStringLiteral("%1º %2\n%3 do total, %4 acumulado, classe %5")
         .arg(m_atual + 1)
-        .arg(nome, percent(m_curva.acumulado(m_atual) - (m_atual > 0 ? m_curva.acumulado(m_atual - 1) : 0.0)),
-            percent(m_curva.acumulado(m_atual)), QString(QChar::fromLatin1(m_curva.classe(m_atual))));
+        .arg(nome, percent(m_curva.parte(m_atual)), percent(m_curva.acumulado(m_atual)),
+            QString(QChar::fromLatin1(m_curva.classe(m_atual))));
 }
 
 QString GraficoABC::classes() const

@@ -10,6 +10,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -25,20 +26,25 @@ QString quoted(const QString &text)
 }
 
 // Numbers the distinct texts of a column in the order they are first met, comparing their bytes:
-// the pass over the items hashes each text once and keeps no copy of it.
+// the pass over the items hashes each text once and keeps no copy of it. The items of one sale
+// stand together and share their client, so the last text is compared before any hashing.
 class TextIds
 {
 public:
     int id(QByteArrayView bytes)
     {
         const std::string_view key(bytes.data(), size_t(bytes.size()));
-        const auto found = m_ids.find(key);
-        if (found != m_ids.end())
-            return found->second;
-        const int id = int(m_ids.size());
-        m_ids.emplace(std::string(key), id);
-        return id;
+        if (m_last >= 0 && key == m_lastText)
+            return m_last;
+        auto found = m_ids.find(key);
+        if (found == m_ids.end())
+            found = m_ids.emplace(std::string(key), int(m_ids.size())).first;
+        m_lastText = found->first;
+        m_last = found->second;
+        return m_last;
     }
+
+    int size() const { return int(m_ids.size()); }
 
     // The texts by number.
     QStringList texts() const
@@ -55,33 +61,25 @@ private:
         size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view> {}(text); }
     };
     std::unordered_map<std::string, int, Hash, std::equal_to<>> m_ids;
+    std::string_view m_lastText; // a key of m_ids, whose nodes stay where they are
+    int m_last = -1;
 };
 
-// A client's (or the period's) total of one product description; `vendido` tells an item was met,
-// for an item may total zero.
-struct Soma {
-    double valor = 0;
-    bool vendido = false;
+// A sale item of the period, by number: its group (while the pass reads, the number of its key: its
+// client code, or one key for "Por Produto"), its product description and its total.
+struct Item {
+    int grupo;
+    int produto;
+    double valor;
 };
 
-// The sums of one pass: per key (client code, or one key for "Por Produto") and product description.
+// What one pass keeps: the period's items by number, so that memory grows with the period's items,
+// never with the clients times the products.
 struct Sums {
     TextIds keys;
     TextIds produtos;
-    std::vector<std::vector<Soma>> somas; // [key][product]
+    std::vector<Item> itens;
     Money total;
-
-    void add(int key, int produto, double valor)
-    {
-        if (size_t(key) >= somas.size())
-            somas.resize(size_t(key) + 1);
-        std::vector<Soma> &row = somas[size_t(key)];
-        if (size_t(produto) >= row.size())
-            row.resize(size_t(produto) + 1);
-        row[size_t(produto)].valor += valor;
-        row[size_t(produto)].vendido = true;
-        total += Money::fromDouble(valor);
-    }
 };
 
 struct Linha {
@@ -98,12 +96,6 @@ void ordena(std::vector<Linha> &linhas)
             return a.valor > b.valor;
         return QString::compare(a.descricao, b.descricao, Qt::CaseSensitive) < 0;
     });
-}
-
-// Empty texts are stored as NULL.
-QVariant stored(const QString &text)
-{
-    return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
 QString storedName(const char *tableName)
@@ -141,8 +133,9 @@ public:
         items->bindAll(filter.values);
         report(0, total);
         for (int read = 1; items->step(); ++read) {
-            sums.add(
-                sums.keys.id(items->columnUtf8(0)), sums.produtos.id(items->columnUtf8(1)), items->columnDouble(2));
+            const double valor = items->columnDouble(2);
+            sums.itens.push_back({ sums.keys.id(items->columnUtf8(0)), sums.produtos.id(items->columnUtf8(1)), valor });
+            sums.total += Money::fromDouble(valor);
             if (read % progressStep == 0)
                 report(int(std::min<qint64>(items->columnInt64(3) - first + 1, total)), total);
         }
@@ -178,59 +171,91 @@ QStringList nomesDosClientes(TDados &dados, const QStringList &codigos)
     const FieldDef &lookup = *TDados::declaration(QStringLiteral("Vendas"))->field(QStringLiteral("NewCliente"));
     const TableDef &clientes = *TDados::declaration(lookup.lookupTable);
     auto st = dados.database().prepare(
-        QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY rowid")
-            .arg(quotedName(lookup.lookupKey), quotedName(lookup.lookupResult), storedTableName(clientes.file)));
-    QHash<QString, QString> nomes;
-    while (st->step()) {
-        const QString codigo = st->column(0).toString();
-        if (!nomes.contains(codigo))
-            nomes.insert(codigo, st->column(1).toString());
-    }
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3=? ORDER BY rowid LIMIT 1")
+            .arg(quotedName(lookup.lookupResult), storedTableName(clientes.file), quotedName(lookup.lookupKey)));
     QStringList result;
     result.reserve(codigos.size());
-    for (const QString &codigo : codigos)
-        result << (codigo.isEmpty() ? QString() : nomes.value(codigo));
+    for (const QString &codigo : codigos) {
+        st->reset();
+        st->bind(1, codigo);
+        result << (!codigo.isEmpty() && st->step() ? st->column(0).toString() : QString());
+    }
     return result;
 }
 
-// One line per product description sold, with its total.
-std::vector<Linha> linhasDe(const QStringList &produtos, const std::vector<Soma> &somas)
+// The items' totals added up per group and product description, in place: each item's key turns
+// into the group `grupoDe` gives it, and what is left is one item per group and product, ordered by
+// group. Items are added in the order they were read.
+void agrupa(std::vector<Item> &itens, const std::vector<int> &grupoDe)
 {
+    for (Item &item : itens)
+        item.grupo = grupoDe[size_t(item.grupo)];
+    std::stable_sort(itens.begin(), itens.end(),
+        [](const Item &a, const Item &b) { return std::tie(a.grupo, a.produto) < std::tie(b.grupo, b.produto); });
+    size_t kept = 0;
+    for (const Item &item : itens) {
+        if (kept > 0 && itens[kept - 1].grupo == item.grupo && itens[kept - 1].produto == item.produto)
+            itens[kept - 1].valor += item.valor;
+        else
+            itens[kept++] = item;
+    }
+    itens.resize(kept);
+}
+
+// One line per product description sold, with its total.
+std::vector<Linha> linhasDosProdutos(Sums &sums)
+{
+    agrupa(sums.itens, std::vector<int>(size_t(sums.keys.size()), 0));
+    const QStringList produtos = sums.produtos.texts();
     std::vector<Linha> linhas;
-    for (size_t i = 0; i < somas.size(); ++i)
-        if (somas[i].vendido)
-            linhas.push_back({ produtos[qsizetype(i)], somas[i].valor, {} });
+    linhas.reserve(sums.itens.size());
+    for (const Item &item : sums.itens)
+        linhas.push_back({ produtos[item.produto], item.valor, {} });
     ordena(linhas);
     return linhas;
 }
 
 // One line per client name with its products: clients that share a name share a line.
-std::vector<Linha> linhasDosClientes(TDados &dados, const Sums &sums)
+std::vector<Linha> linhasDosClientes(TDados &dados, Sums &sums)
 {
-    const QStringList nomes = nomesDosClientes(dados, sums.keys.texts());
-    QHash<QString, std::vector<Soma>> porNome;
-    for (size_t key = 0; key < sums.somas.size(); ++key) {
-        std::vector<Soma> &somas = porNome[nomes[qsizetype(key)]];
-        const std::vector<Soma> &doCodigo = sums.somas[key];
-        somas.resize(std::max(somas.size(), doCodigo.size()));
-        for (size_t i = 0; i < doCodigo.size(); ++i) {
-            somas[i].valor += doCodigo[i].valor;
-            somas[i].vendido = somas[i].vendido || doCodigo[i].vendido;
-        }
-    }
-    const QStringList produtos = sums.produtos.texts();
     std::vector<Linha> linhas;
-    for (auto it = porNome.cbegin(); it != porNome.cend(); ++it) {
-        Linha linha { it.key(), 0, linhasDe(produtos, it.value()) };
+    std::vector<int> grupoDe;
+    QHash<QString, int> grupoDoNome;
+    for (const QString &nome : nomesDosClientes(dados, sums.keys.texts())) {
+        auto grupo = grupoDoNome.find(nome);
+        if (grupo == grupoDoNome.end()) {
+            grupo = grupoDoNome.insert(nome, int(linhas.size()));
+            linhas.push_back({ nome, 0, {} });
+        }
+        grupoDe.push_back(*grupo);
+    }
+    agrupa(sums.itens, grupoDe);
+    const QStringList produtos = sums.produtos.texts();
+    for (const Item &item : sums.itens)
+        linhas[size_t(item.grupo)].detalhes.push_back({ produtos[item.produto], item.valor, {} });
+    for (Linha &linha : linhas) {
+        ordena(linha.detalhes);
         for (const Linha &detalhe : linha.detalhes)
             linha.valor += detalhe.valor;
-        linhas.push_back(std::move(linha));
     }
     ordena(linhas);
     return linhas;
 }
 
-// Replaces the result tables with `linhas` (already in rank order) in one transaction.
+// Stores a text of a result line: an empty one as NULL, except where it is the link between a line
+// and its details. The link matches by equality, which NULL never meets, so the line without a name
+// (the items of unknown clients) keeps an empty text to reach its details.
+void bindText(Statement &st, int index, const QByteArray &utf8, bool link)
+{
+    if (utf8.isEmpty() && !link)
+        st.bindNull(index);
+    else
+        st.bindUtf8(index, utf8);
+}
+
+// Replaces the result tables with `linhas` (already in rank order) in one transaction. The details
+// are written client by client in the order of the names, so that the indexes of `ABCDetalhes`,
+// which lead with the name, grow at one end instead of all over.
 void grava(TDados &dados, const std::vector<Linha> &linhas)
 {
     const QString abc = storedName("ABC");
@@ -245,18 +270,32 @@ void grava(TDados &dados, const std::vector<Linha> &linhas)
         db.exec(QStringLiteral("DELETE FROM ") + abc);
         auto linha
             = db.prepare(QStringLiteral("INSERT INTO %1 (\"DESCRICAO\",\"VALOR\",\"ORDEM\") VALUES (?,?,?)").arg(abc));
+        std::vector<const Linha *> porNome;
+        for (size_t a = 0; a < linhas.size(); ++a) {
+            const QByteArray descricao = linhas[a].descricao.toUtf8();
+            linha->reset();
+            bindText(*linha, 1, descricao, true);
+            linha->bindDouble(2, linhas[a].valor);
+            linha->bindDouble(3, double(a + 1));
+            linha->run();
+            if (!linhas[a].detalhes.empty())
+                porNome.push_back(&linhas[a]);
+        }
+        std::sort(porNome.begin(), porNome.end(), [](const Linha *a, const Linha *b) {
+            return QString::compare(a->descricao, b->descricao, Qt::CaseSensitive) < 0;
+        });
         auto detalhe = db.prepare(
             QStringLiteral("INSERT INTO %1 (\"DESCRICAO\",\"DESCRICAO2\",\"VALOR\",\"ORDEM\") VALUES (?,?,?,?)")
                 .arg(detalhes));
-        for (size_t a = 0; a < linhas.size(); ++a) {
-            const Linha &l = linhas[a];
-            linha->reset();
-            linha->bindAll({ stored(l.descricao), l.valor, double(a + 1) });
-            linha->run();
-            for (size_t b = 0; b < l.detalhes.size(); ++b) {
+        for (const Linha *cliente : porNome) {
+            const QByteArray nome = cliente->descricao.toUtf8();
+            for (size_t b = 0; b < cliente->detalhes.size(); ++b) {
+                const QByteArray produto = cliente->detalhes[b].descricao.toUtf8();
                 detalhe->reset();
-                detalhe->bindAll(
-                    { stored(l.descricao), stored(l.detalhes[b].descricao), l.detalhes[b].valor, double(b + 1) });
+                bindText(*detalhe, 1, nome, true);
+                bindText(*detalhe, 2, produto, false);
+                detalhe->bindDouble(3, cliente->detalhes[b].valor);
+                detalhe->bindDouble(4, double(b + 1));
                 detalhe->run();
             }
         }
@@ -282,11 +321,11 @@ Ranking::Ranking(TDados &dados, Progress progress)
 Money Ranking::gera(Estatistica estatistica, const QString &filtro)
 {
     const bool porCliente = estatistica == Estatistica::PorCliente;
-    const Sums sums = Pass(m_dados, m_progress).read(filtro, porCliente);
+    Sums sums = Pass(m_dados, m_progress).read(filtro, porCliente);
     if (porCliente)
         grava(m_dados, linhasDosClientes(m_dados, sums));
     else
-        grava(m_dados, sums.somas.empty() ? std::vector<Linha>() : linhasDe(sums.produtos.texts(), sums.somas[0]));
+        grava(m_dados, linhasDosProdutos(sums));
     return sums.total;
 }
 

@@ -26,6 +26,8 @@ QString filtroPeriodo(const QString &inicio, const QString &fim);
 //
 // The items are read in one pass, grouped in memory and the result written in one transaction, so
 // a million items rank in well under a second and a failed run leaves the previous ranking whole.
+// The memory taken grows with the period's items and the groups they form (a client's products),
+// never with the number of clients times the number of products in the database.
 class Ranking
 {
 public:

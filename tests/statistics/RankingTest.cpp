@@ -1,11 +1,42 @@
 #include "StatisticsFixture.h"
 
 #include "statistics/CurvaABC.h"
+#include "statistics/GraficoABC.h"
 #include "statistics/PedidosPeriodo.h"
 #include "statistics/Ranking.h"
 
+#include <map>
+#include <random>
+
 namespace
 {
+
+// Stored lines of a result table as name -> value in cents, with the ranks checked on the way: 1, 2, 3
+// ... from the largest value down within each `DESCRICAO` of the details, over the whole of `ABC`.
+std::map<QString, std::map<QString, qint64>> storedSums(Database &db, bool detalhes)
+{
+    auto st = db.prepare(detalhes
+            ? QStringLiteral("SELECT DESCRICAO, DESCRICAO2, VALOR, ORDEM FROM abcdetalhes ORDER BY DESCRICAO, ORDEM")
+            : QStringLiteral("SELECT '', DESCRICAO, VALOR, ORDEM FROM abc ORDER BY ORDEM"));
+    std::map<QString, std::map<QString, qint64>> result;
+    QString group;
+    int rank = 0;
+    double previous = 0;
+    while (st->step()) {
+        const QString name = st->column(0).toString();
+        if (rank == 0 || name != group) {
+            group = name;
+            rank = 0;
+        } else {
+            EXPECT_LE(st->columnDouble(2), previous) << name.toStdString();
+        }
+        previous = st->columnDouble(2);
+        EXPECT_EQ(int(st->columnDouble(3)), ++rank) << name.toStdString();
+        const auto [place, added] = result[name].emplace(st->column(1).toString(), qRound64(previous * 100));
+        EXPECT_TRUE(added) << "line twice: " << place->first.toStdString();
+    }
+    return result;
+}
 
 class RankingTest : public StatisticsFixture
 {
@@ -78,12 +109,72 @@ TEST_F(RankingTest, ByClientGroupsByExactNameAndRanksLinesAndDetails)
     EXPECT_EQ(
         detailsOf(QStringLiteral("ANA")), QStringList({ QStringLiteral("FEIJÃO=200,00"), QStringLiteral("SAL=0,00") }));
     EXPECT_EQ(storedLines("abcdetalhes"),
-        QStringList({ QStringLiteral("<null>|SAL|1"), QStringLiteral("ANA|FEIJÃO|1"), QStringLiteral("ANA|SAL|2"),
+        QStringList({ QStringLiteral("|SAL|1"), QStringLiteral("ANA|FEIJÃO|1"), QStringLiteral("ANA|SAL|2"),
             QStringLiteral("MERCADO SÃO JOÃO|CAFÉ|1"), QStringLiteral("MERCADO SÃO JOÃO|ARROZ|2"),
             QStringLiteral("Mercado São João|ARROZ|1") }));
     // After the ranking the first line is current, with its details.
     d().ABC->first();
     EXPECT_EQ(d().ABCDetalhes->recordCount(), 2);
+}
+
+// A year of a distributor: thousands of clients (some sharing a name, some codes unknown) and products,
+// items inside and just outside the period. Every line, detail and the total are checked against sums
+// made here from the items as they were written.
+TEST_F(RankingTest, ThousandsOfClientsAndProductsMatchAnIndependentSum)
+{
+    const int clients = 3000;
+    const int products = 4000;
+    const auto code = [](int number) { return QStringLiteral("%1").arg(number, 6, 10, QLatin1Char('0')); };
+    const auto nameOf = [](int client) { return QStringLiteral("CLIENTE %1").arg(client % 2600); };
+    std::map<QString, std::map<QString, qint64>> porCliente; // name -> product -> cents
+    std::map<QString, qint64> porProduto;
+    qint64 total = 0;
+    {
+        Transaction transaction(d().database());
+        auto client = d().database().prepare(QStringLiteral("INSERT INTO clientes (CODIGO, NOME) VALUES (?,?)"));
+        for (int c = 0; c < clients; ++c) {
+            client->reset();
+            client->bindAll({ code(c), nameOf(c) });
+            client->run();
+        }
+        auto item = d().database().prepare(
+            QStringLiteral("INSERT INTO historicoitens (\"DATA\",\"CLIENTE\",\"NOME\",\"TOTAL\") VALUES (?,?,?,?)"));
+        std::mt19937 random(21);
+        for (int i = 0; i < 40000; ++i) {
+            const int c = int(random() % (clients + 20)); // the last 20 codes are nobody's
+            const QString produto = QStringLiteral("PRODUTO %1").arg(random() % products);
+            const qint64 cents = qint64(random() % 200000) - 1000; // returns are negative
+            const int day = int(random() % 367) - 1; // from 31/12/2013 to 01/01/2015
+            item->reset();
+            item->bindAll({ QDate(2014, 1, 1).addDays(day).toString(Qt::ISODate), c == clients ? QString() : code(c),
+                produto, double(cents) / 100 });
+            item->run();
+            if (day < 0 || day >= 365)
+                continue;
+            porCliente[c < clients ? nameOf(c) : QString()][produto] += cents;
+            porProduto[produto] += cents;
+            total += cents;
+        }
+        transaction.commit();
+    }
+    const QString inicio = QStringLiteral("01/01/2014");
+    const QString fim = QStringLiteral("31/12/2014");
+
+    EXPECT_EQ(rank(Estatistica::PorCliente, inicio, fim).units(), total * 100);
+    EXPECT_EQ(storedSums(d().database(), true), porCliente);
+    std::map<QString, qint64> linhas;
+    for (const auto &[name, detalhes] : porCliente)
+        for (const auto &[produto, cents] : detalhes)
+            linhas[name] += cents;
+    EXPECT_EQ(
+        storedSums(d().database(), false), (std::map<QString, std::map<QString, qint64>> { { QString(), linhas } }));
+    EXPECT_GT(linhas.size(), 2500u);
+
+    EXPECT_EQ(rank(Estatistica::PorProduto, inicio, fim).units(), total * 100);
+    EXPECT_EQ(storedSums(d().database(), false),
+        (std::map<QString, std::map<QString, qint64>> { { QString(), porProduto } }));
+    EXPECT_GT(porProduto.size(), 3900u);
+    EXPECT_EQ(storedCount("abcdetalhes"), 0);
 }
 
 TEST_F(RankingTest, ByProductGroupsByDescriptionAndFillsNoDetails)
@@ -235,6 +326,26 @@ TEST(CurvaABCTest, SharesClassesAndTheRunShown)
     EXPECT_EQ(curva.inicioJanela(5, 4), 2);
     EXPECT_EQ(curva.inicioJanela(5, 12), 0);
     EXPECT_EQ(CurvaABC().size(), 0);
+}
+
+// A return (a negative line) pushes the running sum past the whole before the end; each line's own
+// share stays its value over the total, as the chart names it.
+TEST(CurvaABCTest, EachLinesShareIsItsOwnValueOverTheTotal)
+{
+    const CurvaABC curva({ 400, 50, 36.5, -10 });
+    const double own[] = { 400 / 476.5, 50 / 476.5, 36.5 / 476.5, -10 / 476.5 };
+    for (int i = 0; i < curva.size(); ++i)
+        EXPECT_NEAR(curva.parte(i), own[i], 1e-9) << i;
+    EXPECT_EQ(CurvaABC({ 0, 0 }).parte(1), 0);
+
+    GraficoABC grafico;
+    grafico.setCurva(curva);
+    const QString legendas[] = { QStringLiteral("3º CAFÉ\n7,7% do total, 100,0% acumulado, classe B"),
+        QStringLiteral("4º SAL\n-2,1% do total, 100,0% acumulado, classe C") };
+    for (int i = 0; i < 2; ++i) {
+        grafico.setAtual(i + 2, i == 0 ? QStringLiteral("CAFÉ") : QStringLiteral("SAL"));
+        EXPECT_EQ(grafico.legenda(), legendas[i]);
+    }
 }
 
 } // namespace

@@ -151,6 +151,39 @@ TEST_F(TelaEstatisticasTest, ByClientShowsTheRankingTheChartAndTheDetails)
     EXPECT_TRUE(screen.BitBtn2->isEnabled());
 }
 
+// Items whose client code is unknown or empty make one line without a name; its details open like
+// any other line's, and the chart names it "(sem nome)" with its own share of the total.
+TEST_F(TelaEstatisticasTest, TheLineWithoutANameOpensItsDetails)
+{
+    addItem(QStringLiteral("2014-03-10"), QStringLiteral("999999"), QStringLiteral("FEIJÃO"), 300);
+    addItem(QStringLiteral("2014-03-11"), QString(), QStringLiteral("SAL"), 65.51);
+    TFABC screen;
+    showActive(screen);
+    choose(screen, QStringLiteral("01032014"), QStringLiteral("31032014"), 0);
+    bool sawDetails = false;
+    auto driver = whenModal<TFResultado>([&](TFResultado &resultado) {
+        EXPECT_EQ(gridTexts(resultado.DBGrid1),
+            QStringList({ QStringLiteral("MERCADO SÃO JOÃO|1.234,50"), QStringLiteral("|365,51"),
+                QStringLiteral("ANA|99,99") }));
+        resultado.DBGrid1->setFocus();
+        QTest::keyClick(resultado.DBGrid1, Qt::Key_Down);
+        EXPECT_TRUE(resultado.Grafico->legenda().startsWith(
+            QStringLiteral("2º (sem nome)\n21,5% do total, 94,1% acumulado, classe A")))
+            << resultado.Grafico->legenda().toStdString();
+        auto details = whenModal<TFMostraDetalhes>([&](TFMostraDetalhes &mostra) {
+            sawDetails = true;
+            EXPECT_EQ(gridTexts(mostra.DBGrid1),
+                QStringList({ QStringLiteral("FEIJÃO|300,00"), QStringLiteral("SAL|65,51") }));
+            click(mostra.BitBtn1);
+        });
+        QTest::keyClick(resultado.DBGrid1, Qt::Key_Return);
+        EXPECT_EQ(resultado.DBGrid1->currentIndex().row(), 1);
+        click(resultado.BitBtn1);
+    });
+    click(screen.BitBtn2);
+    EXPECT_TRUE(sawDetails);
+}
+
 TEST_F(TelaEstatisticasTest, ByProductOpensNoDetailsAndAnEmptyPeriodShowsZero)
 {
     TFABC screen;
