@@ -6,9 +6,6 @@
 #include <QFile>
 #include <QTemporaryFile>
 
-#include <cerrno>
-#include <cstring>
-
 #include <cups/cups.h>
 
 using namespace Qt::StringLiterals;
@@ -37,7 +34,7 @@ bool serviceAnswers()
 [[noreturn]] void serviceStopped()
 {
     throw AppError(CupsPrintService::failureText(IPP_STATUS_ERROR_SERVICE_UNAVAILABLE, QString(),
-        QString::fromLocal8Bit(cupsServer()) + u": "_s + QString::fromLocal8Bit(std::strerror(errno))));
+        u"%1 não responde"_s.arg(QString::fromLocal8Bit(cupsServer()))));
 }
 
 } // namespace

@@ -202,7 +202,7 @@ TEST_F(CarnePedidoTest, SystemPrinterLaysLongJobsOverPages)
 }
 
 const QString servicoParado = u"O serviço de impressão (CUPS) deste computador não está funcionando. Inicie o serviço "
-                              "(ou peça ajuda ao suporte) e tente de novo (localhost: Connection refused)"_s;
+                              "(ou peça ajuda ao suporte) e tente de novo (localhost não responde)"_s;
 
 // The ticket goes to the print service job by job, and what the service says is what the user is told.
 TEST_F(CarnePedidoTest, PrintServiceOutcomesOfTheTicket)
@@ -254,7 +254,7 @@ TEST_F(CarnePedidoTest, StoppedPrintServiceIsNamed)
     qputenv("CUPS_SERVER", "127.0.0.1:9"); // nothing listens there
     cupsSetServer(nullptr);
     CupsPrintService cups;
-    const QString expected = servicoParado.left(servicoParado.lastIndexOf(u'(')) + u"(127.0.0.1: "_s;
+    const QString expected = servicoParado.left(servicoParado.lastIndexOf(u'(')) + u"(127.0.0.1 não responde)"_s;
     const std::function<void()> calls[] = {
         [&cups] { cups.defaultPrinter(); },
         [&cups, this] { cups.printPdf(u"Balcao"_s, QDir(dir()).filePath(u"nada.pdf"_s), u"Pedido"_s); },
@@ -264,7 +264,7 @@ TEST_F(CarnePedidoTest, StoppedPrintServiceIsNamed)
             call();
             ADD_FAILURE() << "printed without a print service";
         } catch (const AppError &e) {
-            EXPECT_TRUE(e.message().startsWith(expected)) << e.message().toStdString();
+            EXPECT_EQ(e.message(), expected);
         }
     }
     if (server.isNull())

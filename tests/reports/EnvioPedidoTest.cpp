@@ -263,7 +263,7 @@ TEST_F(EnvioPedidoTest, PrintingTheReportTellsWhatTheServiceSaid)
     press(tela, u"Imprimir"_s);
     EXPECT_EQ(dialogs.errors(),
         (QStringList { u"O serviço de impressão (CUPS) deste computador não está funcionando. Inicie o serviço (ou "
-                       "peça ajuda ao suporte) e tente de novo (localhost: Connection refused)"_s,
+                       "peça ajuda ao suporte) e tente de novo (localhost não responde)"_s,
             u"A impressora \"Balcao\" não está aceitando impressões. Libere a impressora no serviço de impressão e "
             "tente de novo (The printer or class is not accepting jobs.)"_s }));
     EXPECT_TRUE(service.jobs.isEmpty());

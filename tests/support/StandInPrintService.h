@@ -28,7 +28,7 @@ public:
     {
         if (stopped)
             throw AppError(CupsPrintService::failureText(
-                IPP_STATUS_ERROR_SERVICE_UNAVAILABLE, QString(), QStringLiteral("localhost: Connection refused")));
+                IPP_STATUS_ERROR_SERVICE_UNAVAILABLE, QString(), QStringLiteral("localhost não responde")));
         return printer;
     }
 
