@@ -3,6 +3,7 @@
 #include "app/TelaPrincipal.h"
 #include "data/DadosTabelas.h"
 #include "gui/TarumoApplication.h"
+#include "platform/DatabaseLock.h"
 #include "platform/Dialogs.h"
 
 #include <QDir>
@@ -32,9 +33,25 @@ bool Startup::confirmNewDatabase() const
         Dialogs::Default::No);
 }
 
+// One running copy per database: two copies would number their new orders alike and each keep
+// showing records the other has changed.
+bool Startup::lockDatabase()
+{
+    const QString path = m_installation.databasePath();
+    if (!guarded([this, &path] { m_lock = DatabaseLock::acquire(path); }))
+        return false;
+    if (m_lock)
+        return true;
+    Dialogs::instance().message(
+        QStringLiteral("O Tarumo já está aberto com o banco de dados '%1'. Use a janela que já está aberta "
+                       "(ela pode estar atrás de outras janelas); esta cópia será fechada.")
+            .arg(QDir::toNativeSeparators(path)));
+    return false;
+}
+
 bool Startup::start()
 {
-    if (!confirmNewDatabase())
+    if (!confirmNewDatabase() || !lockDatabase())
         return false;
     if (!guarded([this] { m_dados = std::make_unique<TDados>(m_installation.databasePath()); }))
         return false;

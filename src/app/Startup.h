@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class DatabaseLock;
 class TDados;
 class TFPrincipal;
 
@@ -17,7 +18,8 @@ public:
     ~Startup();
 
     // False when the program has to end at once: a configured database is missing and the user did
-    // not want a new one, the database could not be opened (the engine's
+    // not want a new one, another copy of the program has the database open (the user is told so),
+    // the database could not be opened (the engine's
     // message has been shown) or the access dialog was closed without the right password.
     bool start();
 
@@ -25,8 +27,12 @@ public:
 
 private:
     bool confirmNewDatabase() const;
+    bool lockDatabase();
 
     InstallationSettings m_installation;
+    // Held for the whole run; declared before the data module so that it is released after the
+    // database has been closed.
+    std::unique_ptr<DatabaseLock> m_lock;
     std::unique_ptr<TDados> m_dados;
     std::unique_ptr<TFPrincipal> m_menu;
 };

@@ -12,12 +12,25 @@
 namespace
 {
 
-// SQLite's own text, except for a full disk, which the user must understand to free space.
+// How long a statement waits for another program (a tool on the same file) to let go of the database.
+constexpr int busyTimeoutMs = 5000;
+
+// SQLite's own text, except where the user must understand the cause to act on it: a full disk, and
+// a database another program kept busy for longer than the wait.
 QString sqliteMessage(sqlite3 *db, const char *detail = nullptr)
 {
-    if (sqlite3_errcode(db) == SQLITE_FULL)
+    const QString text = QString::fromUtf8(detail ? detail : sqlite3_errmsg(db));
+    switch (sqlite3_errcode(db) & 0xff) {
+    case SQLITE_FULL:
         return QStringLiteral("Não há espaço livre no disco para gravar os dados");
-    return QString::fromUtf8(detail ? detail : sqlite3_errmsg(db));
+    case SQLITE_BUSY:
+        return QStringLiteral("O banco de dados está ocupado por outro programa e não foi liberado em %1 segundos. "
+                              "Tente de novo em alguns instantes (%2)")
+            .arg(busyTimeoutMs / 1000)
+            .arg(text);
+    default:
+        return text;
+    }
 }
 
 } // namespace
@@ -224,7 +237,7 @@ void Database::configure()
     // A larger page cache keeps index pages of big tables in memory while records are posted.
     exec(QStringLiteral("PRAGMA cache_size=-32768"));
     // The busy timeout covers a second program briefly holding the file.
-    sqlite3_busy_timeout(m_db, 5000);
+    sqlite3_busy_timeout(m_db, busyTimeoutMs);
 }
 
 Database::~Database()

@@ -47,9 +47,10 @@ public:
         return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, folder, filter);
     }
 
-    QString saveFile(const QString &caption, const QString &folder, const QString &filter) override
+    QString saveFile(
+        const QString &caption, const QString &folder, const QString &filter, QString *selectedFilter) override
     {
-        return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, folder, filter);
+        return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, folder, filter, selectedFilter);
     }
 
     void error(const QString &text) override

@@ -26,7 +26,10 @@ public:
     // File chooser; `filter` in Qt's form ("Texto (*.txt);;Todos (*)"). Empty when cancelled.
     virtual QString openFile(const QString &caption, const QString &folder, const QString &filter) = 0;
     // Chooser of a file to write, asking before it replaces one; the same conventions as openFile.
-    virtual QString saveFile(const QString &caption, const QString &folder, const QString &filter) = 0;
+    // `selectedFilter` receives the filter of the file type the user chose.
+    virtual QString saveFile(
+        const QString &caption, const QString &folder, const QString &filter, QString *selectedFilter)
+        = 0;
     // The general error report: caption "Tarumo", the text as errorReportText() gives it.
     virtual void error(const QString &text) = 0;
 

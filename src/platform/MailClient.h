@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // One e-mail handed to the user's mail program: a single "To" address, subject, one-line body and
 // one attached file (its display name is the file's own name).
 struct MailMessage {
@@ -15,28 +17,32 @@ struct MailMessage {
 class MailClient
 {
 public:
-    // Outcomes of a hand-over: handed over, cancelled by the user or no mail program; any other
-    // value is an error code of the mail program.
-    static constexpr int handedOver = 0;
-    static constexpr int userAbort = 1;
+    // Told once the mail program has answered: an empty text when it took the message, otherwise
+    // what went wrong, in words for the user.
+    using Done = std::function<void(const QString &failure)>;
 
     virtual ~MailClient() = default;
-    virtual int send(const MailMessage &message) = 0;
+    // Starts the hand-over and returns at once: the mail program may keep its window open for as long
+    // as the user likes. `done` runs later on this thread, from the event loop, even when whoever
+    // called has gone away in between.
+    virtual void send(const MailMessage &message, Done done) = 0;
 };
 
 // The hand-over through the freedesktop "xdg-email" command, found on PATH and run with an argument
 // list (never through a shell). The address travels inside a "mailto:" URI with every special
-// character percent-encoded, so what the user typed can never be read as an option. Exit codes:
-// 0 handed over; the command missing or unable to start, or reporting that no mail program is set
-// up (its code 3), count as userAbort; any other exit code is returned as the error code.
+// character percent-encoded, so what the user typed can never be read as an option. The command
+// cannot tell a message the user discarded from one sent: exit code 0 means the mail program has it;
+// the command missing, crashing or ending with any other code is a failure, named by its code.
 class XdgEmail : public MailClient
 {
 public:
     explicit XdgEmail(QString program = QStringLiteral("xdg-email"));
-    int send(const MailMessage &message) override;
+    void send(const MailMessage &message, Done done) override;
 
     // The argument list `send` runs the program with.
     static QStringList arguments(const MailMessage &message);
+    // The failure told for exit code `code` of the command (empty for 0).
+    static QString failureText(int code, const MailMessage &message);
 
 private:
     QString m_program;

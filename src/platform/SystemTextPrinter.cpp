@@ -1,6 +1,7 @@
 #include "platform/SystemTextPrinter.h"
 
 #include "platform/AppError.h"
+#include "platform/PrintService.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -36,20 +37,22 @@ void TextPrinter::setInstance(TextPrinter *printer)
     installed = printer;
 }
 
-bool SystemTextPrinter::hasDefaultPrinter()
+void SystemTextPrinter::ensureReady()
 {
-    return !QPrinterInfo::defaultPrinter().isNull();
+    PrintService::instance().defaultPrinter();
 }
 
 void SystemTextPrinter::print(const PrintJob &job)
 {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
-        throw AppError(noDefaultPrinterText());
-    QPrinter printer(info, QPrinter::HighResolution);
-    printer.setDocName(job.title);
-    if (!paint(printer, job.lines))
-        throw AppError(u"A impressora \"%1\" recusou a impressão."_s.arg(info.printerName()));
+    PrintService::instance().printDocument(job.title, [&job](const QString &name, const QString &path) {
+        // The printer's own page (a ticket printer's narrow roll).
+        QPrinter printer(QPrinterInfo::printerInfo(name), QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        printer.setDocName(job.title);
+        if (!paint(printer, job.lines))
+            throw AppError(u"Não foi possível preparar a impressão de \"%1\"."_s.arg(job.title));
+    });
 }
 
 bool SystemTextPrinter::paint(QPagedPaintDevice &device, const QStringList &lines)

@@ -4,12 +4,13 @@
 
 class QPagedPaintDevice;
 
-// Prints text jobs on the system's default printer in Courier New 8 pt (Qt falls back to a
-// metric-compatible fixed-pitch font where it is missing), one print job per call.
+// Prints text jobs on the default printer of the print service in Courier New 8 pt (Qt falls back
+// to a metric-compatible fixed-pitch font where it is missing), one print job per call: each job is
+// laid on the printer's page as a PDF and handed to the service, which must accept it.
 class SystemTextPrinter : public TextPrinter
 {
 public:
-    bool hasDefaultPrinter() override;
+    void ensureReady() override;
     void print(const PrintJob &job) override;
 
     // Lays `lines` on the pages of `device`, top to bottom, starting a page when one is full.

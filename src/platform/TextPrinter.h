@@ -12,22 +12,17 @@ struct PrintJob {
     friend bool operator==(const PrintJob &, const PrintJob &) = default;
 };
 
-// The refusal given when no default printer is configured.
-inline QString noDefaultPrinterText()
-{
-    return QStringLiteral("Nenhuma impressora padrão está configurada. Configure uma impressora e tente de novo.");
-}
-
 // The system's default printer, seen as a sink of plain-text print jobs. Tests install a capture.
 class TextPrinter
 {
 public:
     virtual ~TextPrinter() = default;
 
-    // Whether a default printer is configured; nothing should be printed when there is none.
-    virtual bool hasDefaultPrinter() = 0;
+    // Raises AppError saying why nothing can be printed (no print service, no default printer);
+    // returns when jobs can be handed over.
+    virtual void ensureReady() = 0;
     // Prints one job on the default printer; a job longer than a page continues on the next page.
-    // Raises AppError when the printer refuses the job.
+    // Raises AppError naming the cause when the job is not taken.
     virtual void print(const PrintJob &job) = 0;
 
     // The installed printer: a test's own when one is installed, otherwise the system's default

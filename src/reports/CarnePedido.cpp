@@ -1,7 +1,6 @@
 #include "reports/CarnePedido.h"
 
 #include "data/DadosTabelas.h"
-#include "platform/AppError.h"
 #include "platform/Regional.h"
 #include "reports/DadosRelatorio.h"
 
@@ -68,8 +67,7 @@ void CarnePedido::imprime(const PagamentoTela &pagamento, TextPrinter &printer) 
 {
     if (m_dados.Pedidos->isEditing())
         m_dados.Pedidos->post();
-    if (!printer.hasDefaultPrinter())
-        throw AppError(noDefaultPrinterText());
+    printer.ensureReady();
     for (const PrintJob &job : jobs(pagamento, QTime::currentTime()))
         printer.print(job);
 }

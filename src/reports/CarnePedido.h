@@ -29,8 +29,9 @@ public:
     // `agora` is the time of printing, shown in the heading.
     QList<PrintJob> jobs(const PagamentoTela &pagamento, const QTime &agora) const;
 
-    // Posts the order being edited, then prints every job on `printer`. Without a default printer
-    // nothing is printed and AppError says so.
+    // Posts the order being edited, then prints every job on `printer`. When nothing can be printed
+    // (no print service, no default printer) nothing is, and AppError says why; a job the printer does
+    // not take ends the printing with AppError naming the cause (the jobs before it stay printed).
     void imprime(const PagamentoTela &pagamento, TextPrinter &printer) const;
 
 private:

@@ -56,14 +56,10 @@ void EnvioPedido::envia(const QString &pdf)
     EnviaMail(endereco, assunto(), corpo(), pdf);
 }
 
-bool EnvioPedido::EnviaMail(const QString &endereco, const QString &assunto, const QString &corpo, const QString &anexo)
+void EnvioPedido::EnviaMail(const QString &endereco, const QString &assunto, const QString &corpo, const QString &anexo)
 {
-    const int codigo = m_mail.send({ endereco, assunto, corpo, anexo });
-    if (codigo == MailClient::handedOver)
-        return true;
-    if (codigo == MailClient::userAbort)
-        Dialogs::instance().message(u"Operação abortada pelo usuário"_s);
-    else
-        Dialogs::instance().message(u"Ocorreu um erro inesperado!\rCódigo: "_s + QString::number(codigo));
-    return false;
+    m_mail.send({ endereco, assunto, corpo, anexo }, [](const QString &falha) {
+        if (!falha.isEmpty())
+            Dialogs::instance().error(falha);
+    });
 }

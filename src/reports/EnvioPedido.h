@@ -26,9 +26,9 @@ public:
     // is used for this message only.
     void envia(const QString &pdf);
 
-    // Hands one message to the mail program and tells the user when it was not handed over. True when
-    // the mail program took it.
-    bool EnviaMail(const QString &endereco, const QString &assunto, const QString &corpo, const QString &anexo);
+    // Hands one message to the mail program without waiting for it, and tells the user in an error
+    // box, once the mail program has answered, when it did not take the message.
+    void EnviaMail(const QString &endereco, const QString &assunto, const QString &corpo, const QString &anexo);
 
 private:
     TDados &m_dados;

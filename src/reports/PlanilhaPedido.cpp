@@ -2,14 +2,18 @@
 
 #include "platform/AppError.h"
 #include "platform/Regional.h"
+#include "reports/GravacaoArquivo.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -41,12 +45,12 @@ public:
     Planilha &operator=(const Planilha &) = delete;
 
     bool ok() const { return m_sheet != nullptr; }
-    // Writes the file; false when that failed.
-    bool close()
+    // Writes the file.
+    lxw_error close()
     {
         const lxw_error result = workbook_close(m_book);
         m_book = nullptr;
-        return result == LXW_NO_ERROR;
+        return result;
     }
 
     void text(int column, const QString &value, bool bold = false)
@@ -129,9 +133,17 @@ void preenche(Planilha &p, const DadosRelatorio &d)
     }
 }
 
-[[noreturn]] void falha(const QString &path)
+[[noreturn]] void falha(const QString &path, const QString &detail)
 {
-    throw AppError(u"Não foi possível gravar o arquivo \"%1\"."_s.arg(path));
+    throw AppError(falhaGravacaoTexto(path, false, detail));
+}
+
+// The library does not say why it could not write; less room left than a small workbook takes
+// (tens of kilobytes) says it.
+bool semEspaco(const QString &path)
+{
+    constexpr qint64 minimoLivre = 64 * 1024;
+    return QStorageInfo(QFileInfo(path).absolutePath()).bytesAvailable() < minimoLivre;
 }
 
 } // namespace
@@ -147,17 +159,18 @@ void PlanilhaPedido::write(const QString &path) const
     // half a spreadsheet under the chosen name.
     QTemporaryFile temp(QFileInfo(path).absolutePath() + u"/.planilha-XXXXXX.xlsx"_s);
     if (!temp.open())
-        falha(path);
+        falha(path, temp.errorString());
     temp.close();
     {
         Planilha planilha(temp.fileName());
         if (!planilha.ok())
-            falha(path);
+            falha(path, u"a planilha não pôde ser criada"_s);
         preenche(planilha, m_dados);
-        if (!planilha.close())
-            falha(path);
+        if (const lxw_error erro = planilha.close(); erro != LXW_NO_ERROR)
+            throw AppError(falhaGravacaoTexto(path, semEspaco(path), QString::fromUtf8(lxw_strerror(erro))));
     }
+    confirmaGravacao(temp.fileName(), path);
     if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
-        falha(path);
+        falha(path, QString::fromLocal8Bit(std::strerror(errno)));
     temp.setAutoRemove(false);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/AppError.h"
 #include "platform/Regional.h"
+#include "reports/GravacaoArquivo.h"
 
 #include <QPageLayout>
 #include <QPagedPaintDevice>
@@ -57,6 +58,24 @@ void texto(QPainter &painter, const QFont &font, int x, int y, const QString &va
     const QRectF caixa(x, y, largura, altura);
     painter.setClipRect(caixa, Qt::IntersectClip);
     painter.drawText(caixa, int(alinhamento | Qt::AlignTop), value);
+    painter.restore();
+}
+
+// A right-aligned number in a box of fixed width. Cutting a digit would change the amount read, so
+// a number wider than its box is narrowed to fit it instead of being clipped.
+void numero(QPainter &painter, const QFont &font, int x, int y, const QString &value, int largura)
+{
+    const QFontMetricsF metrics(font);
+    const qreal natural = metrics.horizontalAdvance(value);
+    if (natural <= largura) {
+        texto(painter, font, x, y, value, largura, Qt::AlignRight);
+        return;
+    }
+    painter.save();
+    painter.setFont(font);
+    painter.translate(x, y);
+    painter.scale(largura / natural, 1);
+    painter.drawText(QRectF(0, 0, natural, metrics.height()), int(Qt::AlignLeft | Qt::AlignTop), value);
     painter.restore();
 }
 
@@ -179,9 +198,9 @@ void RelatorioPedidos::detalhe(QPainter &painter, const ItemRelatorio &item) con
     const QFont font = verdana(9);
     texto(painter, font, 4, 2, item.produto, 55);
     texto(painter, font, 61, 2, item.descricao, 388);
-    texto(painter, font, 464, 2, quantidadeRelatorio(item.quantidade), 64, Qt::AlignRight);
-    texto(painter, font, 531, 2, valorRelatorio(item.unitario), 64, Qt::AlignRight);
-    texto(painter, font, 599, 2, valorRelatorio(item.total), 74, Qt::AlignRight);
+    numero(painter, font, 464, 2, quantidadeRelatorio(item.quantidade), 64);
+    numero(painter, font, 531, 2, valorRelatorio(item.unitario), 64);
+    numero(painter, font, 599, 2, valorRelatorio(item.total), 74);
     texto(painter, font, 685, 2, item.tabela, 19);
 }
 
@@ -194,9 +213,9 @@ void RelatorioPedidos::fechamento(QPainter &painter) const
     rotulo(painter, 229, 3, u"Tipo de Pagamento:"_s, 11);
     texto(painter, verdana(9), 229, 17, d.tipoPagamento, 221);
     rotulo(painter, 456, 3, u"Valor Desconto:"_s, 13);
-    texto(painter, verdana(12, Estilo::Negrito), 583, 4, valorRelatorio(d.desconto), 90, Qt::AlignRight);
+    numero(painter, verdana(12, Estilo::Negrito), 583, 4, valorRelatorio(d.desconto), 90);
     rotulo(painter, 455, 21, u"Total do Pedido:"_s, 13);
-    texto(painter, verdana(12, Estilo::Negrito), 583, 22, valorRelatorio(d.total), 90, Qt::AlignRight);
+    numero(painter, verdana(12, Estilo::Negrito), 583, 22, valorRelatorio(d.total), 90);
     rotulo(painter, 5, 31, u"Observações:"_s, 11);
     for (int i = 0; i < d.observacoes.size(); ++i)
         texto(painter, verdana(9), 5, 45 + 13 * i, d.observacoes.at(i), 316);
@@ -208,7 +227,7 @@ void RelatorioPedidos::writePdf(const QString &path) const
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw AppError(u"Não foi possível gravar o arquivo \"%1\": %2"_s.arg(path, file.errorString()));
+        throw AppError(falhaGravacaoTexto(path, false, file.errorString()));
     {
         QPdfWriter writer(&file);
         writer.setResolution(300);
@@ -216,6 +235,7 @@ void RelatorioPedidos::writePdf(const QString &path) const
         writer.setCreator(u"Tarumo"_s);
         render(writer);
     }
+    confirmaGravacao(file, path);
     if (!file.commit())
-        throw AppError(u"Não foi possível gravar o arquivo \"%1\": %2"_s.arg(path, file.errorString()));
+        throw AppError(falhaGravacaoTexto(path, file.error() == QFileDevice::ResourceError, file.errorString()));
 }

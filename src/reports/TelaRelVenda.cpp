@@ -6,14 +6,13 @@
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
 #include "platform/MailClient.h"
-#include "platform/TextPrinter.h"
+#include "platform/PrintService.h"
 #include "reports/PlanilhaPedido.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QPrintPreviewWidget>
-#include <QPrinterInfo>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -81,26 +80,34 @@ void TFRelVenda::mostraPedido(TDados &dados, QWidget *parent)
 
 void TFRelVenda::imprime()
 {
-    const QPrinterInfo impressora = QPrinterInfo::defaultPrinter();
-    if (impressora.isNull())
-        throw AppError(noDefaultPrinterText());
-    QPrinter printer(impressora, QPrinter::HighResolution);
-    printer.setDocName(u"Pedido "_s + m_relatorio.dados().pedido);
-    m_relatorio.render(printer);
+    PrintService::instance().printDocument(u"Pedido "_s + m_relatorio.dados().pedido,
+        [this](const QString &, const QString &path) { m_relatorio.writePdf(path); });
 }
 
 void TFRelVenda::salva()
 {
     const QString nome = u"Pedido"_s + m_relatorio.dados().pedido;
+    QString tipo;
     QString caminho = Dialogs::instance().saveFile(
-        u"Salvar"_s, QDir(EnvioPedido::pastaPdf()).filePath(nome), filtroPdf + u";;"_s + filtroPlanilha);
+        u"Salvar"_s, QDir(EnvioPedido::pastaPdf()).filePath(nome), filtroPdf + u";;"_s + filtroPlanilha, &tipo);
     if (caminho.isEmpty())
         return;
-    const QString sufixo = QFileInfo(caminho).suffix().toLower();
-    if (sufixo == u"xlsx"_s)
+    // The type chosen in the chooser decides the format, and the file gets its extension.
+    const bool planilha = tipo == filtroPlanilha;
+    const QString extensao = planilha ? u".xlsx"_s : u".pdf"_s;
+    if (!caminho.endsWith(extensao, Qt::CaseInsensitive)) {
+        caminho += extensao;
+        // The chooser asked about the name as typed, not about this one.
+        if (QFileInfo::exists(caminho)
+            && !Dialogs::instance().question(
+                u"O arquivo \"%1\" já existe. Deseja substituí-lo?"_s.arg(QDir::toNativeSeparators(caminho)),
+                Dialogs::Default::No))
+            return;
+    }
+    if (planilha)
         PlanilhaPedido(m_relatorio.dados()).write(caminho);
     else
-        m_relatorio.writePdf(sufixo == u"pdf"_s ? caminho : caminho + u".pdf"_s);
+        m_relatorio.writePdf(caminho);
 }
 
 void TFRelVenda::RLPreviewSetup1Send()

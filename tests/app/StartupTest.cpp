@@ -8,10 +8,12 @@
 #include "app/TelaParametros.h"
 #include "app/TelaPrincipal.h"
 #include "gui/DBEdit.h"
+#include "platform/DatabaseLock.h"
 #include "platform/Protecao.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -130,6 +132,47 @@ TEST_F(StartupTest, RightPasswordOpensTheMenu)
     ASSERT_TRUE(startup.start());
     settle();
     EXPECT_TRUE(startup.mainMenu()->isVisible());
+}
+
+// The program and the test are two running copies: the second start on the database says so and
+// ends without opening it; once the first copy is killed, nothing of it blocks the next start.
+TEST_F(StartupTest, OneRunningCopyPerDatabase)
+{
+    seedParametros({ { "VENDEDOR", QStringLiteral("000123") } });
+    const QString database = installation().databasePath();
+    QProcess first;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("HOME"), m_dir.path());
+    first.setProcessEnvironment(environment);
+    first.setProcessChannelMode(QProcess::ForwardedChannels);
+    first.start(QStringLiteral(TARUMO_PROGRAM), {});
+    ASSERT_TRUE(first.waitForStarted());
+    // The database's log appears when the first copy has opened it, after taking the lock.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(database + QStringLiteral("-wal")); }, 60000));
+
+    {
+        Startup second(installation());
+        EXPECT_FALSE(second.start());
+        EXPECT_EQ(second.mainMenu(), nullptr);
+        EXPECT_EQ(m_dialogs.messages(),
+            QStringList { QStringLiteral("O Tarumo já está aberto com o banco de dados '%1'. Use a janela que já está "
+                                         "aberta (ela pode estar atrás de outras janelas); esta cópia será fechada.")
+                              .arg(database) });
+        EXPECT_EQ(Dados, nullptr);
+    }
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    first.kill();
+    ASSERT_TRUE(first.waitForFinished());
+    EXPECT_EQ(first.exitStatus(), QProcess::CrashExit);
+    m_dialogs.clear();
+    Startup next(installation());
+    ASSERT_TRUE(next.start());
+    EXPECT_TRUE(next.mainMenu()->isVisible());
+    EXPECT_TRUE(m_dialogs.messages().isEmpty());
+    // While it runs, the lock is held against any other copy.
+    EXPECT_EQ(DatabaseLock::acquire(database), nullptr);
 }
 
 } // namespace

@@ -53,3 +53,21 @@ TEST_F(DatabaseFileTest, FileThatIsNotADatabaseIsRefusedWithItsName)
     }
     // The handle SQLite opened is closed again: the leak checker of the sanitizer build watches it.
 }
+
+TEST_F(DatabaseFileTest, ABusyDatabaseIsReportedInPortuguese)
+{
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(dbPath()).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    try {
+        add(d().Cidades, { { "CIDADE", u"BAURU"_qs } });
+        ADD_FAILURE() << "stored while another program held the database";
+    } catch (const AppError &e) {
+        EXPECT_EQ(e.message(),
+            u"O banco de dados está ocupado por outro programa e não foi liberado em 5 segundos. Tente "
+            "de novo em alguns instantes (database is locked)"_qs);
+    }
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_NO_THROW(add(d().Cidades, { { "CIDADE", u"BAURU"_qs } }));
+}

@@ -2,6 +2,7 @@
 #include "reports/TelaRelVenda.h"
 #include "support/ScriptedDialogs.h"
 #include "support/StandInMailProgram.h"
+#include "support/StandInPrintService.h"
 
 #include "platform/MailClient.h"
 
@@ -17,7 +18,36 @@
 namespace
 {
 
+// Read and write for its owner (who runs the test) only.
+const auto privado = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
+
 const QString corpo = u"PEDIDO:  000123        DATA: 05/03/2014        TOTAL R$: 1.234,50"_s;
+
+// The real hand-over, told when the mail program has answered.
+class WatchedMail : public MailClient
+{
+public:
+    explicit WatchedMail(XdgEmail &real)
+        : m_real(real)
+    {
+    }
+    void send(const MailMessage &message, Done done) override
+    {
+        answered = false;
+        m_real.send(message, [this, done](const QString &failure) {
+            done(failure);
+            answered = true;
+        });
+    }
+    bool waitForAnswer()
+    {
+        return QTest::qWaitFor([this] { return answered; }, 10000);
+    }
+    bool answered = false;
+
+private:
+    XdgEmail &m_real;
+};
 
 class EnvioPedidoTest : public ReportsFixture
 {
@@ -51,7 +81,8 @@ protected:
 
     StandInMailProgram mailProgram;
     ScriptedDialogs dialogs;
-    XdgEmail mail;
+    XdgEmail xdgEmail;
+    WatchedMail mail { xdgEmail };
 };
 
 TEST_F(EnvioPedidoTest, SendWritesThePdfAndHandsTheMessageOver)
@@ -61,6 +92,7 @@ TEST_F(EnvioPedidoTest, SendWritesThePdfAndHandsTheMessageOver)
     tela.show();
     dialogs.answerInput(u"Vendas@Cliente.com.br"_s);
     press(tela, u"Enviar"_s);
+    ASSERT_TRUE(mail.waitForAnswer());
 
     ASSERT_EQ(dialogs.calls().size(), 1);
     EXPECT_EQ(dialogs.calls()[0].caption, u"E-Mail"_s);
@@ -68,6 +100,7 @@ TEST_F(EnvioPedidoTest, SendWritesThePdfAndHandsTheMessageOver)
     EXPECT_EQ(dialogs.calls()[0].detail, u"compras@boavista.com.br"_s);
     EXPECT_EQ(mailProgram.arguments(), args(u"mailto:Vendas@Cliente.com.br"_s));
     EXPECT_TRUE(QFile::exists(pdf()));
+    EXPECT_EQ(QFile::permissions(pdf()) & 0x7777, privado);
     EXPECT_EQ(d().ClientesEMAIL->asString(), u"compras@boavista.com.br"_s); // the typed address is not stored
 }
 
@@ -76,6 +109,7 @@ TEST_F(EnvioPedidoTest, CancelledAddressBoxSendsToTheStoredEmail)
     TFRelVenda tela(d(), mail);
     dialogs.answerInput(std::nullopt);
     tela.RLPreviewSetup1Send();
+    ASSERT_TRUE(mail.waitForAnswer());
     EXPECT_EQ(mailProgram.arguments(), args(u"mailto:compras@boavista.com.br"_s));
 }
 
@@ -84,34 +118,72 @@ TEST_F(EnvioPedidoTest, TypedAddressCannotBecomeAnOption)
     TFRelVenda tela(d(), mail);
     dialogs.answerInput(u"--attach /etc/passwd"_s);
     tela.RLPreviewSetup1Send();
+    ASSERT_TRUE(mail.waitForAnswer());
     EXPECT_EQ(mailProgram.arguments().last(), u"mailto:--attach%20%2Fetc%2Fpasswd"_s);
     dialogs.answerInput(QString());
     tela.RLPreviewSetup1Send();
+    ASSERT_TRUE(mail.waitForAnswer());
     EXPECT_EQ(mailProgram.arguments().last(), u"mailto:"_s);
 }
 
+// Every way the mail program can end is told as what it is, in an error box; only a message the mail
+// program took is silent. xdg-email cannot tell a discarded message from a sent one.
 TEST_F(EnvioPedidoTest, OutcomesOfTheHandOver)
 {
     const struct {
         int exitCode;
-        QStringList messages;
+        QStringList errors;
     } cases[] = {
         { 0, {} },
-        { 3, { u"Operação abortada pelo usuário"_s } },
-        { 4, { u"Ocorreu um erro inesperado!\rCódigo: 4"_s } },
+        { 1, { u"O programa de e-mail não aceitou os dados da mensagem (xdg-email: erro de sintaxe, código 1)"_s } },
+        { 2, { u"O anexo \"%1\" não foi encontrado (xdg-email, código 2)"_s.arg(pdf()) } },
+        { 3,
+            { u"Nenhum programa de e-mail está configurado neste computador. Configure um programa de e-mail padrão e "
+              "tente de novo (xdg-email: ferramenta necessária não encontrada, código 3)"_s } },
+        { 4, { u"O programa de e-mail não conseguiu abrir a mensagem (xdg-email, código 4)"_s } },
+        { 5, { u"Sem permissão para ler o anexo \"%1\" (xdg-email, código 5)"_s.arg(pdf()) } },
+        { 9, { u"Ocorreu um erro inesperado!\rCódigo: 9"_s } },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.exitCode);
         mailProgram.setExitCode(c.exitCode);
         ScriptedDialogs answers;
-        EnvioPedido envio(d(), mail);
-        EXPECT_EQ(envio.EnviaMail(u"a@b.com"_s, u"Pedido 000123"_s, corpo, pdf()), c.exitCode == 0);
-        EXPECT_EQ(answers.texts(ScriptedDialogs::Kind::Message), c.messages);
+        EnvioPedido(d(), mail).EnviaMail(u"a@b.com"_s, u"Pedido 000123"_s, corpo, pdf());
+        ASSERT_TRUE(mail.waitForAnswer());
+        EXPECT_EQ(answers.errors(), c.errors);
+        EXPECT_TRUE(answers.messages().isEmpty());
     }
     ScriptedDialogs answers;
     XdgEmail missing(u"/nonexistent/xdg-email"_s);
-    EXPECT_FALSE(EnvioPedido(d(), missing).EnviaMail(u"a@b.com"_s, u"s"_s, u"b"_s, pdf()));
-    EXPECT_EQ(answers.texts(ScriptedDialogs::Kind::Message), QStringList { u"Operação abortada pelo usuário"_s });
+    WatchedMail watchedMissing(missing);
+    EnvioPedido(d(), watchedMissing).EnviaMail(u"a@b.com"_s, u"s"_s, u"b"_s, pdf());
+    ASSERT_TRUE(watchedMissing.waitForAnswer());
+    EXPECT_EQ(answers.errors(),
+        QStringList { u"O programa de e-mail não pôde ser aberto: o comando \"/nonexistent/xdg-email\" não foi "
+                      "encontrado ou não pode ser executado (instale o pacote xdg-utils e configure um programa de "
+                      "e-mail)"_s });
+}
+
+// The mail program's window stays open as long as the user likes: the screen goes on meanwhile, and
+// the outcome is told when the program ends, even after the preview has been closed.
+TEST_F(EnvioPedidoTest, HandOverDoesNotHoldTheScreen)
+{
+    mailProgram.setExitCode(4, true);
+    {
+        TFRelVenda tela(d(), mail);
+        tela.show();
+        dialogs.answerInput(std::nullopt);
+        press(tela, u"Enviar"_s); // returns while the mail program is still open
+        ASSERT_TRUE(QTest::qWaitFor([this] { return mailProgram.ran(); }, 10000));
+        QTest::qWait(100);
+        EXPECT_FALSE(mail.answered);
+        EXPECT_TRUE(dialogs.errors().isEmpty());
+        press(tela, u"Próxima"_s); // the preview still answers
+    }
+    mailProgram.release();
+    ASSERT_TRUE(mail.waitForAnswer());
+    EXPECT_EQ(dialogs.errors(),
+        QStringList { u"O programa de e-mail não conseguiu abrir a mensagem (xdg-email, código 4)"_s });
 }
 
 TEST_F(EnvioPedidoTest, BodyWithoutThousandsBelowOneThousand)
@@ -122,11 +194,25 @@ TEST_F(EnvioPedidoTest, BodyWithoutThousandsBelowOneThousand)
     EXPECT_EQ(EnvioPedido(d(), mail).corpo(), u"PEDIDO:  000123        DATA: 05/03/2014        TOTAL R$: 123,45"_s);
 }
 
+// The type chosen in the chooser decides the format and the extension; every file is the user's only.
 TEST_F(EnvioPedidoTest, PreviewShowsThePagesAndSavesBothFormats)
 {
     d().Pedidos->edit();
     d().PedidosOBS1->setAsString(u"SALVO ANTES"_s);
-    QTimer::singleShot(0, [this] {
+    const QString pdfType = u"Documento PDF (*.pdf)"_s;
+    const QString xlsxType = u"Planilha Excel (*.xlsx)"_s;
+    const struct {
+        QString typed;
+        QString type;
+        QString written;
+        QByteArray start;
+    } saves[] = {
+        { u"salvo.pdf"_s, pdfType, u"salvo.pdf"_s, "%PDF" },
+        { u"salvo.xlsx"_s, xlsxType, u"salvo.xlsx"_s, "PK" },
+        { u"planilha"_s, xlsxType, u"planilha.xlsx"_s, "PK" },
+        { u"sem-extensao"_s, pdfType, u"sem-extensao.pdf"_s, "%PDF" },
+    };
+    QTimer::singleShot(0, [&] {
         auto *tela = qobject_cast<TFRelVenda *>(QApplication::activeModalWidget());
         ASSERT_NE(tela, nullptr);
         EXPECT_EQ(tela->windowTitle(), u"Impressão do Pedido"_s);
@@ -134,18 +220,61 @@ TEST_F(EnvioPedidoTest, PreviewShowsThePagesAndSavesBothFormats)
         EXPECT_EQ(tela->relatorio().dados().observacoes.first(), u"SALVO ANTES"_s);
         QDir().mkpath(u"artefatos"_s);
         EXPECT_TRUE(tela->grab().save(u"artefatos/previa.png"_s));
-        for (const QString &name : { u"salvo.pdf"_s, u"salvo.xlsx"_s, u"sem-extensao"_s }) {
-            dialogs.answerOpenFile(dir() + u'/' + name);
+        for (const auto &save : saves) {
+            dialogs.answerOpenFile(dir() + u'/' + save.typed);
+            dialogs.answerFileType(save.type);
             press(*tela, u"Salvar"_s);
         }
+        // A name whose file with the type's extension exists: asked again, default No.
+        dialogs.answerOpenFile(dir() + u"/planilha"_s);
+        dialogs.answerFileType(xlsxType);
+        dialogs.answerQuestion(false);
+        press(*tela, u"Salvar"_s);
         tela->close();
     });
     TFRelVenda::mostraPedido(d());
 
     EXPECT_TRUE(d().Pedidos->isEditing());
-    for (const QString &name : { u"salvo.pdf"_s, u"salvo.xlsx"_s, u"sem-extensao.pdf"_s })
-        EXPECT_TRUE(QFile::exists(dir() + u'/' + name)) << name.toStdString();
-    EXPECT_EQ(dialogs.texts(ScriptedDialogs::Kind::SaveFile).size(), 3);
+    for (const auto &save : saves) {
+        SCOPED_TRACE(save.written.toStdString());
+        QFile file(dir() + u'/' + save.written);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.read(4).startsWith(save.start));
+        EXPECT_EQ(file.permissions() & 0x7777, privado);
+    }
+    EXPECT_FALSE(QFile::exists(dir() + u"/planilha"_s));
+    EXPECT_EQ(dialogs.texts(ScriptedDialogs::Kind::SaveFile).size(), 5);
+    EXPECT_EQ(dialogs.questions(),
+        QStringList { u"O arquivo \"%1/planilha.xlsx\" já existe. Deseja substituí-lo?"_s.arg(dir()) });
+    EXPECT_TRUE(dialogs.errors().isEmpty());
+}
+
+// "Imprimir" hands the report to the print service and tells what it said.
+TEST_F(EnvioPedidoTest, PrintingTheReportTellsWhatTheServiceSaid)
+{
+    StandInPrintService service;
+    TFRelVenda tela(d(), mail);
+    tela.show();
+
+    service.stopped = true;
+    press(tela, u"Imprimir"_s);
+    service.stopped = false;
+    service.rejecting = true;
+    press(tela, u"Imprimir"_s);
+    EXPECT_EQ(dialogs.errors(),
+        (QStringList { u"O serviço de impressão (CUPS) deste computador não está funcionando. Inicie o serviço (ou "
+                       "peça ajuda ao suporte) e tente de novo (localhost não responde)"_s,
+            u"A impressora \"Balcao\" não está aceitando impressões. Libere a impressora no serviço de impressão e "
+            "tente de novo (The printer or class is not accepting jobs.)"_s }));
+    EXPECT_TRUE(service.jobs.isEmpty());
+
+    service.rejecting = false;
+    dialogs.clear();
+    press(tela, u"Imprimir"_s);
+    EXPECT_TRUE(dialogs.errors().isEmpty());
+    ASSERT_EQ(service.jobs.size(), 1);
+    EXPECT_EQ(service.jobs[0].title, u"Pedido 000123"_s);
+    EXPECT_TRUE(service.jobs[0].pdf.startsWith("%PDF"));
 }
 
 } // namespace

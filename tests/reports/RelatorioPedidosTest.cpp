@@ -1,7 +1,9 @@
 #include "reports/RelatorioPedidos.h"
 #include "PdfText.h"
 #include "ReportsFixture.h"
+#include "platform/AppError.h"
 #include "reports/PlanilhaPedido.h"
+#include "support/SmallDisk.h"
 
 #include <QDir>
 #include <QImage>
@@ -124,6 +126,77 @@ TEST_F(RelatorioPedidosTest, SpreadsheetHoldsTheValuesAsNumbers)
     for (const QString &text :
         { u"000123"_s, u"PARAFUSO SEXTAVADO"_s, u"MERCEARIA BOA VISTA"_s, u"Total do Pedido:"_s })
         EXPECT_TRUE(strings.contains(text)) << text.toStdString();
+}
+
+// An amount wider than its column is printed whole, inside its column: none of its digits is cut,
+// and it does not run into the column before it.
+TEST_F(RelatorioPedidosTest, WideAmountsAreNeverCut)
+{
+    addOrder(u"000124"_s, { { "TOTAL", u"77812999221,87"_s }, { "VL_DESC", u"1234567,89"_s } });
+    addItem({ { "COD_PRODUTO", u"000042"_s }, { "DESCRICAO", u"PARAFUSO"_s }, { "QUANTIDADE", u"99999999"_s },
+        { "VL_UNITARIO", u"778,13"_s }, { "VL_TOTAL", u"77812999221,87"_s } });
+    const QString path = QDir(dir()).filePath(u"largo.pdf"_s);
+    relatorio().writePdf(path);
+
+    // Columns in points (the report's pixels at 96 per inch, 38 of them from the page's edge).
+    const auto points = [](int pixels) { return (38 + pixels) * 72.0 / 96.0; };
+    const struct {
+        QString text;
+        int x;
+        int width;
+    } columns[] = {
+        { u"99.999.999,000"_s, 464, 64 }, { u"778,13"_s, 531, 64 },
+        { u"77.812.999.221,87"_s, 599, 74 }, // the item total
+        { u"1.234.567,89"_s, 583, 90 }, // the order discount
+        { u"77.812.999.221,87"_s, 583, 90 }, // the order total
+    };
+    QList<PdfWord> words = pdfWords(path);
+    for (const auto &column : columns) {
+        SCOPED_TRACE(column.text.toStdString() + " at " + std::to_string(column.x));
+        const auto word
+            = std::find_if(words.begin(), words.end(), [&](const PdfWord &w) { return w.text == column.text; });
+        ASSERT_NE(word, words.end());
+        EXPECT_GE(word->xMin, points(column.x) - 0.5);
+        EXPECT_LE(word->xMax, points(column.x + column.width) + 0.5);
+        words.erase(word); // in page order: the next one of the same text is the next column's
+    }
+}
+
+// On a disk that runs out of space while the file is written, the writer says so, and the name
+// chosen holds no cut file.
+TEST_F(RelatorioPedidosTest, FullDiskIsReportedByBothWriters)
+{
+    SmallDisk disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << "a small filesystem cannot be mounted here (needs root)";
+    smallOrder();
+    addItems(30);
+    const DadosRelatorio dados = DadosRelatorio::lePedidoAtual(d(), preparado);
+    const std::function<void(const QString &)> writers[] = {
+        [&dados](const QString &path) { RelatorioPedidos(dados).writePdf(path); },
+        [&dados](const QString &path) { PlanilhaPedido(dados).write(path); },
+    };
+    for (const auto &write : writers) {
+        for (qint64 free : { qint64(0), qint64(4096) }) {
+            SCOPED_TRACE(free);
+            disk.fill(free);
+            const QString path = disk.filePath(u"pedido"_s);
+            try {
+                write(path);
+                ADD_FAILURE() << "written on a full disk";
+            } catch (const AppError &e) {
+                EXPECT_TRUE(e.message().startsWith(
+                    u"Não há espaço em disco para gravar o arquivo \"%1\". Libere espaço e tente de novo ("_s.arg(
+                        path)))
+                    << e.message().toStdString();
+            }
+            EXPECT_FALSE(QFile::exists(path));
+            EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList { u"enchimento"_s });
+            QFile::remove(disk.filePath(u"enchimento"_s));
+        }
+        write(disk.filePath(u"pedido"_s)); // with room, the same file is written
+        EXPECT_TRUE(QFile::remove(disk.filePath(u"pedido"_s)));
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/AppError.h"
+#include "platform/PrintService.h"
 #include "platform/TextPrinter.h"
 
 #include <QList>
@@ -13,7 +15,11 @@ public:
     CapturePrinter(const CapturePrinter &) = delete;
     CapturePrinter &operator=(const CapturePrinter &) = delete;
 
-    bool hasDefaultPrinter() override { return available; }
+    void ensureReady() override
+    {
+        if (!available)
+            throw AppError(noDefaultPrinterText());
+    }
     void print(const PrintJob &job) override { jobs.append(job); }
 
     bool available = true;

@@ -34,9 +34,10 @@ public:
     ~ScriptedDialogs() override
     {
         Dialogs::setInstance(nullptr);
-        if (!m_answers.isEmpty() || !m_inputs.isEmpty() || !m_files.isEmpty())
+        if (!m_answers.isEmpty() || !m_inputs.isEmpty() || !m_files.isEmpty() || !m_fileTypes.isEmpty())
             ADD_FAILURE() << "ScriptedDialogs: answers left unused: " << m_answers.size() << " question(s), "
-                          << m_inputs.size() << " input box(es), " << m_files.size() << " file choice(s)";
+                          << m_inputs.size() << " input box(es), " << m_files.size() << " file choice(s), "
+                          << m_fileTypes.size() << " file type(s)";
     }
     ScriptedDialogs(const ScriptedDialogs &) = delete;
     ScriptedDialogs &operator=(const ScriptedDialogs &) = delete;
@@ -46,6 +47,9 @@ public:
     void answerInput(std::optional<QString> text) { m_inputs.enqueue(std::move(text)); }
     // Answers both file choosers, in the order they are shown.
     void answerOpenFile(const QString &path) { m_files.enqueue(path); }
+    // The file type chosen in the next chooser of a file to write; without one it keeps the first type
+    // of its list, as the real chooser shows it.
+    void answerFileType(const QString &filter) { m_fileTypes.enqueue(filter); }
 
     // Runs at every call, after it is recorded and before it is answered (to look at the screen as
     // the user would see it while the dialog is up).
@@ -94,8 +98,13 @@ public:
         return chooseFile(Kind::OpenFile, caption, folder, filter);
     }
 
-    QString saveFile(const QString &caption, const QString &folder, const QString &filter) override
+    QString saveFile(
+        const QString &caption, const QString &folder, const QString &filter, QString *selectedFilter) override
     {
+        const QString chosen
+            = m_fileTypes.isEmpty() ? filter.section(QStringLiteral(";;"), 0, 0) : m_fileTypes.dequeue();
+        if (selectedFilter)
+            *selectedFilter = chosen;
         return chooseFile(Kind::SaveFile, caption, folder, filter);
     }
 
@@ -123,4 +132,5 @@ private:
     QQueue<bool> m_answers;
     QQueue<std::optional<QString>> m_inputs;
     QQueue<QString> m_files;
+    QQueue<QString> m_fileTypes;
 };

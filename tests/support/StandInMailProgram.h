@@ -20,14 +20,24 @@ public:
     StandInMailProgram(const StandInMailProgram &) = delete;
     StandInMailProgram &operator=(const StandInMailProgram &) = delete;
 
-    void setExitCode(int code)
+    // The code it ends with; `stayOpen` keeps it running, as a mail program whose window the user has
+    // not closed yet, until release().
+    void setExitCode(int code, bool stayOpen = false)
     {
+        QFile::remove(releasePath());
         QFile script(m_dir.filePath(QStringLiteral("xdg-email")));
         script.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        script.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$(dirname \"$0\")/args\"\nexit "
-            + QByteArray::number(code) + "\n");
+        script.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$(dirname \"$0\")/args\"\n");
+        if (stayOpen)
+            script.write("while [ ! -e \"$(dirname \"$0\")/release\" ]; do sleep 0.05; done\n");
+        script.write("exit " + QByteArray::number(code) + "\n");
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    void release()
+    {
+        QFile file(releasePath());
+        file.open(QIODevice::WriteOnly);
     }
 
     bool ran() const { return QFile::exists(argsPath()); }
@@ -44,6 +54,7 @@ public:
 
 private:
     QString argsPath() const { return m_dir.filePath(QStringLiteral("args")); }
+    QString releasePath() const { return m_dir.filePath(QStringLiteral("release")); }
 
     QTemporaryDir m_dir;
     QByteArray m_oldPath;

@@ -1,0 +1,120 @@
+#include "platform/PrintService.h"
+
+#include "platform/AppError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryFile>
+
+#include <cups/cups.h>
+
+using namespace Qt::StringLiterals;
+
+namespace
+{
+
+PrintService *installed = nullptr;
+
+QString lastErrorText()
+{
+    return QString::fromUtf8(cupsLastErrorString());
+}
+
+// The client library answers a service that is not running with "no default destination" or a
+// file error; only a connection of its own tells the cause.
+bool serviceAnswers()
+{
+    http_t *http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr);
+    if (!http)
+        return false;
+    httpClose(http);
+    return true;
+}
+
+[[noreturn]] void serviceStopped()
+{
+    throw AppError(CupsPrintService::failureText(IPP_STATUS_ERROR_SERVICE_UNAVAILABLE, QString(),
+        u"%1 não responde"_s.arg(QString::fromLocal8Bit(cupsServer()))));
+}
+
+} // namespace
+
+PrintService &PrintService::instance()
+{
+    static CupsPrintService system;
+    return installed ? *installed : system;
+}
+
+void PrintService::setInstance(PrintService *service)
+{
+    installed = service;
+}
+
+void PrintService::printDocument(
+    const QString &title, const std::function<void(const QString &printer, const QString &path)> &write)
+{
+    const QString printer = defaultPrinter();
+    QTemporaryFile pdf(QDir::temp().filePath(u"tarumo-impressao-XXXXXX.pdf"_s));
+    if (!pdf.open())
+        throw AppError(u"Não foi possível preparar a impressão: %1"_s.arg(pdf.errorString()));
+    pdf.close();
+    write(printer, pdf.fileName());
+    printPdf(printer, pdf.fileName(), title);
+}
+
+QString noDefaultPrinterText()
+{
+    return u"Nenhuma impressora padrão está configurada. Configure uma impressora e tente de novo."_s;
+}
+
+QString CupsPrintService::failureText(int status, const QString &printer, const QString &detail)
+{
+    QString cause;
+    switch (status) {
+    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
+        cause = u"O serviço de impressão (CUPS) deste computador não está funcionando. Inicie o serviço "
+                "(ou peça ajuda ao suporte) e tente de novo"_s;
+        break;
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
+        cause = u"A impressora \"%1\" não está aceitando impressões. Libere a impressora no serviço de "
+                "impressão e tente de novo"_s.arg(printer);
+        break;
+    case IPP_STATUS_ERROR_NOT_FOUND:
+        cause = u"A impressora \"%1\" não existe no serviço de impressão"_s.arg(printer);
+        break;
+    case IPP_STATUS_ERROR_FORBIDDEN:
+    case IPP_STATUS_ERROR_NOT_AUTHORIZED:
+    case IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED:
+        cause = u"Sem permissão para imprimir na impressora \"%1\""_s.arg(printer);
+        break;
+    default:
+        cause = u"A impressora \"%1\" recusou a impressão"_s.arg(printer);
+    }
+    return cause + u" (%1)"_s.arg(detail);
+}
+
+QString CupsPrintService::defaultPrinter()
+{
+    cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
+    if (dest) {
+        const QString name = QString::fromUtf8(dest->name);
+        cupsFreeDests(1, dest);
+        return name;
+    }
+    if (!serviceAnswers())
+        serviceStopped();
+    throw AppError(noDefaultPrinterText());
+}
+
+void CupsPrintService::printPdf(const QString &printer, const QString &path, const QString &title)
+{
+    const int job = cupsPrintFile(
+        printer.toUtf8().constData(), QFile::encodeName(path).constData(), title.toUtf8().constData(), 0, nullptr);
+    if (job == 0) {
+        const ipp_status_t status = cupsLastError();
+        const QString detail = lastErrorText();
+        if (!serviceAnswers())
+            serviceStopped();
+        throw AppError(failureText(status, printer, detail));
+    }
+}

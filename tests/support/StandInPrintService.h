@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/AppError.h"
+#include "platform/PrintService.h"
+
+#include <QFile>
+#include <QList>
+
+#include <cups/ipp.h>
+
+// A print service for tests: installs itself while it lives, keeps a copy of every PDF it is handed,
+// and answers as CUPS does when its service is stopped or its queue rejects jobs ("cupsreject").
+class StandInPrintService : public PrintService
+{
+public:
+    struct Job {
+        QString printer;
+        QString title;
+        QByteArray pdf;
+    };
+
+    StandInPrintService() { PrintService::setInstance(this); }
+    ~StandInPrintService() override { PrintService::setInstance(nullptr); }
+    StandInPrintService(const StandInPrintService &) = delete;
+    StandInPrintService &operator=(const StandInPrintService &) = delete;
+
+    QString defaultPrinter() override
+    {
+        if (stopped)
+            throw AppError(CupsPrintService::failureText(
+                IPP_STATUS_ERROR_SERVICE_UNAVAILABLE, QString(), QStringLiteral("localhost não responde")));
+        return printer;
+    }
+
+    void printPdf(const QString &name, const QString &path, const QString &title) override
+    {
+        if (rejecting)
+            throw AppError(CupsPrintService::failureText(IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS, name,
+                QStringLiteral("The printer or class is not accepting jobs.")));
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        jobs.append({ name, title, file.readAll() });
+    }
+
+    QString printer = QStringLiteral("Balcao");
+    bool stopped = false;
+    bool rejecting = false;
+    QList<Job> jobs;
+};
