@@ -9,10 +9,12 @@
 #include "platform/Regional.h"
 
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSettings>
 
 class TelaClientesTest : public ScreenFixture
 {
@@ -456,6 +458,38 @@ TEST_F(TelaClientesTest, CityBoxListsCitiesInNameOrderAndTodosClearsTheSearch)
     click(s->BitBtn3);
     EXPECT_EQ(s->Consulta->text(), "");
     EXPECT_EQ(d().ClientesNOME->asString(), "ANA");
+}
+
+// Widths dragged by the user come back when the register is opened again; the others keep the
+// program's own.
+TEST_F(TelaClientesTest, ColumnWidthsSurviveClosingAndReopening)
+{
+    addClient(QStringLiteral("000001"), QStringLiteral("ANA"));
+    int nameWidth = 0;
+    int cityWidth = 0;
+    {
+        auto s = open();
+        nameWidth = s->DBGrid1->columnWidth(1);
+        cityWidth = s->DBGrid1->columnWidth(4);
+        // Drags the right edge of the name's title 60 pixels to the left.
+        QHeaderView *header = s->DBGrid1->horizontalHeader();
+        const QPoint edge(header->sectionViewportPosition(1) + header->sectionSize(1) - 1, header->height() / 2);
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, edge);
+        QMouseEvent move(QEvent::MouseMove, edge - QPoint(60, 0), header->viewport()->mapToGlobal(edge - QPoint(60, 0)),
+            Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(header->viewport(), &move);
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, edge - QPoint(60, 0));
+        ASSERT_EQ(s->DBGrid1->columnWidth(1), nameWidth - 60);
+        clickTab(s->Paginas, s->Vendas);
+        s->DBGrid4->setColumnWidth(1, 123); // as a drag would
+        click(s->BitBtn1);
+    }
+    auto again = open();
+    EXPECT_EQ(again->DBGrid1->columnWidth(1), nameWidth - 60);
+    EXPECT_EQ(again->DBGrid1->columnWidth(4), cityWidth);
+    clickTab(again->Paginas, again->Vendas);
+    EXPECT_EQ(again->DBGrid4->columnWidth(1), 123);
+    QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Tarumo"), QStringLiteral("colunas")).clear();
 }
 
 TEST_F(TelaClientesTest, ExcluirIsRefusedForClientsNotCreatedHereAndAsksForTheOthers)
