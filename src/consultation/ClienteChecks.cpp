@@ -71,9 +71,13 @@ std::optional<Problem> taxNumberProblem(const QString &cnpj)
     const QString text = cnpj.trimmed();
     if (text.isEmpty() || isValidCpf(text) || isValidCnpj(text))
         return std::nullopt;
+    // Written with "/", it is meant as a CNPJ, however many digits were typed under the mask.
+    const bool cnpjForm = text.contains(QLatin1Char('/'));
     const qsizetype digits = digitsOf(text).size();
     QString reason;
-    if (digits == 11)
+    if (cnpjForm && digits != 14)
+        reason = QStringLiteral("está incompleto: um CNPJ tem 14 algarismos.");
+    else if (digits == 11)
         reason = QStringLiteral("não é um CPF válido: os dígitos verificadores não conferem.");
     else if (digits == 14)
         reason = QStringLiteral("não é um CNPJ válido: os dígitos verificadores não conferem.");
