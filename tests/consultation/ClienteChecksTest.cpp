@@ -92,6 +92,8 @@ TEST(ClienteChecks, FindingsInTheOrderOfThePage)
     EXPECT_EQ(confirmable, (QList<bool> { false, true, false, true }));
     EXPECT_EQ(
         found[1].text, QStringLiteral("O CPF/CNPJ \"123\" não é um CPF (11 algarismos) nem um CNPJ (14 algarismos)."));
+    EXPECT_EQ(check({ QStringLiteral("ANA"), QStringLiteral("12.345.678/900-"), {}, {}, {}, {} }).first().text,
+        QStringLiteral("O CPF/CNPJ \"12.345.678/900-\" está incompleto: um CNPJ tem 14 algarismos."));
     EXPECT_TRUE(check(
         { QStringLiteral("ANA"), QStringLiteral("11.222.333/0001-81"), QString(), QString(), QString(), QString() })
                     .isEmpty());
