@@ -36,7 +36,39 @@ void ParametrosRecord::open(const InstallationSettings &installation)
     Dados->ParametrosUSUARIO->setAsString(installation.ftpUser());
     storeFtpPassword(installation.ftpPassword());
     Dados->ParametrosDIRETORIO->setAsString(defaultExchangeFolder());
+    Dados->ParametrosPROXIMA_NF->setAsFloat(1);
     Dados->ParametrosALTERA_PRECO->setAsString(QStringLiteral("False"));
+}
+
+QList<ParametrosRecord::NeededField> ParametrosRecord::missingFields()
+{
+    const QList<NeededField> needed = {
+        { QStringLiteral("VENDEDOR"), QStringLiteral("Código Vendedor"),
+            QStringLiteral("dá o nome dos arquivos de transmissão e de atualização") },
+        { QStringLiteral("PROXIMA_NF"), QStringLiteral("Próximo Cliente"),
+            QStringLiteral("dá o código dos clientes incluídos, a partir de 1") },
+        { QStringLiteral("DIRETORIO"), QStringLiteral("Diretório Arquivos"),
+            QStringLiteral("pasta dos arquivos de transmissão e de atualização") },
+        { QStringLiteral("FTP"), QStringLiteral("Servidor FTP"),
+            QStringLiteral("para transmitir as vendas e baixar a atualização") },
+    };
+    QList<NeededField> missing;
+    for (const NeededField &candidate : needed) {
+        const Field &field = *Dados->Parametros->fieldByName(candidate.field);
+        const bool empty = candidate.field == QLatin1String("PROXIMA_NF") ? field.asFloat() < 1
+                                                                          : field.asString().trimmed().isEmpty();
+        if (empty)
+            missing << candidate;
+    }
+    return missing;
+}
+
+QString ParametrosRecord::missingFieldsQuestion(const QList<NeededField> &missing)
+{
+    QString text = QStringLiteral("O programa precisa destes campos, que estão vazios:");
+    for (const NeededField &field : missing)
+        text += QStringLiteral("\r- %1: %2").arg(field.caption, field.neededFor);
+    return text + QStringLiteral("\rDeixar assim mesmo?");
 }
 
 QString ParametrosRecord::accessPasswordDisplay() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -17,8 +18,21 @@ public:
     static QString passwordPlaceholder();
 
     // Puts the one record into editing, or appends a fresh one with the installation's FTP account,
-    // the default exchange folder and ALTERA_PRECO "False". A fresh record is written only by write().
+    // the default exchange folder, the first client code (1) and ALTERA_PRECO "False". A fresh record
+    // is written only by write().
     void open(const InstallationSettings &installation);
+
+    // A field the program cannot work without, with what it is needed for.
+    struct NeededField {
+        QString field;
+        QString caption; // as on the screen
+        QString neededFor;
+    };
+    // The needed fields that are empty in the record (a "Próximo Cliente" below 1 counts as empty):
+    // the salesperson code, the next client's number, the exchange folder and the FTP server.
+    static QList<NeededField> missingFields();
+    // The question that names them before the screen lets them stay empty.
+    static QString missingFieldsQuestion(const QList<NeededField> &missing);
 
     // What each password edit shows: the placeholder when a password is stored, else nothing.
     QString accessPasswordDisplay() const;

@@ -135,12 +135,32 @@ void TFParametros::done(int result)
 bool TFParametros::FormClose()
 {
     try {
+        if (!neededFieldsConfirmed())
+            return false;
         m_record.write();
         return true;
     } catch (const AppError &error) {
         Dialogs::instance().error(error.message());
         return false;
     }
+}
+
+// Before the program's needed fields stay empty the salesperson is told which and what for; on
+// "&Não" the screen stays open on the first of them. The typed texts are read first, so a value the
+// field refuses is reported as on writing.
+bool TFParametros::neededFieldsConfirmed()
+{
+    const QList<DBEdit *> edits = findChildren<DBEdit *>();
+    for (DBEdit *edit : edits)
+        edit->writePending();
+    const QList<ParametrosRecord::NeededField> missing = ParametrosRecord::missingFields();
+    if (missing.isEmpty()
+        || Dialogs::instance().question(ParametrosRecord::missingFieldsQuestion(missing), Dialogs::Default::No))
+        return true;
+    for (DBEdit *edit : edits)
+        if (edit->dataField() == missing.first().field)
+            edit->setFocus();
+    return false;
 }
 
 void TFParametros::BitBtn2Click()

@@ -45,6 +45,7 @@ private:
     void buildEdits(QWidget *panel);
     void FormShow();
     bool FormClose();
+    bool neededFieldsConfirmed();
     void BitBtn2Click();
 
     InstallationSettings m_installation;

@@ -7,6 +7,7 @@
 #include "platform/AppError.h"
 #include "platform/Regional.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -43,8 +44,9 @@ qint64 ClientesLogic::nextFreeNumber() const
         throw refusedNewClient(noneLeft);
 
     // Walks the codes from the wanted one upwards, in code order, until one is missing. Six-digit codes
-    // sort as their numbers do; any other code (shorter, with letters) is passed over.
-    qint64 number = qint64(next);
+    // sort as their numbers do; any other code (shorter, with letters) is passed over. Client codes
+    // start at 000001: an empty number (read as 0) starts there too.
+    qint64 number = std::max<qint64>(qint64(next), 1);
     const Table &clientes = *m_dados.Clientes;
     const QString column = quotedName(QStringLiteral("CODIGO"));
     auto codes = m_dados.database().prepare(
@@ -69,19 +71,34 @@ void ClientesLogic::newClient()
     Table &clientes = *m_dados.Clientes;
     if (clientes.filtered())
         clientes.setFiltered(false);
-    // The client and the raised number are stored together or not at all.
-    Transaction transaction(m_dados.database());
     clientes.append();
     m_dados.ClientesCODIGO->setAsString(codeOf(number));
     m_dados.ClientesPRECO->setAsString(createdHere);
     m_dados.ClientesCONCEITO->setAsString(QStringLiteral("J"));
-    clientes.post();
-    Table &parametros = *m_dados.Parametros;
-    parametros.edit();
-    m_dados.ParametrosPROXIMA_NF->setAsFloat(double(number + 1));
-    parametros.post();
-    transaction.commit();
-    clientes.edit();
+    m_newNumber = number;
+}
+
+bool ClientesLogic::isNewClient() const
+{
+    return m_dados.Clientes->state() == Table::State::Insert;
+}
+
+bool ClientesLogic::newClientUntouched() const
+{
+    if (!isNewClient())
+        return false;
+    const QStringList given = { QStringLiteral("CODIGO"), QStringLiteral("PRECO"), QStringLiteral("CONCEITO") };
+    for (const auto &field : m_dados.Clientes->fields())
+        if (!given.contains(field->name()) && !field->asString().isEmpty())
+            return false;
+    return m_dados.ClientesCONCEITO->asString() == QLatin1String("J");
+}
+
+QList<clientechecks::Problem> ClientesLogic::problems() const
+{
+    return clientechecks::check(
+        { m_dados.ClientesNOME->asString(), m_dados.ClientesCNPJ->asString(), m_dados.ClientesEMAIL->asString(),
+            m_dados.ClientesFONE->asString(), m_dados.ClientesFAX->asString(), m_dados.ClientesCELULAR->asString() });
 }
 
 void ClientesLogic::editClient()
@@ -99,7 +116,18 @@ void ClientesLogic::saveClient()
         m_dados.ClientesPRECO->setAsString(changedHere);
     // Read before the post: a client whose new city leaves a city filter is no longer current after it.
     const QString city = m_dados.ClientesCIDADE->asString();
-    m_dados.Clientes->post();
+    if (isNewClient()) {
+        // The client and the raised number are stored together or not at all.
+        Transaction transaction(m_dados.database());
+        m_dados.Clientes->post();
+        Table &parametros = *m_dados.Parametros;
+        parametros.edit();
+        m_dados.ParametrosPROXIMA_NF->setAsFloat(double(m_newNumber + 1));
+        parametros.post();
+        transaction.commit();
+    } else {
+        m_dados.Clientes->post();
+    }
     addCity(city);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "consultation/ClienteChecks.h"
 #include "platform/Money.h"
 
 #include <QDate>
@@ -27,29 +28,38 @@ public:
     // A number written as a client code: six digits with leading zeros.
     static QString codeOf(qint64 number);
 
-    // The number of the next client made here: `PROXIMA_NF`, or, when a client already has that code
-    // (the number was set back in the parameters, or the head office's list already holds it), the
-    // first number after it that no client has, so that the head office never receives two clients
-    // under one code. Refused when no number up to 999999 is free, when `PROXIMA_NF` is negative, or
-    // when there is no parameters record.
+    // The number of the next client made here: `PROXIMA_NF` (1 when it is empty or 0), or, when a client already has
+    // that code (the number was set back in the parameters, or the head office's list already holds it), the first
+    // number after it that no client has, so that the head office never receives two clients under one code. Refused
+    // when no number up to 999999 is free, when `PROXIMA_NF` is negative, or when there is no parameters record.
     qint64 nextFreeNumber() const;
 
-    // "&Novo": appends the client with the next free code, marker "+" and "J", posts it at once (the
-    // client exists from this moment) together with `PROXIMA_NF` set past its number, and opens it for
-    // change again. A client filter is switched off first: a new client has no city yet, so the filter
-    // would hide it and another client would be opened for change in its place.
+    // "&Novo": appends the client with the next free code, marker "+" and "J", unsaved: the client and
+    // its code exist only once "&Gravar" saves it, and "&Cancelar" leaves nothing behind. A client
+    // filter is switched off first: a new client has no city yet, so the filter would hide it.
     void newClient();
+
+    // True while the current client is a new one not yet saved.
+    bool isNewClient() const;
+    // True while a new client holds nothing but what "&Novo" gave it.
+    bool newClientUntouched() const;
 
     // "&Alterar": opens the current client for change.
     void editClient();
 
-    // "&Gravar": marks the client "A" unless it was created here, posts it, and adds its city to the
-    // city list when the list lacks it (the city found or added becomes the list's current entry).
-    // Text typed into bound edits must already be in the record. When the post is refused the error
-    // goes to the caller and the city list is left alone.
+    // What is wrong with the client open for change (clientechecks::check); text typed into bound
+    // edits must already be in the record.
+    QList<clientechecks::Problem> problems() const;
+
+    // "&Gravar": marks the client "A" unless it was created here, posts it (a new client together with
+    // `PROXIMA_NF` set past its code), and adds its city to the city list when the list lacks it (the
+    // city found or added becomes the list's current entry). Text typed into bound edits must already
+    // be in the record. When the post is refused the error goes to the caller, nothing is stored and
+    // the city list is left alone.
     void saveClient();
 
-    // "&Cancelar": drops what was typed since the client was opened for change.
+    // "&Cancelar": drops what was typed since the client was opened for change, and a new client
+    // altogether.
     void cancelClient();
 
     // True while the current client is open for change.
@@ -85,4 +95,5 @@ private:
     void addCity(const QString &city);
 
     TDados &m_dados;
+    qint64 m_newNumber = -1; // the number of the new client being made
 };

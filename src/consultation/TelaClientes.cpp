@@ -16,11 +16,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-const QString TFClientes::personMask = QStringLiteral("999.999.999-99");
-const QString TFClientes::companyMask = QStringLiteral("99.999.999/9999-99");
+const QString TFClientes::personMask = clientechecks::cpfMask;
+const QString TFClientes::companyMask = clientechecks::cnpjMask;
 
 namespace
 {
@@ -77,6 +78,7 @@ void TFClientes::buildConsulta()
     DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
     DBLookupComboBox1->setListSource(Dados->DSCidades);
     DBLookupComboBox1->setListField(QStringLiteral("CIDADE"));
+    DBLookupComboBox1->setSortedByName(true);
     DBLookupComboBox1->setMinimumWidth(220);
     BitBtn2 = screenButton(IconKind::Filter, QStringLiteral("Filtrar"), "BitBtn2", Acesso);
     BitBtn3 = screenButton(IconKind::Search, QStringLiteral("Todos"), "BitBtn3", Acesso);
@@ -91,18 +93,19 @@ void TFClientes::buildConsulta()
     strip->addStretch();
 
     DBGrid1 = grid("DBGrid1", Dados->DSClientes, Acesso);
-    // Every column fits the width of a 1280-pixel screen.
+    // The name and the city have room for what the head office sends; the columns at the right
+    // scroll into view, and the widths the salesperson drags are kept per user.
     DBGrid1->addColumn(QStringLiteral("CODIGO"), QStringLiteral("Código"), 58);
-    DBGrid1->addColumn(QStringLiteral("NOME"), QStringLiteral("Nome"), 180);
-    DBGrid1->addColumn(QStringLiteral("ENDERECO"), QStringLiteral("Endereço"), 145);
-    DBGrid1->addColumn(QStringLiteral("BAIRRO"), QStringLiteral("Bairro"), 90);
-    DBGrid1->addColumn(QStringLiteral("CIDADE"), QStringLiteral("Cidade"), 105);
-    DBGrid1->addColumn(QStringLiteral("CEP"), QStringLiteral("CEP"), 80);
+    DBGrid1->addColumn(QStringLiteral("NOME"), QStringLiteral("Nome"), 340);
+    DBGrid1->addColumn(QStringLiteral("ENDERECO"), QStringLiteral("Endereço"), 240);
+    DBGrid1->addColumn(QStringLiteral("BAIRRO"), QStringLiteral("Bairro"), 130);
+    DBGrid1->addColumn(QStringLiteral("CIDADE"), QStringLiteral("Cidade"), 170);
+    DBGrid1->addColumn(QStringLiteral("CEP"), QStringLiteral("CEP"), 78);
     DBGrid1->addColumn(QStringLiteral("UF"), QStringLiteral("UF"), 30);
-    DBGrid1->addColumn(QStringLiteral("FONE"), QStringLiteral("Telefone"), 108);
-    DBGrid1->addColumn(QStringLiteral("FAX"), QStringLiteral("Fax"), 108);
-    DBGrid1->addColumn(QStringLiteral("CELULAR"), QStringLiteral("Celular"), 108);
-    DBGrid1->addColumn(QStringLiteral("EMAIL"), QStringLiteral("E-Mail"), 150);
+    DBGrid1->addColumn(QStringLiteral("FONE"), QStringLiteral("Telefone"), 110);
+    DBGrid1->addColumn(QStringLiteral("FAX"), QStringLiteral("Fax"), 110);
+    DBGrid1->addColumn(QStringLiteral("CELULAR"), QStringLiteral("Celular"), 110);
+    DBGrid1->addColumn(QStringLiteral("EMAIL"), QStringLiteral("E-Mail"), 230);
     followDoubleClicks(DBGrid1);
 
     auto *layout = new QVBoxLayout(Acesso);
@@ -292,14 +295,14 @@ void TFClientes::FormShow()
 {
     ConsultaScreen::FormShow();
     if (NovoCliente)
-        m_newClientRefused = !guarded([this] { B1Click(); });
+        guarded([this] { B1Click(); });
 }
 
 bool TFClientes::FormClose()
 {
-    if (m_logic.isChanging())
-        B4Click();
-    if (NovoCliente && PreenchePedido && !m_newClientRefused)
+    if (!leaveChanging())
+        return false;
+    if (NovoCliente && PreenchePedido && m_newClientSaved)
         m_logic.handOverToOrder();
     return true;
 }
@@ -307,7 +310,10 @@ bool TFClientes::FormClose()
 void TFClientes::PaginasChange()
 {
     QWidget *current = Paginas->currentWidget();
-    if (current != Detalhes && m_logic.isChanging() && !guarded([this] { B4Click(); })) {
+    bool left = true;
+    if (current != Detalhes && !guarded([&] { left = leaveChanging(); }))
+        left = false;
+    if (!left) {
         turnTo(Detalhes);
         return;
     }
@@ -316,13 +322,27 @@ void TFClientes::PaginasChange()
         showReceivables();
 }
 
+// Leaving the client open for change saves it as "&Gravar" does; a new client that holds nothing
+// typed is simply dropped, as there is nothing to keep. False when the client must be corrected first.
+bool TFClientes::leaveChanging()
+{
+    if (!m_logic.isChanging())
+        return true;
+    writeTypedTexts();
+    if (m_logic.newClientUntouched()) {
+        B5Click();
+        return true;
+    }
+    return save();
+}
+
 bool TFClientes::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == DBComboBox1 && event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         // Opening its own list or another window taking the activation is not leaving it.
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
-            DBComboBox1Exit();
+            guarded([this] { DBComboBox1Exit(); });
     }
     return ConsultaScreen::eventFilter(watched, event);
 }
@@ -330,7 +350,6 @@ bool TFClientes::eventFilter(QObject *watched, QEvent *event)
 void TFClientes::B1Click()
 {
     m_logic.newClient();
-    m_newClientRefused = false;
     turnTo(Detalhes);
     setChanging(true);
 }
@@ -347,18 +366,47 @@ void TFClientes::B3Click()
         Dialogs::instance().message(QStringLiteral("Exclusão Não Permitida!"));
         return;
     }
-    if (Dialogs::instance().question(QStringLiteral("Confirma Exclusão do Cliente ?")))
+    if (Dialogs::instance().question(QStringLiteral("Confirma Exclusão do Cliente ?"), Dialogs::Default::No))
         m_logic.deleteClient();
 }
 
 void TFClientes::B4Click()
 {
-    // The typed texts go into the record first: removing the mask shows the field again, and the
-    // city is read before the post.
+    save();
+}
+
+// The typed texts go into the record first: the checks read the record, removing the mask shows the
+// field again, and the city is read before the post.
+bool TFClientes::save()
+{
     writeTypedTexts();
+    if (!passesChecks())
+        return false;
+    const bool isNew = m_logic.isNewClient();
     DBEdit9->setEditMask(QString());
     m_logic.saveClient();
+    m_newClientSaved = m_newClientSaved || isNew;
     setChanging(false);
+    return true;
+}
+
+// Each finding is shown in turn; one the salesperson does not keep puts the focus where it is
+// corrected and stops the save.
+bool TFClientes::passesChecks()
+{
+    for (const clientechecks::Problem &problem : m_logic.problems()) {
+        if (problem.confirmable
+            && Dialogs::instance().question(
+                problem.text + QStringLiteral("\rGravar assim mesmo?"), Dialogs::Default::No))
+            continue;
+        if (!problem.confirmable)
+            Dialogs::instance().message(problem.text);
+        for (DBEdit *control : std::as_const(m_edits))
+            if (control->dataField() == problem.field)
+                control->setFocus();
+        return false;
+    }
+    return true;
 }
 
 void TFClientes::B5Click()
@@ -374,12 +422,21 @@ void TFClientes::BitBtn2Click()
 
 void TFClientes::BitBtn3Click()
 {
+    // The old search text would no longer say where the list stands.
+    {
+        const QSignalBlocker quiet(Consulta);
+        Consulta->clear();
+    }
     m_logic.showAll();
 }
 
+// The mask follows the F/J choice, or with no choice the stored number; it never cuts or rewrites a
+// number already stored (clientechecks::taxNumberMask).
 void TFClientes::DBComboBox1Exit()
 {
-    DBEdit9->setEditMask(DBComboBox1->currentText() == QStringLiteral("J") ? companyMask : personMask);
+    DBEdit9->writePending();
+    const Field *cnpj = DBEdit9->field();
+    DBEdit9->setEditMask(clientechecks::taxNumberMask(DBComboBox1->currentText(), cnpj ? cnpj->asString() : QString()));
 }
 
 // ---- shared steps --------------------------------------------------------------------------------

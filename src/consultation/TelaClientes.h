@@ -17,7 +17,9 @@ class QLabel;
 //
 // Browsing, the details panel is disabled; "&Alterar" and "&Novo" open a client for change, which ends
 // with "&Gravar", "&Cancelar", the user turning to another page, or closing the screen (the last two
-// save as "&Gravar" does; when that save is refused the screen stays where it is).
+// save as "&Gravar" does, or drop a new client in which nothing was typed; when that save is refused
+// the screen stays where it is). A new client is stored only when saved, and a save first checks the
+// client (name, tax number, e-mail, phones), asking the salesperson to correct or confirm a finding.
 class TFClientes : public ConsultaScreen
 {
     Q_OBJECT
@@ -95,6 +97,9 @@ private:
     void B3Click();
     void B4Click();
     void B5Click();
+    bool save();
+    bool passesChecks();
+    bool leaveChanging();
     void BitBtn2Click();
     void BitBtn3Click();
     void DBComboBox1Exit();
@@ -105,5 +110,5 @@ private:
 
     ClientesLogic m_logic;
     QList<DBEdit *> m_edits;
-    bool m_newClientRefused = false; // the new client asked for at start could not be made
+    bool m_newClientSaved = false; // a client made by "&Novo" was saved since the screen opened
 };

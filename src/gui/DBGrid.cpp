@@ -2,6 +2,7 @@
 
 #include "data/DataSource.h"
 #include "data/Table.h"
+#include "gui/ColumnWidths.h"
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
 
@@ -214,6 +215,7 @@ DBGrid::DBGrid(QWidget *parent)
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     horizontalHeader()->setHighlightSections(false);
     connect(m_model, &QAbstractItemModel::modelReset, this, &DBGrid::followTable);
+    rememberColumnWidths(*this);
 }
 
 void DBGrid::setDataSource(DataSource *source)

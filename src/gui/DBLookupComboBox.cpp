@@ -1,9 +1,14 @@
 #include "gui/DBLookupComboBox.h"
 
 #include "data/DataSource.h"
+#include "data/NameCollation.h"
 #include "data/Table.h"
 
 #include <QApplication>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 DBLookupComboBox::DBLookupComboBox(QWidget *parent)
     : QComboBox(parent)
@@ -22,6 +27,12 @@ void DBLookupComboBox::setListSource(DataSource *source)
 void DBLookupComboBox::setListField(const QString &fieldName)
 {
     m_listField = fieldName;
+    refreshItems();
+}
+
+void DBLookupComboBox::setSortedByName(bool on)
+{
+    m_sortedByName = on;
     refreshItems();
 }
 
@@ -53,10 +64,17 @@ void DBLookupComboBox::readItems()
     const Field *shown = table->fieldByName(m_listField);
     const Field *key = table->fieldByName(m_keyField.isEmpty() ? m_listField : m_keyField);
     const int count = table->recordCount();
+    std::vector<std::pair<QString, QVariant>> entries;
+    entries.reserve(size_t(count));
+    for (int row = 0; row < count; ++row)
+        entries.emplace_back(table->valueAt(row, *shown).toString(), table->valueAt(row, *key));
+    if (m_sortedByName)
+        std::stable_sort(entries.begin(), entries.end(),
+            [](const auto &a, const auto &b) { return namecollation::compare(a.first, b.first) < 0; });
     QStringList texts;
-    for (int row = 0; row < count; ++row) {
-        texts << table->valueAt(row, *shown).toString();
-        m_keys << table->valueAt(row, *key);
+    for (const auto &[text, value] : entries) {
+        texts << text;
+        m_keys << value;
     }
     addItems(texts);
     if (m_link.dataSource())

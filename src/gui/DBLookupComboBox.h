@@ -30,6 +30,10 @@ public:
     void setListField(const QString &fieldName);
     void setKeyField(const QString &fieldName);
 
+    // Lists the entries in the order a Portuguese reader looks names up in (without regard to case or
+    // accents) instead of the list table's own order.
+    void setSortedByName(bool on);
+
     // Rereads the entries from the list table.
     void refreshItems();
 
@@ -45,4 +49,5 @@ private:
     QString m_listField;
     QString m_keyField;
     QVariantList m_keys; // stored key value of each entry
+    bool m_sortedByName = false;
 };

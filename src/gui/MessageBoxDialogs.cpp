@@ -2,14 +2,41 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QInputDialog>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTreeView>
 
 namespace
 {
 
 const QString appTitle = QStringLiteral("Tarumo");
+
+// The size and date columns of the file chooser in the Brazilian locale ("15/12/2026 11:00", "1,5 KB").
+class BrazilianFileDetails : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    static constexpr int sizeColumn = 1;
+    static constexpr int dateColumn = 3;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (role != Qt::DisplayRole || !files || (index.column() != sizeColumn && index.column() != dateColumn))
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+        if (index.column() == dateColumn)
+            return brazil.toString(files->lastModified(source), QLocale::ShortFormat);
+        return files->isDir(source) ? QString() : brazil.formattedDataSize(files->size(source));
+    }
+};
 
 // The real dialogs, over the active window so that they stay in front of the modal screen that asks.
 class MessageBoxes : public Dialogs
@@ -44,13 +71,13 @@ public:
 
     QString openFile(const QString &caption, const QString &folder, const QString &filter) override
     {
-        return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, folder, filter);
+        return chooseFile(QFileDialog::AcceptOpen, caption, folder, filter);
     }
 
     QString saveFile(
         const QString &caption, const QString &folder, const QString &filter, QString *selectedFilter) override
     {
-        return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, folder, filter, selectedFilter);
+        return chooseFile(QFileDialog::AcceptSave, caption, folder, filter, selectedFilter);
     }
 
     void error(const QString &text) override
@@ -59,6 +86,30 @@ public:
     }
 
 private:
+    // Qt's own chooser, so that it speaks Portuguese on any machine: its texts come from Qt's
+    // translation, and its dates and sizes, which Qt writes in the machine's locale, are rewritten in
+    // the Brazilian one. Opening takes an existing file; saving asks before it replaces one.
+    static QString chooseFile(QFileDialog::AcceptMode mode, const QString &caption, const QString &folder,
+        const QString &filter, QString *selectedFilter = nullptr)
+    {
+        QFileDialog dialog(QApplication::activeWindow(), caption, folder, filter);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setProxyModel(new BrazilianFileDetails(&dialog));
+        dialog.setAcceptMode(mode);
+        dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        // Wide enough that size, type and date are read whole beside the name.
+        dialog.resize(900, 500);
+        if (auto *details = dialog.findChild<QTreeView *>()) {
+            details->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+            details->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+        }
+        if (dialog.exec() != QDialog::Accepted)
+            return {};
+        if (selectedFilter)
+            *selectedFilter = dialog.selectedNameFilter();
+        return dialog.selectedFiles().value(0);
+    }
+
     static void showBox(QMessageBox::Icon icon, const QString &text)
     {
         QMessageBox box(icon, appTitle, text, QMessageBox::Ok, QApplication::activeWindow());

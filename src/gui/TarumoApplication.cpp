@@ -13,11 +13,23 @@ TarumoApplication::TarumoApplication(int &argc, char **argv)
 {
     Dialogs::setDefaultInstance(&messageBoxDialogs());
     installDesktopKeys();
-    // Qt's own texts (context menus of edits, file chooser); message box buttons are set explicitly.
-    auto *translator = new QTranslator(this);
-    if (translator->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
-            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        installTranslator(translator);
+    useBrazilianPortuguese(*this);
+}
+
+// Message box buttons are set explicitly; the program's own numbers and dates go through the
+// regional module and never through the default locale.
+QTranslator *useBrazilianPortuguese(QCoreApplication &app)
+{
+    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    QLocale::setDefault(brazil);
+    auto *translator = new QTranslator(&app);
+    if (!translator->load(brazil, QStringLiteral("qtbase"), QStringLiteral("_"),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return nullptr;
+    }
+    QCoreApplication::installTranslator(translator);
+    return translator;
 }
 
 bool TarumoApplication::notify(QObject *receiver, QEvent *event)

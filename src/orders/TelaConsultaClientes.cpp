@@ -27,6 +27,7 @@ TFConsClientes::TFConsClientes(QWidget *owner)
     DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
     DBLookupComboBox1->setListSource(Dados->DSCidades);
     DBLookupComboBox1->setListField(QStringLiteral("CIDADE"));
+    DBLookupComboBox1->setSortedByName(true);
     DBLookupComboBox1->setMinimumWidth(200);
     const QList<std::tuple<QPushButton *&, IconKind, QString, const char *, void (TFConsClientes::*)()>> buttons = {
         { BitBtn3, IconKind::Filter, QStringLiteral("Filtrar"), "BitBtn3", &TFConsClientes::BitBtn3Click },

@@ -24,6 +24,14 @@ bool startsWithByteOrderMark(QFile &file)
     return start.startsWith("\xEF\xBB\xBF") || start.startsWith("\xFF\xFE") || start.startsWith("\xFE\xFF");
 }
 
+// Read as Windows-1252, Unicode text would garble every accent and shift every field after one.
+[[noreturn]] void throwUnicodeFile(const QString &path)
+{
+    throw AppError(QStringLiteral("O arquivo '%1' foi gravado como texto Unicode (UTF-8 ou UTF-16) e não é um "
+                                  "arquivo de atualização, que é texto Windows-1252")
+                       .arg(path));
+}
+
 } // namespace
 
 UpdateFileReader::UpdateFileReader(const QString &path, qsizetype lineLimit)
@@ -33,9 +41,7 @@ UpdateFileReader::UpdateFileReader(const QString &path, qsizetype lineLimit)
     if (!m_file.open(QIODevice::ReadOnly))
         throwReadError(m_file);
     if (startsWithByteOrderMark(m_file))
-        throw AppError(QStringLiteral("O arquivo '%1' foi gravado como texto Unicode (UTF-8 ou UTF-16) e não é um "
-                                      "arquivo de atualização, que é texto Windows-1252")
-                           .arg(path));
+        throwUnicodeFile(path);
     m_buffer.reserve(blockSize);
 }
 
@@ -48,6 +54,13 @@ bool UpdateFileReader::fill()
     if (read < 0)
         throwReadError(m_file);
     m_buffer.resize(read);
+    if (!m_utf8.ruledOut())
+        m_utf8.feed(m_buffer);
+    if (read == 0) {
+        m_utf8.finish();
+        if (m_utf8.isUtf8())
+            throwUnicodeFile(m_file.fileName());
+    }
     m_nextCr = m_nextLf = -1;
     return read > 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Utf8Detector.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QFile>
@@ -18,6 +20,9 @@ class UpdateFileReader
 public:
     // Lines are cut to their first `lineLimit` bytes (one byte is one character). Throws AppError when the file cannot
     // be opened or starts with a Unicode byte-order mark.
+    // A file saved as UTF-8 without a mark is told by its bytes (Utf8Detector): readLine throws AppError
+    // when it reaches the end of such a file, so a first pass over a file refuses it before anything
+    // is changed.
     explicit UpdateFileReader(const QString &path, qsizetype lineLimit);
 
     // The next line without its line end, valid until the next call; false at the end of the file.
@@ -37,4 +42,5 @@ private:
     qsizetype m_nextCr = -1; // where the next CR and LF of the block are, once searched
     qsizetype m_nextLf = -1;
     bool m_skipLf = false; // the previous line ended with a CR at the end of a block
+    Utf8Detector m_utf8;
 };

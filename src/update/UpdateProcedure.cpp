@@ -73,11 +73,15 @@ bool UpdateProcedure::confirmReplacingUntransmittedClients()
     select->bindAll({ QStringLiteral("+"), QStringLiteral("A") });
     select->step();
     const qint64 untransmitted = select->columnInt64(0);
-    return untransmitted == 0
-        || Dialogs::instance().question(QStringLiteral("Há %1 clientes novos ou alterados ainda não transmitidos. "
-                                                       "Eles serão substituídos pela atualização. Continuar?")
-                                            .arg(untransmitted),
-            Dialogs::Default::No);
+    if (untransmitted == 0)
+        return true;
+    const QString text = untransmitted == 1
+        ? QStringLiteral("Há 1 cliente novo ou alterado ainda não transmitido. Ele será substituído pela "
+                         "atualização. Continuar?")
+        : QStringLiteral("Há %1 clientes novos ou alterados ainda não transmitidos. Eles serão substituídos pela "
+                         "atualização. Continuar?")
+              .arg(untransmitted);
+    return Dialogs::instance().question(text, Dialogs::Default::No);
 }
 
 // Fetches the file into the local folder and returns its path; empty when the transfer failed. A

@@ -39,14 +39,20 @@ protected:
 
     static InstallationSettings installation() { return InstallationSettings::load(); }
 
-    // Writes the one parameters record with the given field texts.
+    // Writes the one parameters record with the given field texts. A record made here starts as a
+    // working installation's: with the fields the program needs (salesperson code, next client,
+    // exchange folder, FTP server), so that closing the parameters screen asks nothing.
     static void storeParametros(std::initializer_list<std::pair<const char *, QString>> values)
     {
         Table &parametros = *Dados->Parametros;
-        if (parametros.isEmpty())
+        if (parametros.isEmpty()) {
             parametros.append();
-        else
+            for (const auto &[name, text] : { std::pair { "VENDEDOR", "000001" }, std::pair { "PROXIMA_NF", "1" },
+                     std::pair { "DIRETORIO", "/tmp/" }, std::pair { "FTP", "ftp.matriz.com.br" } })
+                parametros.fieldByName(QString::fromLatin1(name))->setAsString(QString::fromLatin1(text));
+        } else {
             parametros.edit();
+        }
         for (const auto &[name, text] : values)
             parametros.fieldByName(QString::fromLatin1(name))->setAsString(text);
         parametros.post();

@@ -21,9 +21,14 @@ TEST_F(ParametrosRecordTest, FreshRecordTakesInstallationDefaultsAndIsWrittenPro
     EXPECT_EQ(parametro("USUARIO"), QStringLiteral("vendas"));
     EXPECT_EQ(parametro("DIRETORIO"), QDir::homePath() + QStringLiteral("/Tarumo/"));
     EXPECT_EQ(parametro("ALTERA_PRECO"), QStringLiteral("False"));
+    EXPECT_EQ(parametro("PROXIMA_NF"), QStringLiteral("1")); // the first client is 000001
     for (const char *empty :
-        { "VENDEDOR", "NOME_VENDEDOR", "NOME_EMPRESA", "SENHA_ACESSO", "PROXIMA_NF", "MANIFESTO", "DIRETORIO_FTP" })
+        { "VENDEDOR", "NOME_VENDEDOR", "NOME_EMPRESA", "SENHA_ACESSO", "MANIFESTO", "DIRETORIO_FTP" })
         EXPECT_EQ(parametro(empty), QString()) << empty;
+    // Of the fields the program needs, only the salesperson's code is still to be typed.
+    const QList<ParametrosRecord::NeededField> missing = ParametrosRecord::missingFields();
+    ASSERT_EQ(missing.size(), 1);
+    EXPECT_EQ(missing.first().caption, QStringLiteral("Código Vendedor"));
     EXPECT_EQ(record.accessPasswordDisplay(), QString());
     EXPECT_EQ(record.ftpPasswordDisplay(), QStringLiteral("********"));
     EXPECT_EQ(Dados->Parametros->recordCount(), 0); // nothing is written before the screen closes
@@ -34,6 +39,28 @@ TEST_F(ParametrosRecordTest, FreshRecordTakesInstallationDefaultsAndIsWrittenPro
     EXPECT_TRUE(protecao::isProtected(parametro("SENHA")));
     EXPECT_EQ(protecao::unprotectSecret(parametro("SENHA")), QStringLiteral("padrao123"));
     EXPECT_EQ(parametro("SENHA_ACESSO"), QString());
+}
+
+TEST_F(ParametrosRecordTest, MissingFieldsAreTheEmptyOnesTheProgramNeeds)
+{
+    storeParametros({ { "VENDEDOR", QStringLiteral("000123") }, { "PROXIMA_NF", QStringLiteral("15") },
+        { "DIRETORIO", QStringLiteral("/tmp/") }, { "FTP", QStringLiteral("ftp.matriz.com.br") } });
+    EXPECT_TRUE(ParametrosRecord::missingFields().isEmpty());
+
+    storeParametros({ { "VENDEDOR", QStringLiteral("  ") }, { "PROXIMA_NF", QStringLiteral("0") },
+        { "DIRETORIO", QString() }, { "FTP", QString() } });
+    const QList<ParametrosRecord::NeededField> missing = ParametrosRecord::missingFields();
+    QStringList captions;
+    for (const auto &field : missing)
+        captions << field.caption;
+    EXPECT_EQ(captions,
+        (QStringList { QStringLiteral("Código Vendedor"), QStringLiteral("Próximo Cliente"),
+            QStringLiteral("Diretório Arquivos"), QStringLiteral("Servidor FTP") }));
+    EXPECT_EQ(ParametrosRecord::missingFieldsQuestion(missing.mid(0, 2)),
+        QStringLiteral("O programa precisa destes campos, que estão vazios:"
+                       "\r- Código Vendedor: dá o nome dos arquivos de transmissão e de atualização"
+                       "\r- Próximo Cliente: dá o código dos clientes incluídos, a partir de 1"
+                       "\rDeixar assim mesmo?"));
 }
 
 TEST_F(ParametrosRecordTest, AccessPasswordUntouchedChangedOrCleared)

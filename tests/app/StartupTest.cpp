@@ -49,8 +49,17 @@ TEST_F(StartupTest, FirstRunOpensTheParametersOverTheMenuAndTheNextStartDoesNot)
         EXPECT_EQ(screen.DBEdit9->text(), QStringLiteral("********")); // the default, never shown
         EXPECT_EQ(screen.DBEdit9->echoMode(), QLineEdit::Password);
         EXPECT_EQ(screen.DBEdit8->text(), QString());
-        for (DBEdit *empty : { screen.DBEdit7, screen.DBEdit2, screen.DBEdit1, screen.DBEdit3, screen.DBEdit4 })
+        EXPECT_EQ(screen.DBEdit3->text(), QStringLiteral("1"));
+        for (DBEdit *empty : { screen.DBEdit7, screen.DBEdit2, screen.DBEdit1, screen.DBEdit4 })
             EXPECT_EQ(empty->text(), QString()) << empty->objectName().toStdString();
+        // Without the salesperson's code the screen says what it is for; "&Não" goes back to it.
+        m_dialogs.answerQuestion(false);
+        screen.close();
+        EXPECT_TRUE(screen.isVisible());
+        EXPECT_TRUE(m_dialogs.questions().last().contains(QStringLiteral("Código Vendedor")));
+        EXPECT_EQ(m_dialogs.calls().last().detail, u"&Não"_qs);
+        EXPECT_EQ(QApplication::focusWidget(), screen.DBEdit1);
+        QTest::keyClicks(screen.DBEdit1, QStringLiteral("000123"));
         screen.close(); // the close box writes the record as "&OK" does
     });
     m_dialogs.answerQuestion(true); // the configured database does not exist yet: create it
@@ -61,7 +70,9 @@ TEST_F(StartupTest, FirstRunOpensTheParametersOverTheMenuAndTheNextStartDoesNot)
     EXPECT_EQ(Dados->Parametros->recordCount(), 1);
     EXPECT_EQ(parametro("ALTERA_PRECO"), QStringLiteral("False"));
     EXPECT_EQ(protecao::unprotectSecret(parametro("SENHA")), QStringLiteral("padrao123"));
-    ASSERT_EQ(m_dialogs.calls().size(), 1);
+    ASSERT_EQ(m_dialogs.calls().size(), 2);
+    EXPECT_EQ(parametro("VENDEDOR"), QStringLiteral("000123"));
+    EXPECT_EQ(parametro("PROXIMA_NF"), QStringLiteral("1"));
     EXPECT_EQ(m_dialogs.calls().first().text,
         u"O banco de dados '%1' não existe. Criar um banco de dados novo?"_qs.arg(installation().databasePath()));
     EXPECT_EQ(m_dialogs.calls().first().detail, u"&Não"_qs); // Enter answers No

@@ -19,7 +19,8 @@ struct NumberCase {
 TEST_F(ClientesLogicTest, NextFreeNumberSkipsCodesInUseAndStopsAt999999)
 {
     const QList<NumberCase> cases = {
-        { "", {}, 0 },
+        { "", {}, 1 }, // no client is 000000
+        { "0", { "000001" }, 2 },
         { "41", {}, 41 },
         { "41", { "000040", "000041", "000042", "00004A", "0043", "000044" }, 43 },
         { "7", { "00007A", " 00007", "0007" }, 7 }, // only the exact six-digit code counts
@@ -46,24 +47,39 @@ TEST_F(ClientesLogicTest, NextFreeNumberSkipsCodesInUseAndStopsAt999999)
     }
 }
 
-TEST_F(ClientesLogicTest, NewClientIsPostedAtOnceAndRaisesProximaNf)
+TEST_F(ClientesLogicTest, NewClientIsStoredWithTheRaisedNumberOnlyWhenSaved)
 {
-    setProximaNf(QString());
+    setProximaNf(QStringLiteral("7"));
     addClient(QStringLiteral("000500"), QStringLiteral("ANTONIO"));
     ClientesLogic logic(d());
     logic.newClient();
 
     EXPECT_TRUE(logic.isChanging());
-    EXPECT_EQ(d().ClientesCODIGO->asString(), "000000");
-    EXPECT_EQ(storedClient(QStringLiteral("000000"), "PRECO"), "+");
-    EXPECT_EQ(storedClient(QStringLiteral("000000"), "CONCEITO"), "J");
-    EXPECT_EQ(d().ParametrosPROXIMA_NF->asString(), "1");
+    EXPECT_TRUE(logic.isNewClient());
+    EXPECT_TRUE(logic.newClientUntouched());
+    EXPECT_EQ(d().ClientesCODIGO->asString(), "000007");
+    EXPECT_EQ(d().ClientesPRECO->asString(), "+");
+    EXPECT_EQ(d().ClientesCONCEITO->asString(), "J");
+    EXPECT_EQ(storedCount("clientes"), 1);
+    EXPECT_EQ(d().ParametrosPROXIMA_NF->asString(), "7");
 
-    // Cancelling keeps the client, which already exists.
+    // Cancelling leaves nothing behind and does not use the code up.
     d().ClientesNOME->setAsString(QStringLiteral("DIGITADO"));
+    EXPECT_FALSE(logic.newClientUntouched());
     logic.cancelClient();
-    EXPECT_EQ(storedCount("clientes"), 2);
-    EXPECT_EQ(storedClient(QStringLiteral("000000"), "NOME"), "");
+    EXPECT_FALSE(logic.isChanging());
+    EXPECT_EQ(storedCount("clientes"), 1);
+    EXPECT_EQ(d().ParametrosPROXIMA_NF->asString(), "7");
+
+    logic.newClient();
+    EXPECT_EQ(d().ClientesCODIGO->asString(), "000007");
+    d().ClientesNOME->setAsString(QStringLiteral("GRAVADO"));
+    logic.saveClient();
+    EXPECT_FALSE(logic.isNewClient());
+    EXPECT_EQ(storedClient(QStringLiteral("000007"), "NOME"), "GRAVADO");
+    EXPECT_EQ(storedClient(QStringLiteral("000007"), "PRECO"), "+");
+    EXPECT_EQ(storedClient(QStringLiteral("000007"), "CONCEITO"), "J");
+    EXPECT_EQ(d().ParametrosPROXIMA_NF->asString(), "8");
 }
 
 TEST_F(ClientesLogicTest, NewClientNeverReusesACodeAndIsRefusedWithoutParameters)
@@ -73,14 +89,16 @@ TEST_F(ClientesLogicTest, NewClientNeverReusesACodeAndIsRefusedWithoutParameters
 
     setProximaNf(QStringLiteral("5"));
     addClient(QStringLiteral("000005"), QStringLiteral("JA EXISTE"));
-    ClientesLogic(d()).newClient();
+    ClientesLogic logic(d());
+    logic.newClient();
     EXPECT_EQ(d().ClientesCODIGO->asString(), "000006");
+    d().ClientesNOME->setAsString(QStringLiteral("NOVO"));
+    logic.saveClient();
     EXPECT_EQ(d().ParametrosPROXIMA_NF->asString(), "7");
     EXPECT_EQ(storedClient(QStringLiteral("000005"), "NOME"), "JA EXISTE");
     EXPECT_EQ(storedCount("clientes", QStringLiteral("CODIGO='000005'")), 1);
 
     setProximaNf(QStringLiteral("999999"));
-    d().Clientes->cancel();
     addClient(QStringLiteral("999999"), QStringLiteral("ULTIMO"));
     const int before = storedCount("clientes");
     EXPECT_TRUE(errorOf([&] { ClientesLogic(d()).newClient(); }).contains(QStringLiteral("999999")));

@@ -1,14 +1,20 @@
 #include "ScreenFixture.h"
+#include "app/ModalDriver.h"
 
 #include "consultation/TelaClientes.h"
 #include "gui/DBComboBox.h"
 #include "gui/DBGrid.h"
 #include "gui/DBLookupComboBox.h"
+#include "gui/MessageBoxDialogs.h"
 #include "platform/Regional.h"
 
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSettings>
 
 class TelaClientesTest : public ScreenFixture
 {
@@ -40,6 +46,14 @@ protected:
         return s.Panel12->isEnabled() && !s.B2->isEnabled() && !s.B3->isEnabled() && !s.BitBtn4->isEnabled()
             && !s.BitBtn5->isEnabled() && !s.BitBtn6->isEnabled() && !s.BitBtn7->isEnabled() && s.B4->isEnabled()
             && s.B5->isEnabled();
+    }
+
+    // Replaces the text of an edit by typing over it.
+    static void retype(QLineEdit *edit, const QString &text)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        keys(edit, text);
     }
 
     // Moves the list to the client with `code`, as the user would by searching.
@@ -82,7 +96,7 @@ TEST_F(TelaClientesTest, AlterarAndGravarMarkReceivedClientsAndKeepClientsCreate
     }
 }
 
-TEST_F(TelaClientesTest, NovoThenCancelarKeepsTheNewClientAndTheRaisedNumber)
+TEST_F(TelaClientesTest, NovoThenCancelarLeavesTheRegisterAndProximoClienteAsTheyWere)
 {
     setProximaNf(QString());
     addClient(QStringLiteral("000050"), QStringLiteral("ZULMIRA"));
@@ -92,18 +106,152 @@ TEST_F(TelaClientesTest, NovoThenCancelarKeepsTheNewClientAndTheRaisedNumber)
     EXPECT_TRUE(changing(*s));
     EXPECT_TRUE(s->B1->isEnabled());
     EXPECT_EQ(focused(), s->DBEdit2);
-    EXPECT_EQ(s->DBEdit1->text(), "000000");
-    EXPECT_EQ(d().ParametrosPROXIMA_NF->asString(), "1");
+    EXPECT_EQ(s->DBEdit1->text(), "000001");
 
     QTest::keyClicks(s->DBEdit2, QStringLiteral("fulano"));
     EXPECT_EQ(s->DBEdit2->text(), "FULANO");
     click(s->B5);
     EXPECT_TRUE(browsing(*s));
-    EXPECT_EQ(storedCount("clientes"), 2);
-    EXPECT_EQ(storedClient(QStringLiteral("000000"), "PRECO"), "+");
-    EXPECT_EQ(storedClient(QStringLiteral("000000"), "CONCEITO"), "J");
-    EXPECT_EQ(storedClient(QStringLiteral("000000"), "NOME"), "");
-    EXPECT_EQ(d().ParametrosPROXIMA_NF->asString(), "1");
+    EXPECT_EQ(storedCount("clientes"), 1);
+    EXPECT_EQ(d().ParametrosPROXIMA_NF->asString(), "");
+    EXPECT_EQ(s->DBGrid1->gridModel()->rowCount(), 1);
+    EXPECT_EQ(d().ClientesNOME->asString(), "ZULMIRA");
+
+    // Nothing typed: turning back to the list drops the new client without a word.
+    clickTab(s->Paginas, s->Acesso);
+    click(s->B1);
+    clickTab(s->Paginas, s->Acesso);
+    EXPECT_TRUE(browsing(*s));
+    EXPECT_EQ(storedCount("clientes"), 1);
+    EXPECT_TRUE(m_dialogs.calls().isEmpty());
+
+    // A client needs a name: "&Gravar" says so and keeps the client open with the focus on the name.
+    clickTab(s->Paginas, s->Acesso);
+    click(s->B1);
+    type(s->DBEdit4, QStringLiteral("rua sem nome"));
+    click(s->B4);
+    EXPECT_EQ(m_dialogs.messages(), QStringList { QStringLiteral("Informe o nome ou a razão social do cliente.") });
+    EXPECT_TRUE(changing(*s));
+    EXPECT_EQ(focused(), s->DBEdit2);
+    EXPECT_EQ(storedCount("clientes"), 1);
+    m_dialogs.clear();
+    type(s->DBEdit2, QStringLiteral("bento"));
+    click(s->B4);
+    EXPECT_TRUE(browsing(*s));
+    EXPECT_EQ(storedClient(QStringLiteral("000001"), "NOME"), "BENTO");
+    EXPECT_EQ(storedClient(QStringLiteral("000001"), "PRECO"), "+");
+    EXPECT_EQ(d().ParametrosPROXIMA_NF->asString(), "2");
+}
+
+// A client of the head office arrives with "Fis/Jur" empty; the tax number keeps its form, whatever
+// the mask the list would choose.
+TEST_F(TelaClientesTest, AlterarKeepsAHeadOfficeTaxNumberByteForByte)
+{
+    struct Case {
+        QString cnpj;
+        QString mask;
+        bool valid;
+    };
+    const QList<Case> clients = {
+        { QStringLiteral("11.222.333/0001-81"), TFClientes::companyMask, true },
+        { QStringLiteral("529.982.247-25"), TFClientes::personMask, true },
+        { QStringLiteral("11222333000181"), QString(), true },
+        { QStringLiteral("19.066.532/0001-57"), TFClientes::companyMask, false },
+        { QStringLiteral("ISENTO"), QString(), false },
+    };
+    int code = 1;
+    for (const Case &c : clients)
+        add(d().Clientes,
+            { { "CODIGO", ClientesLogic::codeOf(code++) }, { "NOME", QStringLiteral("CLIENTE ") + c.cnpj },
+                { "PRECO", QStringLiteral("N") }, { "CNPJ", c.cnpj } });
+    auto s = open();
+    for (const Case &c : clients) {
+        SCOPED_TRACE(c.cnpj.toStdString());
+        goTo(*s, QStringLiteral("CLIENTE ") + c.cnpj);
+        QTest::keyClick(s->Consulta, Qt::Key_Return);
+        click(s->B2);
+        // Through the list by Enter, leaving it with nothing chosen, to the tax number.
+        for (int i = 0; i < 8; ++i)
+            QTest::keyClick(focused(), Qt::Key_Return);
+        ASSERT_EQ(focused(), s->DBEdit9);
+        EXPECT_EQ(s->DBComboBox1->currentText(), "");
+        EXPECT_EQ(s->DBEdit9->editMask(), c.mask);
+        EXPECT_EQ(s->DBEdit9->text(), c.cnpj);
+        if (!c.valid)
+            m_dialogs.answerQuestion(true); // as the head office sent it: kept once confirmed
+        click(s->B4);
+        EXPECT_TRUE(browsing(*s));
+        EXPECT_EQ(storedClient(d().ClientesCODIGO->asString(), "CNPJ"), c.cnpj);
+        EXPECT_EQ(m_dialogs.questions().size(), c.valid ? 0 : 1);
+        m_dialogs.clear();
+        clickTab(s->Paginas, s->Acesso);
+    }
+
+    // Correcting the wrong check digit under the mask keeps the form: 0 typed over the final 7.
+    goTo(*s, QStringLiteral("CLIENTE 19.066.532/0001-57"));
+    QTest::keyClick(s->Consulta, Qt::Key_Return);
+    click(s->B2);
+    s->DBComboBox1->setFocus();
+    QTest::keyClick(s->DBComboBox1, Qt::Key_Return);
+    s->DBEdit9->setFocus();
+    s->DBEdit9->end(false);
+    QTest::keyClick(s->DBEdit9, Qt::Key_Backspace);
+    QTest::keyClick(s->DBEdit9, Qt::Key_0);
+    click(s->B4);
+    EXPECT_TRUE(browsing(*s));
+    EXPECT_EQ(storedClient(QStringLiteral("000004"), "CNPJ"), "19.066.532/0001-50");
+    EXPECT_EQ(storedClient(QStringLiteral("000004"), "PRECO"), "A");
+}
+
+// Each finding stops the save with the focus where it is corrected; a tax number or phone the
+// salesperson confirms is stored as typed, an e-mail must be corrected.
+TEST_F(TelaClientesTest, GravarChecksTaxNumberEmailAndPhones)
+{
+    addClient(QStringLiteral("000001"), QStringLiteral("ANA"));
+    auto s = open();
+    QTest::keyClick(s->Consulta, Qt::Key_Return);
+    click(s->B2);
+    type(s->DBEdit9, QStringLiteral("123.456.789-00"));
+    type(s->DBEdit14, QStringLiteral("teste.email@@exemplo"));
+    type(s->DBEdit13, QStringLiteral("abc"));
+
+    m_dialogs.answerQuestion(false);
+    click(s->B4);
+    ASSERT_EQ(m_dialogs.calls().size(), 1);
+    EXPECT_EQ(m_dialogs.calls()[0].text,
+        QStringLiteral("O CPF/CNPJ \"123.456.789-00\" não é um CPF válido: os dígitos verificadores não conferem."
+                       "\rGravar assim mesmo?"));
+    EXPECT_EQ(m_dialogs.calls()[0].detail, "&Não");
+    EXPECT_EQ(focused(), s->DBEdit9);
+    EXPECT_TRUE(changing(*s));
+    m_dialogs.clear();
+
+    m_dialogs.answerQuestion(true);
+    click(s->B4);
+    EXPECT_EQ(m_dialogs.messages(),
+        QStringList { QStringLiteral("O e-mail \"teste.email@@exemplo\" não é um endereço válido (como "
+                                     "nome@empresa.com.br). Corrija-o ou deixe-o em branco.") });
+    EXPECT_EQ(focused(), s->DBEdit14);
+    EXPECT_EQ(storedClient(QStringLiteral("000001"), "PRECO"), "N");
+    m_dialogs.clear();
+
+    retype(s->DBEdit14, QStringLiteral("teste.email@exemplo.com.br"));
+    m_dialogs.answerQuestion(true);
+    m_dialogs.answerQuestion(false);
+    click(s->B4);
+    EXPECT_EQ(m_dialogs.questions().last(),
+        QStringLiteral("O Fax \"abc\" não parece um número de telefone.\rGravar assim mesmo?"));
+    EXPECT_EQ(focused(), s->DBEdit13);
+    m_dialogs.clear();
+
+    retype(s->DBEdit13, QStringLiteral("(11) 3456-7890"));
+    m_dialogs.answerQuestion(true);
+    click(s->B4);
+    EXPECT_TRUE(browsing(*s));
+    EXPECT_EQ(storedClient(QStringLiteral("000001"), "CNPJ"), "123.456.789-00");
+    EXPECT_EQ(storedClient(QStringLiteral("000001"), "EMAIL"), "teste.email@exemplo.com.br");
+    EXPECT_EQ(storedClient(QStringLiteral("000001"), "FAX"), "(11) 3456-7890");
+    EXPECT_EQ(storedClient(QStringLiteral("000001"), "PRECO"), "A");
 }
 
 TEST_F(TelaClientesTest, NovoOnACodeInUseMovesOnAndPastTheLastCodeIsRefused)
@@ -122,7 +270,7 @@ TEST_F(TelaClientesTest, NovoOnACodeInUseMovesOnAndPastTheLastCodeIsRefused)
     EXPECT_TRUE(m_dialogs.errors().first().contains(QStringLiteral("999999")));
     m_dialogs.clear();
     EXPECT_TRUE(browsing(*s));
-    EXPECT_EQ(storedCount("clientes"), 2);
+    EXPECT_EQ(storedCount("clientes"), 1);
 }
 
 TEST_F(TelaClientesTest, DetailsEditsFollowTheEntryRulesAndTheFocusOrder)
@@ -183,14 +331,14 @@ TEST_F(TelaClientesTest, TheFJChoiceSetsTheTaxNumberMaskUntilGravar)
     QTest::keyClick(s->DBComboBox1, Qt::Key_Home);
     QTest::keyClick(s->DBComboBox1, Qt::Key_Return);
     EXPECT_EQ(s->DBEdit9->editMask(), TFClientes::personMask);
-    type(s->DBEdit9, QStringLiteral("12345678901"));
-    EXPECT_EQ(s->DBEdit9->text(), "123.456.789-01");
+    type(s->DBEdit9, QStringLiteral("12345678909"));
+    EXPECT_EQ(s->DBEdit9->text(), "123.456.789-09");
 
     // Gravar with the focus still in the masked edit (Alt+G) keeps what was typed.
     QTest::keyClick(s->DBEdit9, Qt::Key_G, Qt::AltModifier);
     ASSERT_TRUE(waitFor([&] { return browsing(*s); }));
     EXPECT_EQ(s->DBEdit9->editMask(), "");
-    EXPECT_EQ(storedClient(QStringLiteral("000001"), "CNPJ"), "123.456.789-01");
+    EXPECT_EQ(storedClient(QStringLiteral("000001"), "CNPJ"), "123.456.789-09");
     EXPECT_EQ(storedClient(QStringLiteral("000001"), "CONCEITO"), "F");
 }
 
@@ -285,6 +433,65 @@ TEST_F(TelaClientesTest, GravarAddsANewCityOnceAndTheFilterButtonsStartAtTheFirs
     EXPECT_EQ(d().ClientesNOME->asString(), "MARIA");
 }
 
+TEST_F(TelaClientesTest, CityBoxListsCitiesInNameOrderAndTodosClearsTheSearch)
+{
+    for (const QString &city : { QStringLiteral("SÃO PAULO"), QStringLiteral("ÁGUAS DE LINDÓIA"),
+             QStringLiteral("RIBEIRÃO PRETO"), QStringLiteral("AMPARO"), QStringLiteral("SALTO") })
+        add(d().Cidades, { { "CIDADE", city } });
+    addClient(QStringLiteral("000001"), QStringLiteral("ANA"));
+    addClient(QStringLiteral("000002"), QStringLiteral("SILVA"));
+    auto s = open();
+    QStringList listed;
+    for (int i = 0; i < s->DBLookupComboBox1->count(); ++i)
+        listed << s->DBLookupComboBox1->itemText(i);
+    EXPECT_EQ(listed,
+        (QStringList { QStringLiteral("ÁGUAS DE LINDÓIA"), QStringLiteral("AMPARO"), QStringLiteral("RIBEIRÃO PRETO"),
+            QStringLiteral("SALTO"), QStringLiteral("SÃO PAULO") }));
+
+    // Choosing by key still makes the chosen city the one "Filtrar" takes.
+    s->DBLookupComboBox1->setFocus();
+    QTest::keyClick(s->DBLookupComboBox1, Qt::Key_R);
+    EXPECT_EQ(d().CidadesCIDADE->asString(), QStringLiteral("RIBEIRÃO PRETO"));
+
+    type(s->Consulta, QStringLiteral("sil"));
+    EXPECT_EQ(d().ClientesNOME->asString(), "SILVA");
+    click(s->BitBtn3);
+    EXPECT_EQ(s->Consulta->text(), "");
+    EXPECT_EQ(d().ClientesNOME->asString(), "ANA");
+}
+
+// Widths dragged by the user come back when the register is opened again; the others keep the
+// program's own.
+TEST_F(TelaClientesTest, ColumnWidthsSurviveClosingAndReopening)
+{
+    addClient(QStringLiteral("000001"), QStringLiteral("ANA"));
+    int nameWidth = 0;
+    int cityWidth = 0;
+    {
+        auto s = open();
+        nameWidth = s->DBGrid1->columnWidth(1);
+        cityWidth = s->DBGrid1->columnWidth(4);
+        // Drags the right edge of the name's title 60 pixels to the left.
+        QHeaderView *header = s->DBGrid1->horizontalHeader();
+        const QPoint edge(header->sectionViewportPosition(1) + header->sectionSize(1) - 1, header->height() / 2);
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, edge);
+        QMouseEvent move(QEvent::MouseMove, edge - QPoint(60, 0), header->viewport()->mapToGlobal(edge - QPoint(60, 0)),
+            Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(header->viewport(), &move);
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, edge - QPoint(60, 0));
+        ASSERT_EQ(s->DBGrid1->columnWidth(1), nameWidth - 60);
+        clickTab(s->Paginas, s->Vendas);
+        s->DBGrid4->setColumnWidth(1, 123); // as a drag would
+        click(s->BitBtn1);
+    }
+    auto again = open();
+    EXPECT_EQ(again->DBGrid1->columnWidth(1), nameWidth - 60);
+    EXPECT_EQ(again->DBGrid1->columnWidth(4), cityWidth);
+    clickTab(again->Paginas, again->Vendas);
+    EXPECT_EQ(again->DBGrid4->columnWidth(1), 123);
+    QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Tarumo"), QStringLiteral("colunas")).clear();
+}
+
 TEST_F(TelaClientesTest, ExcluirIsRefusedForClientsNotCreatedHereAndAsksForTheOthers)
 {
     addClient(QStringLiteral("000001"), QStringLiteral("ALFA"), QStringLiteral("N"));
@@ -308,6 +515,7 @@ TEST_F(TelaClientesTest, ExcluirIsRefusedForClientsNotCreatedHereAndAsksForTheOt
     m_dialogs.answerQuestion(false);
     click(s->B3);
     EXPECT_EQ(m_dialogs.questions(), QStringList { "Confirma Exclusão do Cliente ?" });
+    EXPECT_EQ(m_dialogs.calls().last().detail, "&Não");
     EXPECT_EQ(storedCount("clientes"), 4);
 
     m_dialogs.answerQuestion(true);
@@ -316,6 +524,25 @@ TEST_F(TelaClientesTest, ExcluirIsRefusedForClientsNotCreatedHereAndAsksForTheOt
     EXPECT_EQ(storedClient(QStringLiteral("000003"), "NOME"), "<none>");
     EXPECT_EQ(d().ClientesNOME->asString(), "OMEGA");
     EXPECT_EQ(s->DBEdit2->text(), "OMEGA");
+}
+
+// The real question box: Enter chooses its default button, which keeps the client.
+TEST_F(TelaClientesTest, EnterOnTheDeleteQuestionKeepsTheClient)
+{
+    addClient(QStringLiteral("000003"), QStringLiteral("GAMA"), QStringLiteral("+"));
+    auto s = open();
+    QTest::keyClick(s->Consulta, Qt::Key_Return);
+    Dialogs::setInstance(&messageBoxDialogs());
+    const auto restore = qScopeGuard([this] { Dialogs::setInstance(&m_dialogs); });
+    QString asked;
+    const auto answer = whenModal<QMessageBox>([&](QMessageBox &box) {
+        asked = box.text();
+        QTest::keyClick(&box, Qt::Key_Return);
+    });
+    click(s->B3);
+    EXPECT_EQ(asked, QStringLiteral("Confirma Exclusão do Cliente ?"));
+    EXPECT_EQ(storedCount("clientes"), 1);
+    EXPECT_EQ(d().ClientesNOME->asString(), "GAMA");
 }
 
 TEST_F(TelaClientesTest, SearchEditFindsTypedNamesAndMovesTheListWithoutTheCaret)

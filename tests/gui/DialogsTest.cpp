@@ -6,9 +6,15 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QTranslator>
+#include <QTreeView>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -178,4 +184,59 @@ TEST(Dialogs, RealInputBoxAndFileChooser)
     EXPECT_EQ(
         real.openFile(QStringLiteral("Arquivo de Atualização"), QDir::tempPath(), QStringLiteral("Texto (*.txt)")),
         QString());
+}
+
+// On a machine in another language (the tests run under LC_ALL=C) the file chooser still shows
+// Portuguese texts, and dates and sizes in the Brazilian form.
+TEST(Dialogs, FileChooserSpeaksBrazilianPortuguese)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile file(folder.filePath(QStringLiteral("Atualizacao000123.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(1536, 'x'));
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2026, 12, 15), QTime(11, 5)), QFileDevice::FileModificationTime));
+    file.close();
+
+    const QLocale before;
+    QTranslator *translator = useBrazilianPortuguese(*qApp);
+    const auto restore = qScopeGuard([&] {
+        QLocale::setDefault(before);
+        if (translator)
+            QCoreApplication::removeTranslator(translator);
+        delete translator;
+    });
+    EXPECT_EQ(QLocale().monthName(12), QStringLiteral("dezembro"));
+    ASSERT_NE(translator, nullptr) << "qtbase_pt_BR.qm missing (qt6-translations-l10n)";
+
+    QString date;
+    QString size;
+    QStringList buttons;
+    whenDialogShows([&](QWidget *w) {
+        auto *chooser = qobject_cast<QFileDialog *>(w);
+        ASSERT_NE(chooser, nullptr);
+        auto *view = chooser->findChild<QTreeView *>(QStringLiteral("treeView"));
+        ASSERT_NE(view, nullptr);
+        QAbstractItemModel *model = view->model();
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            const QModelIndex root = view->rootIndex();
+            for (int row = 0; row < model->rowCount(root); ++row)
+                if (model->index(row, 0, root).data().toString() == QStringLiteral("Atualizacao000123.txt")) {
+                    size = model->index(row, 1, root).data().toString();
+                    date = model->index(row, 3, root).data().toString();
+                    return true;
+                }
+            return false;
+        }));
+        for (QAbstractButton *button : chooser->findChildren<QAbstractButton *>())
+            buttons << button->text();
+        chooser->reject();
+    });
+    EXPECT_EQ(
+        messageBoxDialogs().openFile(QStringLiteral("Arquivo de Atualização"), folder.path(), QString()), QString());
+    EXPECT_EQ(date, QStringLiteral("15/12/2026 11:05"));
+    EXPECT_EQ(size, QStringLiteral("1,50 KiB"));
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Cancelar"))) << buttons.join(QLatin1Char('|')).toStdString();
 }

@@ -400,6 +400,7 @@ TEST_F(AtualizadorTest, FileWithoutAKnownRecordTypeIsRefused)
         { "UTF-16 LE", "\xFF\xFE" + utf16, unicode },
         { "UTF-16 BE", "\xFE\xFF" + utf16, unicode },
         { "UTF-8", "\xEF\xBB\xBF" + sample, unicode },
+        { "UTF-8 sem marca", cp1252::decode(sample).toUtf8(), unicode },
     };
     for (const auto &[name, bytes, expected] : files) {
         const QString file = path(u"errado.txt"_qs);

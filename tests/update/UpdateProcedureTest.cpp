@@ -279,6 +279,16 @@ TEST_F(UpdateProcedureTest, AsksBeforeReplacingUntransmittedClients)
     EXPECT_EQ(run(false, true), true);
     EXPECT_EQ(count(u"clientes"_qs), 5);
 
+    // One client is one.
+    add(d().Clientes, { { "CODIGO", u"900004"_qs }, { "PRECO", u"+"_qs } });
+    m_dialogs.clear();
+    m_dialogs.answerOpenFile(sampleFile());
+    EXPECT_EQ(run(false, false), false);
+    EXPECT_EQ(m_dialogs.questions().last(),
+        u"Há 1 cliente novo ou alterado ainda não transmitido. Ele será substituído pela atualização. Continuar?"_qs);
+    m_dialogs.answerOpenFile(sampleFile());
+    EXPECT_EQ(run(false, true), true);
+
     // With every client as received, nothing is asked.
     m_dialogs.clear();
     m_dialogs.answerOpenFile(sampleFile());
