@@ -1,9 +1,9 @@
 #include "platform/FtpClient.h"
 
 #include "platform/AppError.h"
+#include "platform/CheckedFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QUrl>
 #include <curl/curl.h>
@@ -18,10 +18,22 @@ void initCurlOnce()
         throw AppError(QStringLiteral("Não foi possível iniciar o cliente FTP."));
 }
 
-size_t writeToFile(char *data, size_t size, size_t count, void *file)
+// Where a download goes, and why writing it failed: the callback cannot throw through libcurl.
+struct DownloadTarget {
+    CheckedFile *file;
+    QString failure;
+};
+
+size_t writeToFile(char *data, size_t size, size_t count, void *target)
 {
-    const qint64 written = static_cast<QIODevice *>(file)->write(data, qint64(size * count));
-    return written < 0 ? 0 : size_t(written);
+    auto &download = *static_cast<DownloadTarget *>(target);
+    try {
+        download.file->write(QByteArrayView(data, qsizetype(size * count)));
+    } catch (const AppError &error) {
+        download.failure = error.message();
+        return 0;
+    }
+    return size * count;
 }
 
 size_t readFromFile(char *data, size_t size, size_t count, void *file)
@@ -129,13 +141,13 @@ void FtpClient::download(const QString &remoteName, const QString &localPath)
     requireConnection();
     if (QFile::exists(localPath))
         throw AppError(QStringLiteral("O arquivo '%1' já existe").arg(localPath));
-    // The file appears only once it arrived whole: a broken transfer leaves no partial file behind.
-    QSaveFile file(localPath);
-    if (!file.open(QIODevice::WriteOnly))
-        throw AppError(QStringLiteral("Não foi possível criar o arquivo '%1': %2").arg(localPath, file.errorString()));
+    // The file appears only once it arrived whole and is on the disk: a broken transfer or a full
+    // disk leaves no partial file behind.
+    CheckedFile file(localPath);
+    DownloadTarget target { &file, {} };
     CURL *curl = m_handle->curl;
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeToFile);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, static_cast<QIODevice *>(&file));
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &target);
     const auto detach = qScopeGuard([curl] {
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, nullptr);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
@@ -143,13 +155,11 @@ void FtpClient::download(const QString &remoteName, const QString &localPath)
     try {
         perform(url(remoteName), remoteName, false);
     } catch (const AppError &) {
-        if (file.error() != QFileDevice::NoError)
-            throw AppError(
-                QStringLiteral("Não foi possível gravar o arquivo '%1': %2").arg(localPath, file.errorString()));
+        if (!target.failure.isEmpty())
+            throw AppError(target.failure);
         throw;
     }
-    if (!file.commit())
-        throw AppError(QStringLiteral("Não foi possível gravar o arquivo '%1': %2").arg(localPath, file.errorString()));
+    file.commit();
 }
 
 void FtpClient::upload(const QString &localPath, const QString &remoteName)

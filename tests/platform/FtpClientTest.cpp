@@ -2,6 +2,7 @@
 #include "platform/AppError.h"
 #include "support/FileBytes.h"
 #include "support/FtpServer.h"
+#include "support/FullDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -102,4 +103,32 @@ TEST_F(FtpUploadTest, NeedsAConnection)
 {
     FtpClient ftp(u"127.0.0.1"_s, server.port(), user, password);
     EXPECT_THROW(ftp.upload(local(u"VENDAS.txt"_s), u"VENDAS.txt"_s), AppError);
+}
+
+// A download onto a disk with room for part of the file fails naming the full disk and leaves no
+// cut file that could be taken for the update.
+TEST(FtpDownload, AFullDiskLeavesNoPartialFile)
+{
+    FtpServer server(user, password);
+    ASSERT_TRUE(server.isRunning());
+    QByteArray update;
+    for (int i = 0; i < 2000; ++i)
+        update += "ITE" + QByteArray(60, char('0' + i % 10)) + "\r\n";
+    writeFileBytes(server.root() + u"/Atualizacao.txt"_s, update);
+    FullDisk disk;
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.reason().toStdString();
+    disk.fill(16384);
+    const QString path = disk.filePath(u"Atualizacao.txt"_s);
+
+    FtpClient ftp(u"127.0.0.1"_s, server.port(), user, password);
+    ftp.connect();
+    try {
+        ftp.download(u"Atualizacao.txt"_s, path);
+        FAIL() << "the download was reported whole";
+    } catch (const AppError &error) {
+        EXPECT_TRUE(error.message().startsWith(u"Não há espaço em disco para gravar o arquivo '%1'"_s.arg(path)))
+            << error.message().toStdString();
+    }
+    EXPECT_TRUE(disk.entries().isEmpty()) << disk.entries().join(u' ').toStdString();
 }
