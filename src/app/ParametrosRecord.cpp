@@ -3,6 +3,7 @@
 #include "app/InstallationSettings.h"
 #include "data/DadosTabelas.h"
 #include "platform/AppError.h"
+#include "platform/ExchangeFolder.h"
 #include "platform/Protecao.h"
 
 #include <QDir>
@@ -14,11 +15,7 @@ QString ParametrosRecord::passwordPlaceholder()
 
 QString ParametrosRecord::defaultExchangeFolder()
 {
-#ifdef Q_OS_WIN
-    return QStringLiteral("c:\\Tarumo\\");
-#else
-    return QDir::homePath() + QStringLiteral("/Tarumo/");
-#endif
+    return exchangefolder::defaultFolder();
 }
 
 void ParametrosRecord::open(const InstallationSettings &installation)

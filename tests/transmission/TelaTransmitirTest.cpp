@@ -69,11 +69,10 @@ protected:
     // Three untransmitted orders, listed as 000001, 000002, 000003, and one already sent.
     void addThreeOrders()
     {
-        addOrder(u"000001"_s, { { "NOME_CLIENTE", u"ANA"_s }, { "TOTAL", u"10"_s } });
-        addOrder(u"000002"_s, { { "NOME_CLIENTE", u"BRUNO"_s }, { "TOTAL", u"20"_s } });
-        addOrder(u"000003"_s, { { "NOME_CLIENTE", u"CARLA"_s }, { "TOTAL", u"30"_s } });
+        addCompleteOrder(u"000001"_s, { { "NOME_CLIENTE", u"ANA"_s }, { "TOTAL", u"10"_s } });
+        addCompleteOrder(u"000002"_s, { { "NOME_CLIENTE", u"BRUNO"_s }, { "TOTAL", u"20"_s } });
+        addCompleteOrder(u"000003"_s, { { "NOME_CLIENTE", u"CARLA"_s }, { "TOTAL", u"30"_s } });
         addOrder(u"000009"_s, { { "TRANSMITIDO", u"S"_s } });
-        addItem(u"000002"_s, { { "SEQ", u"1"_s }, { "COD_PRODUTO", u"000077"_s }, { "QUANTIDADE", u"2"_s } });
     }
 
     QStringList serverFiles(const QString &folder = QString()) const
@@ -100,7 +99,7 @@ protected:
         EXPECT_FALSE(d().Pedidos->filtered());
     }
 
-    FtpServer server { ftpUser, ftpPassword, u"elrw"_s };
+    FtpServer server { ftpUser, ftpPassword, u"elrwfd"_s };
     ScriptedDialogs dialogs;
 
 private:
@@ -172,7 +171,7 @@ TEST_F(TelaTransmitirTest, ConfirmaUploadsTheFileMarksTheOrdersAndCloses)
     EXPECT_TRUE(sent.contains("CLI000500"));
     const QStringList commands = server.commands();
     EXPECT_TRUE(commands.filter(u"CWD"_s).isEmpty());
-    EXPECT_TRUE(commands.contains(u"STOR "_s + local.first()));
+    EXPECT_TRUE(commands.contains(u"RNTO "_s + local.first()));
     EXPECT_FALSE(enabledWhileRunning.isEmpty());
     EXPECT_FALSE(enabledWhileRunning.contains(true));
     EXPECT_TRUE(dialogs.calls().isEmpty());

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/WorkProgress.h"
+
+#include <QList>
+#include <QObject>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QWidget;
+
+// The busy state every long-work screen shares (the update, the transmission, the statistics).
+// While work runs, the screen's own controls are off and its window refuses to close; every report
+// of the work processes pending window events, so the window paints and moves; and the "Cancelar"
+// button, shown only meanwhile, asks the work to stop. The status text goes to the screen's status
+// label.
+class LongWork : public QObject, public WorkProgress
+{
+public:
+    LongWork(QWidget &window, QLabel &statusLabel, QPushButton &cancel, QList<QWidget *> controls);
+
+    bool isRunning() const { return m_running; }
+
+    // Runs `work` in the busy state. Returns true when it ran to its end; false when the user
+    // cancelled it (the work raised Cancelled, which is not an error to report). Any other error
+    // propagates after the busy state ended.
+    bool run(const std::function<void()> &work);
+
+    // WorkProgress
+    void status(const QString &text) override;
+    bool keepGoing() override;
+    bool pause(int milliseconds) override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget &m_window;
+    QLabel &m_status;
+    QPushButton &m_cancel;
+    QList<QWidget *> m_controls;
+    bool m_running = false;
+    bool m_cancelled = false;
+};
+
+// The "Cancelar" button of a long-work screen, hidden until work runs.
+QPushButton *makeCancelButton(QWidget *parent);
