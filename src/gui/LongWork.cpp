@@ -1,6 +1,7 @@
 #include "gui/LongWork.h"
 
 #include "gui/Buttons.h"
+#include "gui/TarumoApplication.h"
 #include "platform/AppError.h"
 
 #include <QApplication>
@@ -51,6 +52,9 @@ bool LongWork::run(const std::function<void()> &work)
         work();
     } catch (const Cancelled &cancelled) {
         m_status.setText(cancelled.message());
+        return false;
+    } catch (...) {
+        reportCurrentException();
         return false;
     }
     return true;

@@ -24,8 +24,8 @@ public:
     bool isRunning() const { return m_running; }
 
     // Runs `work` in the busy state. Returns true when it ran to its end; false when the user
-    // cancelled it (the work raised Cancelled, which is not an error to report). Any other error
-    // propagates after the busy state ended.
+    // cancelled it (the work raised Cancelled: the status line says so, no error box) or when it
+    // failed, which the general error report shows while the screen is still busy.
     bool run(const std::function<void()> &work);
 
     // WorkProgress

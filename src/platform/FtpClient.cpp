@@ -246,8 +246,6 @@ void FtpClient::changeDir(const QString &folder)
 void FtpClient::download(const QString &remoteName, const QString &localPath)
 {
     requireConnection();
-    if (QFile::exists(localPath))
-        throw AppError(QStringLiteral("O arquivo '%1' já existe").arg(localPath));
     // The file appears only once it arrived whole and is on the disk: a broken transfer or a full
     // disk leaves no partial file behind.
     CheckedFile file(localPath);

@@ -42,8 +42,9 @@ public:
     // Changes the server folder (relative to the login folder unless it starts with "/").
     void changeDir(const QString &folder);
 
-    // Fetches `remoteName` from the current server folder into the new file `localPath`; refuses when
-    // that file already exists. A failure leaves no local file.
+    // Fetches `remoteName` from the current server folder into the file `localPath`, replacing a file
+    // of that name only once the new one is whole on the disk. A failure leaves the local folder as
+    // it was.
     void download(const QString &remoteName, const QString &localPath);
 
     // True when the current server folder holds a file `remoteName`.

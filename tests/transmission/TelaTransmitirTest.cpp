@@ -41,6 +41,9 @@ protected:
     {
         m_screen = std::make_unique<TFTransmitir>(nullptr, port ? port : server.port());
         m_screen->setNoticeDelay(30);
+        // Each attempt a minute later than the one before, as a salesperson retrying would be: a name
+        // of the exchange folder is never used twice, and these tests are not about waiting for it.
+        m_screen->setClock([attempt = 0]() mutable { return QDateTime::currentDateTime().addSecs(60 * attempt++); });
         m_screen->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(m_screen.get()));
         return *m_screen;
