@@ -192,3 +192,16 @@ TEST_F(TransmissaoTest, ClientsGoInPortugueseNameOrder)
                     zelia = sent.indexOf("CLI000501");
     EXPECT_TRUE(agua >= 0 && agua < bazar && bazar < zelia) << sent.toStdString();
 }
+
+// The code stored in the settings is checked again where it becomes the export file's name.
+TEST_F(TransmissaoTest, ASalespersonCodeThatCannotNameAFileStopsBeforeAnythingIsWritten)
+{
+    for (const QString &code : { u"a/b"_s, u"../x"_s }) {
+        d().database().exec(u"UPDATE parametros SET vendedor = '%1'"_s.arg(code));
+        d().database().touch(u"parametros"_s);
+        EXPECT_THROW(run(), AppError);
+        EXPECT_TRUE(exportFiles().isEmpty());
+        EXPECT_TRUE(server.commands().isEmpty());
+        EXPECT_EQ(storedOrders("TRANSMITIDO"), QStringList(3, u"N"_s));
+    }
+}
