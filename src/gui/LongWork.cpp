@@ -12,7 +12,7 @@
 #include <QScopeGuard>
 #include <QTimer>
 
-LongWork::LongWork(QWidget &window, QLabel &statusLabel, QPushButton &cancel, QList<QWidget *> controls)
+LongWork::LongWork(QWidget &window, QLabel *statusLabel, QPushButton &cancel, QList<QWidget *> controls)
     : QObject(&window)
     , m_window(window)
     , m_status(statusLabel)
@@ -51,7 +51,7 @@ bool LongWork::run(const std::function<void()> &work)
     try {
         work();
     } catch (const Cancelled &cancelled) {
-        m_status.setText(cancelled.message());
+        status(cancelled.message());
         return false;
     } catch (...) {
         reportCurrentException();
@@ -62,7 +62,8 @@ bool LongWork::run(const std::function<void()> &work)
 
 void LongWork::status(const QString &text)
 {
-    m_status.setText(text);
+    if (m_status)
+        m_status->setText(text);
     keepGoing();
 }
 

@@ -15,11 +15,11 @@ class QWidget;
 // While work runs, the screen's own controls are off and its window refuses to close; every report
 // of the work processes pending window events, so the window paints and moves; and the "Cancelar"
 // button, shown only meanwhile, asks the work to stop. The status text goes to the screen's status
-// label.
+// label, when it has one.
 class LongWork : public QObject, public WorkProgress
 {
 public:
-    LongWork(QWidget &window, QLabel &statusLabel, QPushButton &cancel, QList<QWidget *> controls);
+    LongWork(QWidget &window, QLabel *statusLabel, QPushButton &cancel, QList<QWidget *> controls);
 
     bool isRunning() const { return m_running; }
 
@@ -38,7 +38,7 @@ protected:
 
 private:
     QWidget &m_window;
-    QLabel &m_status;
+    QLabel *m_status;
     QPushButton &m_cancel;
     QList<QWidget *> m_controls;
     bool m_running = false;

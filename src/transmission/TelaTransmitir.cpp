@@ -93,7 +93,7 @@ void TFTransmitir::buildScreen()
 
     layout->addWidget(buildStatusLine());
     layout->addLayout(buildButtons());
-    m_work = new LongWork(*this, *Status, *Cancelar, { BitBtn1, BitBtn2, BitBtn3, BitBtn4, ListBox1 });
+    m_work = new LongWork(*this, Status, *Cancelar, { BitBtn1, BitBtn2, BitBtn3, BitBtn4, ListBox1 });
 
     connect(BitBtn3, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn3Click(); }); });
     connect(BitBtn4, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn4Click(); }); });

@@ -67,7 +67,7 @@ void TFAtualiza::buildScreen()
     connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
     connect(BitBtn7, &QPushButton::clicked, this, [this] { BitBtn7Click(); });
     setMinimumWidth(480);
-    m_work = new LongWork(*this, *Panel3, *Cancelar, { BitBtn3, BitBtn7 });
+    m_work = new LongWork(*this, Panel3, *Cancelar, { BitBtn3, BitBtn7 });
 }
 
 void TFAtualiza::addBar(QGridLayout *layout, QLabel *&label, const char *labelName, const QString &caption,

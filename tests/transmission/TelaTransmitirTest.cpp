@@ -5,6 +5,7 @@
 #include "transmission/TelaTransmitir.h"
 #include "transmission/VendasExport.h"
 
+#include <QElapsedTimer>
 #include <QFontInfo>
 #include <QLabel>
 #include <QListWidget>
@@ -314,4 +315,46 @@ TEST_F(TelaTransmitirTest, WithoutOrdersItSaysSoAndCloses)
     EXPECT_FALSE(screen().isVisible());
     EXPECT_TRUE(exportFiles().isEmpty());
     EXPECT_TRUE(server.commands().isEmpty());
+}
+
+// A server that greets and then says nothing: the window keeps painting and refuses to close,
+// "Cancelar" ends the wait at once and leaves every order as it was.
+TEST_F(TelaTransmitirTest, CancelarDuringTheConnectionLeavesEverythingAsBefore)
+{
+    FtpServer stalling(ftpUser, ftpPassword, u"elrwfd"_s, u"stall"_s);
+    ASSERT_TRUE(stalling.isRunning());
+    addThreeOrders();
+    open(stalling.port());
+    screen().setTimeLimit(60);
+    bool seenBusy = false;
+    QTimer::singleShot(400, &screen(), [&] {
+        seenBusy = screen().Cancelar->isVisible() && !screen().BitBtn2->isEnabled()
+            && screen().Status->text() == u"Conectando ao Servidor"_s;
+        screen().close();
+        seenBusy = seenBusy && screen().isVisible();
+        QTest::mouseClick(screen().Cancelar, Qt::LeftButton);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(confirm().isEmpty());
+    EXPECT_LT(clock.elapsed(), 30000); // ended by the cancel, not by the time limit
+    EXPECT_TRUE(seenBusy);
+    EXPECT_FALSE(screen().Cancelar->isVisible());
+    expectNothingSent(u"Operação cancelada; nada foi alterado"_s);
+    EXPECT_TRUE(dialogs.calls().isEmpty());
+}
+
+// A server that stops answering ends the attempt at the time limit with the reason in Portuguese.
+TEST_F(TelaTransmitirTest, AServerThatStopsAnsweringIsReportedAtTheTimeLimit)
+{
+    FtpServer stalling(ftpUser, ftpPassword, u"elrwfd"_s, u"stall"_s);
+    ASSERT_TRUE(stalling.isRunning());
+    addThreeOrders();
+    open(stalling.port());
+    screen().setTimeLimit(1);
+    const QString printed = confirm();
+    EXPECT_TRUE(screen().Motivo->text().startsWith(u"O servidor FTP '127.0.0.1' parou de responder"_s))
+        << screen().Motivo->text().toStdString();
+    EXPECT_EQ(printed, screen().Motivo->text() + u'\n');
+    expectNothingSent(u"Conectando ao Servidor"_s);
 }
