@@ -40,6 +40,8 @@ bool LongWork::run(const std::function<void()> &work)
             control->setEnabled(false);
             disabled << control;
         }
+    if (m_status)
+        m_status->clear(); // what the last run ended with does not belong to this one
     m_cancel.setEnabled(true);
     m_cancel.show();
     const auto release = qScopeGuard([&] {

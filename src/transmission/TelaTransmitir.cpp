@@ -153,7 +153,8 @@ QWidget *TFTransmitir::buildStatusLine()
     Motivo = makeLabel(QString(), "Motivo", line);
     Motivo->setWordWrap(true);
     Motivo->setStyleSheet(u"color: #a00000"_s);
-    Motivo->setMinimumHeight(Motivo->fontMetrics().height()); // the window keeps its size when a reason shows
+    // Room for a reason of two lines, so the window keeps its layout when one shows.
+    Motivo->setMinimumHeight(Motivo->fontMetrics().lineSpacing() * 2);
     layout->addWidget(Label2, 0, 0);
     layout->addWidget(Status, 0, 1);
     layout->addWidget(Motivo, 1, 1);

@@ -62,6 +62,7 @@ bool Transmissao::transmitir(const QStringList &lines)
     export_.leaveOut(deixados());
     exchangefolder::prepare(m_dados.ParametrosDIRETORIO->asString());
     const ArquivoVendas file = export_.write(minutoLivre());
+    m_naoEnviados.insert(file.fileName);
     if (file.pedidos.isEmpty()) {
         m_ui.status(u"Nenhum Pedido para Transmitir"_s);
         return false;
@@ -91,13 +92,19 @@ QStringList Transmissao::deixados()
 
 // A name of the exchange folder is used once: the file of an earlier transmission in the same minute
 // is on the server already, and a second file of that name would replace it there. So, while this
-// minute's name is taken, the transmission waits for the next minute and says so.
+// minute's name is taken, the transmission waits for the next minute and says so. Only a file of an
+// attempt on this screen that ended before its upload began is known never to have reached the
+// server; its name is taken again.
 QDateTime Transmissao::minutoLivre()
 {
     const QString folder = m_dados.ParametrosDIRETORIO->asString();
     const QString vendedor = m_dados.ParametrosVENDEDOR->asString();
+    const auto taken = [&](const QDateTime &moment) {
+        const QString name = VendasExport::fileName(vendedor, moment);
+        return QFileInfo::exists(folder + name) && !m_naoEnviados.contains(name);
+    };
     QDateTime moment = m_clock();
-    while (QFileInfo::exists(folder + VendasExport::fileName(vendedor, moment))) {
+    while (taken(moment)) {
         m_ui.status(u"Aguardando o Próximo Minuto (já há um arquivo deste minuto)"_s);
         if (!m_ui.pause(1000))
             throw Cancelled();
@@ -165,6 +172,7 @@ bool Transmissao::envia(const ArquivoVendas &file)
     m_ui.status(u"Transmitindo Arquivo"_s);
     if (!folder.isEmpty())
         ftp.changeDir(folder);
+    m_naoEnviados.remove(file.fileName); // from here on, the server may hold it
     if (!tenta([&] { ftp.upload(file.path, file.fileName); }))
         return false;
     marca(file.pedidos);

@@ -3,6 +3,7 @@
 #include "platform/WorkProgress.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -70,5 +71,6 @@ private:
     TransmissaoUi &m_ui;
     int m_port;
     int m_timeLimit;
+    QSet<QString> m_naoEnviados; // files written here whose upload never began
     std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
 };

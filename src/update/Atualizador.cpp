@@ -156,6 +156,10 @@ void Atualizador::importa(const QString &path, UpdateRoutines &routines)
     try {
         const BulkLoad bulkLoad(db());
         importaInTransaction(path, routines);
+    } catch (const Cancelled &) {
+        // Stopped by the user through the listener: rolled back like any failure, and said as a cancel.
+        status(QString());
+        throw;
     } catch (const AppError &error) {
         // The transaction is rolled back by now: whatever went wrong, the tables are as they were.
         status(QString());

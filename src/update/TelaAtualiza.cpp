@@ -53,6 +53,7 @@ void TFAtualiza::buildScreen()
 
     auto *buttons = new QHBoxLayout;
     Cancelar = makeCancelButton(this);
+    Cancelar->setMinimumHeight(36);
     buttons->addWidget(Cancelar);
     BitBtn3 = makeButton(IconKind::Update, QStringLiteral("Atualização de Dados"), this);
     BitBtn3->setObjectName(QStringLiteral("BitBtn3"));

@@ -205,3 +205,20 @@ TEST_F(TransmissaoTest, ASalespersonCodeThatCannotNameAFileStopsBeforeAnythingIs
         EXPECT_EQ(storedOrders("TRANSMITIDO"), QStringList(3, u"N"_s));
     }
 }
+
+// An attempt that ended before its upload began never reached the server: the next "Confirma" of
+// the same screen takes the name again instead of waiting for the next minute.
+TEST_F(TransmissaoTest, AnAttemptThatNeverReachedTheServerLeavesItsNameFree)
+{
+    Transmissao transmissao(d(), ui, server.port());
+    transmissao.setClock([] { return minute1407; });
+    setParametro("SENHA", protecao::protectSecret(u"senha-errada"_s));
+    EXPECT_FALSE(transmissao.transmitir(transmissao.listar()));
+    setParametro("SENHA", protecao::protectSecret(ftpPassword));
+    EXPECT_TRUE(transmissao.transmitir(transmissao.listar()));
+    EXPECT_EQ(ui.pauses, 0);
+    const QStringList files { u"VENDAS000012_05032014_1407.txt"_s };
+    EXPECT_EQ(exportFiles(), files);
+    EXPECT_EQ(QDir(server.root()).entryList(QDir::Files), files);
+    EXPECT_EQ(storedOrders("TRANSMITIDO"), QStringList(3, u"S"_s));
+}

@@ -452,6 +452,22 @@ TEST_F(AtualizadorTest, DatabaseKeepsItsSettingsAfterAnImport)
 
 // The screen learns every step: each starts at 0 and grows to the number of its records. The steps of
 // the record types start as their routines run, before the file is read, and end once it is read.
+// A cancel from the screen during the load rolls everything back and stays a cancel.
+TEST_F(AtualizadorTest, ACancelDuringTheLoadUndoesEverything)
+{
+    addSettings();
+    addClientWithHistory(u"000001"_qs, u"ARAXÁ"_qs, 1);
+    const QStringList before = snapshot();
+    UpdateListener listener;
+    listener.progress = [](UpdateStep step, int done, int) {
+        if (step == UpdateStep::Indices && done == 0)
+            throw Cancelled();
+    };
+    Atualizador atualizador(d(), listener);
+    EXPECT_THROW(atualizador.importa(sampleFile()), Cancelled);
+    EXPECT_EQ(snapshot(), before);
+}
+
 TEST_F(AtualizadorTest, ReportsStatusAndProgressOfEveryStep)
 {
     QStringList statuses;
