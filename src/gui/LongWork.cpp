@@ -69,6 +69,12 @@ void LongWork::status(const QString &text)
     keepGoing();
 }
 
+void LongWork::progress(int part, int done, int total)
+{
+    if (m_progressView)
+        m_progressView(part, done, total);
+}
+
 bool LongWork::keepGoing()
 {
     QApplication::processEvents();

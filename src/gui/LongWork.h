@@ -23,6 +23,9 @@ public:
 
     bool isRunning() const { return m_running; }
 
+    // Where progress(part, done, total) goes: the screen's bars or gauge.
+    void setProgressView(std::function<void(int part, int done, int total)> view) { m_progressView = std::move(view); }
+
     // Runs `work` in the busy state. Returns true when it ran to its end; false when the user
     // cancelled it (the work raised Cancelled: the status line says so, no error box) or when it
     // failed, which the general error report shows while the screen is still busy.
@@ -30,6 +33,7 @@ public:
 
     // WorkProgress
     void status(const QString &text) override;
+    void progress(int part, int done, int total) override;
     bool keepGoing() override;
     bool pause(int milliseconds) override;
 
@@ -41,6 +45,7 @@ private:
     QLabel *m_status;
     QPushButton &m_cancel;
     QList<QWidget *> m_controls;
+    std::function<void(int part, int done, int total)> m_progressView;
     bool m_running = false;
     bool m_cancelled = false;
 };

@@ -5,7 +5,6 @@
 #include "gui/Buttons.h"
 #include "gui/LongWork.h"
 #include "gui/TarumoApplication.h"
-#include "platform/AppError.h"
 #include "platform/Dialogs.h"
 #include "platform/Regional.h"
 
@@ -18,9 +17,7 @@
 
 TFAtualiza::TFAtualiza(QWidget *parent, int ftpPort)
     : QDialog(parent)
-    , m_atualizador(*Dados,
-          UpdateListener { [this](const QString &text) { m_work->status(text); },
-              [this](UpdateStep step, int done, int total) { showProgress(step, done, total); } })
+    , m_atualizador(*Dados)
     , m_ftpPort(ftpPort)
 {
     setObjectName(QStringLiteral("FAtualiza"));
@@ -69,6 +66,8 @@ void TFAtualiza::buildScreen()
     connect(BitBtn7, &QPushButton::clicked, this, [this] { BitBtn7Click(); });
     setMinimumWidth(480);
     m_work = new LongWork(*this, Panel3, *Cancelar, { BitBtn3, BitBtn7 });
+    m_work->setProgressView([this](int part, int done, int total) { showProgress(UpdateStep(part), done, total); });
+    m_atualizador.setProgress(m_work);
 }
 
 void TFAtualiza::addBar(QGridLayout *layout, QLabel *&label, const char *labelName, const QString &caption,
@@ -111,7 +110,7 @@ QProgressBar *TFAtualiza::barOf(UpdateStep step) const
 // Each bar's maximum is the number of records of its type, so a full bar means the type is done; a
 // type without records keeps an empty bar. Reading the file and the closing step have no bar: the
 // status line counts the lines read, then says the data are being written, so a long file never
-// looks stuck. Pending events are processed so the screen repaints.
+// looks stuck. The import lets the screen repaint (and take "Cancelar") after each report.
 void TFAtualiza::showProgress(UpdateStep step, int done, int total)
 {
     if (QProgressBar *bar = barOf(step)) {
@@ -124,9 +123,6 @@ void TFAtualiza::showProgress(UpdateStep step, int done, int total)
     } else if (step == UpdateStep::Indices && done == 0) {
         Panel3->setText(QStringLiteral("Gravando os Dados..."));
     }
-    // The import is one transaction: stopping it here leaves every table as it was.
-    if (!m_work->keepGoing())
-        throw Cancelled();
 }
 
 // After an update that changed nothing, no bar may claim a table was replaced.

@@ -87,9 +87,7 @@ protected:
         m_dialogs.answerQuestion(download);
         if (replaceClients)
             m_dialogs.answerQuestion(*replaceClients);
-        UpdateListener listener;
-        listener.status = [this](const QString &text) { m_ui.status(text); };
-        Atualizador atualizador(d(), listener);
+        Atualizador atualizador(d(), &m_ui);
         UpdateProcedure procedure(
             d(), m_ui, [&](const QString &file) { atualizador.importa(file); }, m_port);
         try {
