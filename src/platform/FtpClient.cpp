@@ -283,7 +283,11 @@ bool FtpClient::exists(const QString &remoteName)
             return false;
         throw;
     }
-    return true;
+    // The file's size (SIZE, reply 213) is what tells that it is there. A server without SIZE cannot
+    // say; the caller's own record of the names it sent is then what keeps a file from being replaced.
+    curl_off_t size = -1;
+    curl_easy_getinfo(m_handle->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
+    return size >= 0;
 }
 
 QString FtpClient::temporaryName(const QString &remoteName)
@@ -364,9 +368,11 @@ void FtpClient::close(bool pumping)
     m_folder.clear();
     if (!m_handle)
         return;
-    std::unique_ptr<Handle> handle = std::move(m_handle);
-    std::future<void> closed = std::async(std::launch::async, [&handle] { handle.reset(); });
+    // The handle object stays alive here until the network thread is done with it, so a late stop()
+    // never reaches a freed object.
+    const std::unique_ptr<Handle> handle = std::move(m_handle);
     Handle *stopping = handle.get();
+    std::future<void> closed = std::async(std::launch::async, [stopping] { curl_easy_cleanup(stopping->curl); });
     const auto deadline = std::chrono::steady_clock::now() + goodbyeLimit;
     bool stopped = false;
     while (closed.wait_for(pumpInterval) != std::future_status::ready) {
@@ -377,6 +383,7 @@ void FtpClient::close(bool pumping)
         }
     }
     closed.get();
+    handle->curl = nullptr;
 }
 
 // Runs the request set up on the handle: on the network thread while the waiter runs here, or right

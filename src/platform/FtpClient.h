@@ -47,7 +47,8 @@ public:
     // it was.
     void download(const QString &remoteName, const QString &localPath);
 
-    // True when the current server folder holds a file `remoteName`.
+    // True when the current server folder holds a file `remoteName`, as far as the server tells (its
+    // reply to SIZE); false when it does not, or cannot say.
     bool exists(const QString &remoteName);
 
     // Sends the file `localPath` whole into the current server folder as `remoteName`. It travels
