@@ -14,7 +14,10 @@ BEHAVIOUR makes the server misbehave the way real networks do:
   silent-quit     confirms everything but never answers QUIT
 """
 import logging
+import os
 import sys
+import threading
+import time
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import DTPHandler, FTPHandler
@@ -34,7 +37,17 @@ class CuttingDTPHandler(DTPHandler):
     handle_read_event = handle_read  # the base class calls this alias, bound to its own method
 
 
+def exit_with_parent():
+    """A test that crashes cannot stop its server; the server then ends by itself, so it does not
+    hold the test runner's output open."""
+    parent = os.getppid()
+    while os.getppid() == parent:
+        time.sleep(0.5)
+    os._exit(0)
+
+
 def main():
+    threading.Thread(target=exit_with_parent, daemon=True).start()
     root, user, password, command_log = sys.argv[1:5]
     permissions = sys.argv[5] if len(sys.argv) > 5 else "elr"
     behaviour = sys.argv[6] if len(sys.argv) > 6 else "normal"
