@@ -274,5 +274,6 @@ void TFTransmitir::failure(const QString &reason)
 // The buttons are off and the window refuses to close meanwhile, so the wait paints but takes no input.
 void TFTransmitir::holdNotice()
 {
+    Cancelar->hide(); // the work is done: there is nothing left to cancel
     m_work->pause(m_noticeDelay);
 }
