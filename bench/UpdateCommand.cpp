@@ -85,6 +85,27 @@ double shellImportSeconds(const QString &filePath)
 
 } // namespace
 
+// Marks the end of the load and of the index rebuild in the timed routines' figures.
+class PhaseMarks : public WorkProgress
+{
+public:
+    explicit PhaseMarks(TimedRoutines *&routines)
+        : m_routines(routines)
+    {
+    }
+    void status(const QString &) override { }
+    void progress(int part, int done, int total) override
+    {
+        if (UpdateStep(part) == UpdateStep::Indices && done == 0)
+            m_routines->mark("leitura e gravacao");
+        if (UpdateStep(part) == UpdateStep::Indices && done == total)
+            m_routines->mark("indices");
+    }
+
+private:
+    TimedRoutines *&m_routines;
+};
+
 int updateCommand(const QString &databasePath, const QString &filePath)
 {
     // The floor is measured before and after, as the machine's load may change during the update.
@@ -92,14 +113,8 @@ int updateCommand(const QString &databasePath, const QString &filePath)
     TDados dados(databasePath);
     QElapsedTimer clock;
     TimedRoutines *routines = nullptr;
-    UpdateListener listener;
-    listener.progress = [&](UpdateStep step, int done, int total) {
-        if (step == UpdateStep::Indices && done == 0)
-            routines->mark("leitura e gravacao");
-        if (step == UpdateStep::Indices && done == total)
-            routines->mark("indices");
-    };
-    Atualizador atualizador(dados, listener);
+    PhaseMarks marks(routines);
+    Atualizador atualizador(dados, &marks);
     TimedRoutines timed(atualizador, clock);
     routines = &timed;
     const double cpuAtStart = cpuSeconds();

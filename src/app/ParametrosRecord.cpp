@@ -3,7 +3,9 @@
 #include "app/InstallationSettings.h"
 #include "data/DadosTabelas.h"
 #include "platform/AppError.h"
+#include "platform/ExchangeFolder.h"
 #include "platform/Protecao.h"
+#include "platform/SalespersonCode.h"
 
 #include <QDir>
 
@@ -14,11 +16,7 @@ QString ParametrosRecord::passwordPlaceholder()
 
 QString ParametrosRecord::defaultExchangeFolder()
 {
-#ifdef Q_OS_WIN
-    return QStringLiteral("c:\\Tarumo\\");
-#else
-    return QDir::homePath() + QStringLiteral("/Tarumo/");
-#endif
+    return exchangefolder::defaultFolder();
 }
 
 void ParametrosRecord::open(const InstallationSettings &installation)
@@ -26,6 +24,7 @@ void ParametrosRecord::open(const InstallationSettings &installation)
     Table &parametros = *Dados->Parametros;
     m_newAccessPassword.reset();
     m_newFtpPassword.reset();
+    m_aviso.clear();
     if (!parametros.isEmpty()) {
         parametros.first();
         parametros.edit();
@@ -34,7 +33,16 @@ void ParametrosRecord::open(const InstallationSettings &installation)
     parametros.append();
     Dados->ParametrosFTP->setAsString(installation.ftpServer());
     Dados->ParametrosUSUARIO->setAsString(installation.ftpUser());
-    storeFtpPassword(installation.ftpPassword());
+    // A password the installation gives that cannot be stored must not keep the screen from opening
+    // on every start: the field stays empty, the salesperson is told once, and the record written on
+    // closing holds the rest.
+    try {
+        storeFtpPassword(installation.ftpPassword());
+    } catch (const AppError &) {
+        m_aviso
+            = QStringLiteral("A senha do FTP do arquivo de instalação (tarumo.ini) é longa demais para ser guardada "
+                             "e foi deixada em branco. Digite uma senha mais curta no campo \"Senha\".");
+    }
     Dados->ParametrosDIRETORIO->setAsString(defaultExchangeFolder());
     Dados->ParametrosPROXIMA_NF->setAsFloat(1);
     Dados->ParametrosALTERA_PRECO->setAsString(QStringLiteral("False"));
@@ -93,6 +101,11 @@ void ParametrosRecord::setNewFtpPassword(const QString &typed)
 
 void ParametrosRecord::write()
 {
+    const QString vendedor = Dados->ParametrosVENDEDOR->asString();
+    if (!salespersoncode::usableInFileName(vendedor))
+        throw AppError(QStringLiteral("O código de vendedor '%1' não pode fazer parte de um nome de arquivo: não use "
+                                      "\\ / : < > \" | ? * nem dois pontos seguidos (..)")
+                           .arg(vendedor));
     protectAccessPassword();
     protectFtpPassword();
     Dados->Parametros->post();

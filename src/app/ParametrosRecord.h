@@ -34,6 +34,10 @@ public:
     // The question that names them before the screen lets them stay empty.
     static QString missingFieldsQuestion(const QList<NeededField> &missing);
 
+    // What the salesperson is to be told once the record is open (an installation password that could
+    // not be stored); empty when nothing.
+    const QString &aviso() const { return m_aviso; }
+
     // What each password edit shows: the placeholder when a password is stored, else nothing.
     QString accessPasswordDisplay() const;
     QString ftpPasswordDisplay() const;
@@ -44,8 +48,9 @@ public:
     void setNewFtpPassword(const QString &typed);
 
     // Protects the passwords (a new one, or one still in the clear from an older record) and posts the
-    // record, the text still pending in bound edits included. A failure raises AppError with the
-    // engine's message and leaves the record in editing.
+    // record, the text still pending in bound edits included. A salesperson code that cannot stand in
+    // a file name is refused. A failure raises AppError with the engine's message and leaves the
+    // record in editing.
     void write();
 
     // "c:\Tarumo\" on Windows; elsewhere the folder "Tarumo" in the user's home, with the separator
@@ -59,4 +64,5 @@ private:
 
     std::optional<QString> m_newAccessPassword;
     std::optional<QString> m_newFtpPassword;
+    QString m_aviso;
 };

@@ -20,3 +20,14 @@ private:
     QString m_message;
     QByteArray m_utf8;
 };
+
+// Long work that the user stopped ("Cancelar"). Whatever raises it leaves everything as it was
+// before the work started, so a screen only has to say so.
+class Cancelled : public AppError
+{
+public:
+    Cancelled()
+        : AppError(QStringLiteral("Operação cancelada; nada foi alterado"))
+    {
+    }
+};

@@ -1,9 +1,9 @@
 #include "platform/Cp1252.h"
 
 #include "platform/AppError.h"
+#include "platform/CheckedFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <array>
 #include <cstring>
 #include <optional>
@@ -81,11 +81,6 @@ QStringList splitLines(const QString &text)
 [[noreturn]] void throwReadError(const QString &path, const QString &reason)
 {
     throw AppError(QStringLiteral("Não foi possível abrir o arquivo '%1': %2.").arg(path, reason));
-}
-
-[[noreturn]] void throwWriteError(const QString &path, const QString &reason)
-{
-    throw AppError(QStringLiteral("Não foi possível gravar o arquivo '%1': %2.").arg(path, reason));
 }
 
 } // namespace
@@ -175,13 +170,7 @@ void writeLines(const QString &path, const QStringList &lines)
         bytes += "\r\n";
     }
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throwWriteError(path, file.errorString());
-    if (file.write(bytes) != bytes.size())
-        throwWriteError(path, file.errorString());
-    if (!file.commit())
-        throwWriteError(path, file.errorString());
+    CheckedFile::writeAll(path, bytes);
 }
 
 } // namespace cp1252

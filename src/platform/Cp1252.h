@@ -30,8 +30,9 @@ QString describeCharacter(QStringView text, qsizetype index);
 // line end and a final line end adds no empty line. Throws AppError when the file cannot be read.
 QStringList readLines(const QString &path);
 
-// Writes each line followed by CR LF, atomically: the file is either fully replaced or left as it
-// was. Throws AppError on an unencodable character or a write failure.
+// Writes each line followed by CR LF through CheckedFile: the file is either fully replaced, synced
+// and private to its owner, or left as it was. Throws AppError on an unencodable character or a write
+// failure, naming its cause.
 void writeLines(const QString &path, const QStringList &lines);
 
 } // namespace cp1252

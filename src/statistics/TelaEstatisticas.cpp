@@ -3,16 +3,16 @@
 #include "data/DadosTabelas.h"
 #include "gui/Buttons.h"
 #include "gui/KeyNavigation.h"
+#include "gui/LongWork.h"
 #include "gui/ScreenLayout.h"
 #include "gui/TarumoApplication.h"
+#include "platform/AppError.h"
 #include "platform/Regional.h"
 #include "statistics/PedidosPeriodo.h"
 #include "statistics/TelaMostraVendas.h"
 #include "statistics/TelaResultado.h"
 
-#include <QApplication>
 #include <QButtonGroup>
-#include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,7 +20,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 
 TFABC::TFABC(QWidget *parent)
@@ -88,13 +87,15 @@ void TFABC::buildScreen()
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn1 = makeButton(IconKind::Exit, QStringLiteral("&Sair"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    Cancelar = makeCancelButton(this);
     auto *buttons = new QHBoxLayout;
-    for (QPushButton *button : { BitBtn2, BitBtn1 }) {
+    for (QPushButton *button : { Cancelar, BitBtn2, BitBtn1 }) {
         button->setAutoDefault(false);
         button->setMinimumHeight(36);
         buttons->addWidget(button);
     }
     layout->addLayout(buttons);
+    m_work = new LongWork(*this, nullptr, *Cancelar, { BitBtn2, BitBtn1 });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn2Click(); }); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
 
@@ -118,35 +119,30 @@ QString TFABC::periodo() const
 
 void TFABC::BitBtn2Click()
 {
-    if (m_running)
+    if (m_work->isRunning())
         return;
     switch (itemIndex()) {
     case 0:
-        geraRanking(&TFABC::GeraCliente);
-        mostraResultado(QStringLiteral("Estatísticas - Por Cliente - R$ "));
+        if (geraRanking(&TFABC::GeraCliente))
+            mostraResultado(QStringLiteral("Estatísticas - Por Cliente - R$ "));
         break;
     case 1:
-        geraRanking(&TFABC::GeraProduto);
-        mostraResultado(QStringLiteral("Estatísticas - Por Produto - R$ "));
+        if (geraRanking(&TFABC::GeraProduto))
+            mostraResultado(QStringLiteral("Estatísticas - Por Produto - R$ "));
         break;
     default:
         mostraPedidos();
     }
 }
 
-// Runs a ranking with both buttons disabled; they come back however it ends.
-void TFABC::geraRanking(void (TFABC::*gera)())
+// Runs a ranking in the busy state; false when it was cancelled or failed (the previous ranking
+// then stays whole).
+bool TFABC::geraRanking(void (TFABC::*gera)())
 {
-    m_running = true;
-    BitBtn2->setEnabled(false);
-    BitBtn1->setEnabled(false);
-    const auto done = qScopeGuard([this] {
-        m_running = false;
-        BitBtn2->setEnabled(true);
-        BitBtn1->setEnabled(true);
+    return m_work->run([&] {
+        (this->*gera)();
+        Classifica();
     });
-    (this->*gera)();
-    Classifica();
 }
 
 void TFABC::BitBtn1Click()
@@ -188,24 +184,18 @@ void TFABC::mostraPedidos()
 }
 
 // The gauge shows how much of the item file the ranking has read; pending events are processed so
-// that it repaints meanwhile.
+// that it repaints meanwhile. A cancel ends the ranking, whose single transaction then leaves the
+// previous result whole.
 void TFABC::showProgress(int done, int total)
 {
     Gauge1->setRange(0, std::max(total, 1));
     Gauge1->setValue(total > 0 ? done : 0);
-    QApplication::processEvents();
+    if (!m_work->keepGoing())
+        throw Cancelled();
 }
 
 void TFABC::reject()
 {
-    if (!m_running)
+    if (!m_work->isRunning())
         QDialog::reject();
-}
-
-void TFABC::closeEvent(QCloseEvent *event)
-{
-    if (m_running)
-        event->ignore();
-    else
-        QDialog::closeEvent(event);
 }

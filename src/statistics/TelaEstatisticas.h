@@ -11,6 +11,7 @@ class QButtonGroup;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class LongWork;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -33,6 +34,7 @@ public:
     std::array<QRadioButton *, 3> RadioGroup1Items {}; // "Por Cliente", "Por Produto", "Geral - Período"
     QPushButton *BitBtn2 = nullptr; // "&Gerar"
     QPushButton *BitBtn1 = nullptr; // "&Sair"
+    QPushButton *Cancelar = nullptr; // shown while a ranking runs
     QProgressBar *Gauge1 = nullptr;
 
     Money TotalGeral;
@@ -43,8 +45,6 @@ public slots:
     void reject() override;
 
 protected:
-    void closeEvent(QCloseEvent *event) override;
-
 private:
     void buildScreen();
     QLineEdit *dateEdit(const char *name);
@@ -55,12 +55,12 @@ private:
     void GeraCliente();
     void GeraProduto();
     void Classifica();
-    void geraRanking(void (TFABC::*gera)());
+    bool geraRanking(void (TFABC::*gera)());
     void mostraResultado(const QString &titulo);
     void mostraPedidos();
     void showProgress(int done, int total);
 
     QButtonGroup *m_escolhas = nullptr;
     Ranking m_ranking;
-    bool m_running = false;
+    LongWork *m_work = nullptr;
 };

@@ -2,12 +2,10 @@
 
 #include "data/DadosTabelas.h"
 #include "gui/Buttons.h"
+#include "gui/LongWork.h"
 #include "gui/ScreenLayout.h"
 #include "gui/TarumoApplication.h"
 
-#include <QApplication>
-#include <QCloseEvent>
-#include <QEventLoop>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGridLayout>
@@ -15,11 +13,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QStyle>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -97,6 +93,7 @@ void TFTransmitir::buildScreen()
 
     layout->addWidget(buildStatusLine());
     layout->addLayout(buildButtons());
+    m_work = new LongWork(*this, Status, *Cancelar, { BitBtn1, BitBtn2, BitBtn3, BitBtn4, ListBox1 });
 
     connect(BitBtn3, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn3Click(); }); });
     connect(BitBtn4, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn4Click(); }); });
@@ -156,7 +153,8 @@ QWidget *TFTransmitir::buildStatusLine()
     Motivo = makeLabel(QString(), "Motivo", line);
     Motivo->setWordWrap(true);
     Motivo->setStyleSheet(u"color: #a00000"_s);
-    Motivo->setMinimumHeight(Motivo->fontMetrics().height()); // the window keeps its size when a reason shows
+    // Room for a reason of two lines, so the window keeps its layout when one shows.
+    Motivo->setMinimumHeight(Motivo->fontMetrics().lineSpacing() * 2);
     layout->addWidget(Label2, 0, 0);
     layout->addWidget(Status, 0, 1);
     layout->addWidget(Motivo, 1, 1);
@@ -173,8 +171,9 @@ QLayout *TFTransmitir::buildButtons()
     BitBtn1 = makeButton(IconKind::Cancel, u"Cancela"_s, this);
     BitBtn1->setObjectName(u"BitBtn1"_s);
     BitBtn1->setAutoDefault(false);
+    Cancelar = makeCancelButton(this);
     buttons->addStretch();
-    for (QPushButton *button : { BitBtn2, BitBtn1 }) {
+    for (QPushButton *button : { Cancelar, BitBtn2, BitBtn1 }) {
         button->setMinimumSize(110, 36);
         buttons->addWidget(button);
     }
@@ -224,18 +223,12 @@ void TFTransmitir::moveSelected(int step)
 
 void TFTransmitir::BitBtn2Click()
 {
-    if (m_running)
-        return;
     QStringList lines;
     for (int i = 0; i < ListBox1->count(); ++i)
         lines << ListBox1->item(i)->text();
     Motivo->clear();
     bool closes = false;
-    {
-        setRunning(true);
-        const auto release = qScopeGuard([this] { setRunning(false); });
-        closes = m_transmissao.transmitir(lines);
-    }
+    m_work->run([&] { closes = m_transmissao.transmitir(lines); });
     if (closes)
         accept();
 }
@@ -250,33 +243,27 @@ void TFTransmitir::FormClose()
     m_transmissao.encerrar();
 }
 
-void TFTransmitir::setRunning(bool running)
-{
-    m_running = running;
-    for (QPushButton *button : { BitBtn1, BitBtn2, BitBtn3, BitBtn4 })
-        button->setEnabled(!running);
-}
-
 void TFTransmitir::done(int result)
 {
-    if (m_running)
+    if (m_work->isRunning())
         return;
     guarded([this] { FormClose(); });
     QDialog::done(result);
 }
 
-void TFTransmitir::closeEvent(QCloseEvent *event)
-{
-    if (m_running)
-        event->ignore();
-    else
-        QDialog::closeEvent(event);
-}
-
 void TFTransmitir::status(const QString &text)
 {
-    Status->setText(text);
-    QApplication::processEvents();
+    m_work->status(text);
+}
+
+bool TFTransmitir::keepGoing()
+{
+    return m_work->keepGoing();
+}
+
+bool TFTransmitir::pause(int milliseconds)
+{
+    return m_work->pause(milliseconds);
 }
 
 void TFTransmitir::failure(const QString &reason)
@@ -287,7 +274,6 @@ void TFTransmitir::failure(const QString &reason)
 // The buttons are off and the window refuses to close meanwhile, so the wait paints but takes no input.
 void TFTransmitir::holdNotice()
 {
-    QEventLoop wait;
-    QTimer::singleShot(m_noticeDelay, &wait, &QEventLoop::quit);
-    wait.exec();
+    Cancelar->hide(); // the work is done: there is nothing left to cancel
+    m_work->pause(m_noticeDelay);
 }

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class LongWork;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -11,8 +12,9 @@ class QPushButton;
 // The sales transmission: lists the untransmitted orders, lets the salesperson put them in the
 // sequence the head office is to receive them ("Confirma" stores it), writes the sales export file,
 // uploads it to the head office's FTP server and marks the orders as transmitted. While a
-// transmission runs every button is disabled and the window cannot be closed. When the server step
-// fails the screen stays open with its status and shows the reason under it.
+// transmission runs every button is disabled, the window cannot be closed but keeps painting, and
+// "Cancelar" stops the transmission with nothing marked. When the server step fails the screen stays
+// open with its status and shows the reason under it.
 class TFTransmitir : public QDialog, private TransmissaoUi
 {
     Q_OBJECT
@@ -34,18 +36,20 @@ public:
     QLabel *Motivo = nullptr; // why the last attempt failed at the server; empty otherwise
     QPushButton *BitBtn2 = nullptr; // "Confirma"
     QPushButton *BitBtn1 = nullptr; // "Cancela"
+    QPushButton *Cancelar = nullptr; // shown while a transmission runs
 
     // How long the final notices stay up before the screen closes (tests shorten it).
     void setNoticeDelay(int milliseconds) { m_noticeDelay = milliseconds; }
     // The clock that names the export file.
     void setClock(std::function<QDateTime()> clock) { m_transmissao.setClock(std::move(clock)); }
+    // How long each FTP call may go without progress.
+    void setTimeLimit(int seconds) { m_transmissao.setTimeLimit(seconds); }
 
 public slots:
     void done(int result) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildScreen();
@@ -53,7 +57,6 @@ private:
     QWidget *buildList();
     QWidget *buildStatusLine();
     QLayout *buildButtons();
-    void setRunning(bool running);
     void moveSelected(int step);
 
     void FormShow();
@@ -67,8 +70,10 @@ private:
     void status(const QString &text) override;
     void failure(const QString &reason) override;
     void holdNotice() override;
+    bool keepGoing() override;
+    bool pause(int milliseconds) override;
 
     Transmissao m_transmissao;
     int m_noticeDelay = 5000;
-    bool m_running = false;
+    LongWork *m_work = nullptr;
 };

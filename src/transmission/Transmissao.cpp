@@ -2,11 +2,14 @@
 
 #include "data/DadosTabelas.h"
 #include "platform/AppError.h"
-#include "platform/Console.h"
+#include "platform/Dialogs.h"
+#include "platform/ExchangeFolder.h"
 #include "platform/FtpClient.h"
 #include "platform/Protecao.h"
 #include "platform/Regional.h"
 #include "transmission/VendasExport.h"
+
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -24,15 +27,11 @@ QString listLine(TDados &dados)
 
 } // namespace
 
-void TransmissaoUi::printLine(const QString &line)
-{
-    console::printLine(line);
-}
-
 Transmissao::Transmissao(TDados &dados, TransmissaoUi &ui, int port)
     : m_dados(dados)
     , m_ui(ui)
     , m_port(port)
+    , m_timeLimit(FtpClient::defaultTimeLimit)
 {
 }
 
@@ -59,15 +58,59 @@ bool Transmissao::transmitir(const QStringList &lines)
         return true;
     }
     armazenaSequencia(lines);
-    const ArquivoVendas file = VendasExport(m_dados).write(m_clock());
-    if (!envia(file.path, file.fileName))
+    VendasExport export_(m_dados);
+    export_.leaveOut(deixados());
+    exchangefolder::prepare(m_dados.ParametrosDIRETORIO->asString());
+    const ArquivoVendas file = export_.write(minutoLivre());
+    m_naoEnviados.insert(file.fileName);
+    if (file.pedidos.isEmpty()) {
+        m_ui.status(u"Nenhum Pedido para Transmitir"_s);
         return false;
-    // Marked as soon as the file is known to have arrived, before the notice: a program stopped
-    // during the wait must not send these orders a second time.
-    marca(file.pedidos);
+    }
+    if (!envia(file))
+        return false;
     m_ui.status(u"Arquivo Enviado com Sucesso - %1 Pedidos Transmitidos"_s.arg(file.pedidos.size()));
     m_ui.holdNotice();
     return true;
+}
+
+// The orders without a client or without items are named; unless the salesperson chooses to send
+// them as they are, they stay out of the file and untransmitted.
+QStringList Transmissao::deixados()
+{
+    const QStringList incompletos = VendasExport(m_dados).incompletos();
+    if (incompletos.isEmpty()
+        || Dialogs::instance().question(u"Há pedidos incompletos:\r"_s + incompletos.join(u'\r')
+                + u"\rTransmitir esses pedidos assim mesmo? Com \"Não\" eles ficam para uma próxima transmissão."_s,
+            Dialogs::Default::No))
+        return {};
+    QStringList codes;
+    for (const QString &line : incompletos)
+        codes << line.left(codeLength);
+    return codes;
+}
+
+// A name of the exchange folder is used once: the file of an earlier transmission in the same minute
+// is on the server already, and a second file of that name would replace it there. So, while this
+// minute's name is taken, the transmission waits for the next minute and says so. Only a file of an
+// attempt on this screen that ended before its upload began is known never to have reached the
+// server; its name is taken again.
+QDateTime Transmissao::minutoLivre()
+{
+    const QString folder = m_dados.ParametrosDIRETORIO->asString();
+    const QString vendedor = m_dados.ParametrosVENDEDOR->asString();
+    const auto taken = [&](const QDateTime &moment) {
+        const QString name = VendasExport::fileName(vendedor, moment);
+        return QFileInfo::exists(folder + name) && !m_naoEnviados.contains(name);
+    };
+    QDateTime moment = m_clock();
+    while (taken(moment)) {
+        m_ui.status(u"Aguardando o Próximo Minuto (já há um arquivo deste minuto)"_s);
+        if (!m_ui.pause(1000))
+            throw Cancelled();
+        moment = m_clock();
+    }
+    return moment;
 }
 
 void Transmissao::encerrar()
@@ -112,36 +155,43 @@ void Transmissao::gravaPedidos(
     }
 }
 
-// Sends the file; false when the connection, the login or the upload failed. The client closes its
-// connection when it goes, whichever way this ends.
-bool Transmissao::envia(const QString &path, const QString &fileName)
+// Sends the file and marks its orders; false when the connection, the login or the upload failed.
+// The orders are marked as soon as the server confirmed the file under its final name: the goodbye
+// that follows may go unanswered, and a program stopped meanwhile must not send them a second time.
+bool Transmissao::envia(const ArquivoVendas &file)
 {
     const QString password = protecao::unprotectSecret(m_dados.ParametrosSENHA->asString());
     const QString folder = m_dados.ParametrosDIRETORIO_FTP->asString();
     FtpClient ftp(m_dados.ParametrosFTP->asString(), m_port, m_dados.ParametrosUSUARIO->asString(), password);
+    ftp.setTimeLimit(m_timeLimit);
+    ftp.setWaiter([this] { return m_ui.keepGoing(); });
 
     m_ui.status(u"Conectando ao Servidor"_s);
-    try {
-        ftp.connect();
-    } catch (const AppError &error) {
-        serverFailed(error.message());
+    if (!tenta([&] { ftp.connect(); }))
         return false;
-    }
     m_ui.status(u"Transmitindo Arquivo"_s);
     if (!folder.isEmpty())
         ftp.changeDir(folder);
-    try {
-        ftp.upload(path, fileName);
-    } catch (const AppError &error) {
-        serverFailed(error.message());
+    m_naoEnviados.remove(file.fileName); // from here on, the server may hold it
+    if (!tenta([&] { ftp.upload(file.path, file.fileName); }))
         return false;
-    }
+    marca(file.pedidos);
     ftp.disconnect();
     return true;
 }
 
-void Transmissao::serverFailed(const QString &reason)
+// Runs a server step; a failure is printed and shown, and ends the transmission. A cancel is not a
+// failure of the server: it goes on to the screen.
+bool Transmissao::tenta(const std::function<void()> &step)
 {
-    m_ui.printLine(reason);
-    m_ui.failure(reason);
+    try {
+        step();
+    } catch (const Cancelled &) {
+        throw;
+    } catch (const AppError &error) {
+        m_ui.printLine(error.message());
+        m_ui.failure(error.message());
+        return false;
+    }
+    return true;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/WorkProgress.h"
+
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -8,18 +11,16 @@
 #include <functional>
 
 class Field;
+class FtpClient;
 class TDados;
+struct ArquivoVendas;
 
-// What the transmission needs from its screen.
-class TransmissaoUi
+// What the transmission needs from its screen besides the progress of long work.
+class TransmissaoUi : public WorkProgress
 {
 public:
-    virtual ~TransmissaoUi() = default;
-
-    virtual void status(const QString &text) = 0; // the status line; the screen repaints it
     virtual void failure(const QString &reason) = 0; // why the server step failed, shown on the screen
     virtual void holdNotice() = 0; // keeps the final status up for a while before the screen closes
-    virtual void printLine(const QString &line); // one line on standard output
 };
 
 // The sales transmission without its pixels: lists the untransmitted orders on the shared order
@@ -37,11 +38,19 @@ public:
 
     // Runs the transmission for the orders in the sequence of `lines` (each starting with an order
     // code). Returns true when the screen is to close: there was nothing to send, or the file arrived
-    // and its orders are marked. A refused connection, login or upload prints the error on standard
-    // output, tells the screen and returns false with nothing marked; any other failure (the file
-    // cannot be written, the server folder is refused) raises AppError. The connection is closed on
-    // every path.
+    // and its orders are marked. Orders without a client or without items are named first, and
+    // stay unsent unless the salesperson says to send them. A refused connection, login or upload
+    // prints the error on standard output, tells the screen and returns false with nothing marked;
+    // any other failure (the file cannot be written, the server folder is refused) raises AppError,
+    // and a cancel raises Cancelled with nothing marked. The connection is closed on every path.
+    //
+    // The orders are marked as soon as the server confirmed the whole file under its final name,
+    // before the goodbye. A file name already used in the exchange folder is never used again: when
+    // this minute's name is taken the transmission waits, visibly, for the next minute.
     bool transmitir(const QStringList &lines);
+
+    // How long each FTP call may go without progress (tests shorten it).
+    void setTimeLimit(int seconds) { m_timeLimit = seconds; }
 
     // Switches the order table's filter off, as the screen does when it closes.
     void encerrar();
@@ -51,13 +60,17 @@ public:
 
 private:
     void armazenaSequencia(const QStringList &lines);
-    bool envia(const QString &path, const QString &fileName);
+    QStringList deixados();
+    QDateTime minutoLivre();
+    bool envia(const ArquivoVendas &file);
+    bool tenta(const std::function<void()> &step);
     void marca(const QStringList &pedidos);
     void gravaPedidos(const QStringList &codes, Field &field, const std::function<QVariant(int position)> &value);
-    void serverFailed(const QString &reason);
 
     TDados &m_dados;
     TransmissaoUi &m_ui;
     int m_port;
+    int m_timeLimit;
+    QSet<QString> m_naoEnviados; // files written here whose upload never began
     std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
 };

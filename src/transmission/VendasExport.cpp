@@ -2,9 +2,11 @@
 
 #include "data/DadosTabelas.h"
 #include "data/Filter.h"
+#include "data/NameCollation.h"
 #include "data/SqlNames.h"
 #include "platform/Cp1252.h"
 #include "platform/Regional.h"
+#include "platform/SalespersonCode.h"
 
 #include <QDate>
 
@@ -158,9 +160,15 @@ public:
         QStringList columns;
         for (const QString &field : fields)
             columns << quotedName(field);
+        // Names in the order of names, as the table's own cursor and the client register list them.
+        const TableDef &declaration = *TDados::declaration(table);
         QStringList orderTerms;
-        for (const QString &field : order.split(u';'))
-            orderTerms << quotedName(field);
+        for (const QString &field : order.split(u';')) {
+            const FieldDef *definition = declaration.field(field);
+            orderTerms << quotedName(field)
+                    + (definition && definition->isName() ? u" COLLATE "_s + QLatin1String(namecollation::name)
+                                                          : QString());
+        }
         orderTerms << u"rowid"_s; // the cursors' own tie-break
         m_statement = dados.database().prepare(u"SELECT %1 FROM %2 WHERE %3 ORDER BY %4"_s.arg(
             columns.join(u','), storedTableName(TDados::declaration(table)->file), where, orderTerms.join(u',')));
@@ -224,8 +232,8 @@ QString VendasExport::fileName(const QString &vendedor, const QDateTime &moment)
 {
     const QString date = regional::dateToStr(moment.date());
     const QString time = regional::timeToStr(moment.time());
-    return u"VENDAS"_s + vendedor + u'_' + date.mid(0, 2) + date.mid(3, 2) + date.mid(6, 4) + u'_' + time.mid(0, 2)
-        + time.mid(3, 2) + u".txt"_s;
+    return u"VENDAS"_s + salespersoncode::fileNamePart(vendedor) + u'_' + date.mid(0, 2) + date.mid(3, 2)
+        + date.mid(6, 4) + u'_' + time.mid(0, 2) + time.mid(3, 2) + u".txt"_s;
 }
 
 QStringList VendasExport::lines(QStringList *pedidos) const
@@ -242,6 +250,8 @@ void VendasExport::appendOrders(QStringList &lines, QStringList *pedidos) const
     StoredRecords items(m_dados, u"Itens"_s, { &ite }, quotedName(u"PEDIDO"_s) + u" = ?"_s, u"SEQ"_s);
     while (orders.next()) {
         const QVariant code = orders.value(ped, 0);
+        if (m_leftOut.contains(code.toString()))
+            continue;
         lines << orders.line(ped);
         if (hasRemarks(orders))
             lines << orders.line(obs);
@@ -258,6 +268,27 @@ void VendasExport::appendClients(QStringList &lines) const
     StoredRecords clients = filtered(m_dados, u"Clientes"_s, { &cli }, u"PRECO='+' OR PRECO='A'"_s, u"NOME"_s);
     while (clients.next())
         lines << clients.line(cli);
+}
+
+QStringList VendasExport::incompletos() const
+{
+    const auto select = m_dados.database().prepare(
+        u"SELECT p.%1, coalesce(trim(p.%2), '') = '', NOT EXISTS (SELECT 1 FROM %3 i WHERE i.%4 = p.%1) "
+        u"FROM %5 p WHERE p.%6 = 'N' ORDER BY p.%7, p.%1, p.rowid"_s.arg(quotedName(u"CODIGO"_s),
+            quotedName(u"CLIENTE"_s), storedTableName(TDados::declaration(u"Itens"_s)->file), quotedName(u"PEDIDO"_s),
+            storedTableName(TDados::declaration(u"Pedidos"_s)->file), quotedName(u"TRANSMITIDO"_s),
+            quotedName(u"ORDEM"_s)));
+    QStringList result;
+    while (select->step()) {
+        const bool semCliente = select->columnInt64(1) != 0;
+        const bool semItens = select->columnInt64(2) != 0;
+        if (semCliente || semItens)
+            result << select->column(0).toString() + u" - "_s
+                    + (semCliente && semItens ? u"sem cliente e sem itens"_s
+                            : semCliente      ? u"sem cliente"_s
+                                              : u"sem itens"_s);
+    }
+    return result;
 }
 
 ArquivoVendas VendasExport::write(const QDateTime &moment) const

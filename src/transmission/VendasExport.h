@@ -26,8 +26,16 @@ class VendasExport
 public:
     explicit VendasExport(TDados &dados);
 
-    // "VENDAS" + salesperson code + "_" + DDMMYYYY + "_" + HHMM + ".txt".
+    // "VENDAS" + salesperson code + "_" + DDMMYYYY + "_" + HHMM + ".txt"; the code's blanks at its end
+    // are left out. Throws AppError when the code cannot stand in a file name ("../x", "a/b").
     static QString fileName(const QString &vendedor, const QDateTime &moment);
+
+    // The untransmitted orders that have no client or no items, in sequence order, each as its code
+    // and what it lacks ("000012 - sem itens").
+    QStringList incompletos() const;
+
+    // Orders (by code) the file leaves out: they stay untransmitted for a later file.
+    void leaveOut(const QStringList &codes) { m_leftOut = codes; }
 
     // The lines of the file, without line ends; `pedidos`, when given, receives the order codes.
     QStringList lines(QStringList *pedidos = nullptr) const;
@@ -44,4 +52,5 @@ private:
     void appendClients(QStringList &lines) const;
 
     TDados &m_dados;
+    QStringList m_leftOut;
 };

@@ -99,9 +99,9 @@ struct Atualizador::Session {
     QList<StoredIndex> indexes;
 };
 
-Atualizador::Atualizador(TDados &dados, UpdateListener listener)
+Atualizador::Atualizador(TDados &dados, WorkProgress *progress)
     : m_dados(dados)
-    , m_listener(std::move(listener))
+    , m_progress(progress)
 {
 }
 
@@ -121,14 +121,17 @@ Atualizador::Session &Atualizador::session()
 
 void Atualizador::status(const QString &text)
 {
-    if (m_listener.status)
-        m_listener.status(text);
+    if (m_progress)
+        m_progress->status(text);
 }
 
 void Atualizador::progress(UpdateStep step, int done, int total)
 {
-    if (m_listener.progress)
-        m_listener.progress(step, done, total);
+    if (!m_progress)
+        return;
+    m_progress->progress(int(step), done, total);
+    if (!m_progress->keepGoing())
+        throw Cancelled();
 }
 
 // The data module's cursors on the stored tables an import rewrites.
@@ -156,6 +159,10 @@ void Atualizador::importa(const QString &path, UpdateRoutines &routines)
     try {
         const BulkLoad bulkLoad(db());
         importaInTransaction(path, routines);
+    } catch (const Cancelled &) {
+        // Stopped by the user: rolled back like any failure, and said as a cancel.
+        status(QString());
+        throw;
     } catch (const AppError &error) {
         // The transaction is rolled back by now: whatever went wrong, the tables are as they were.
         status(QString());

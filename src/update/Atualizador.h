@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/WorkProgress.h"
 #include "update/UpdateLayout.h"
 #include "update/UpdateRoutines.h"
 
@@ -32,16 +33,13 @@ enum class UpdateStep {
     Indices, // rebuilding the indexes of the rewritten tables
 };
 
-// What an import tells the screen. `progress` is called with done = 0 when a step starts (total is
-// the number of records the step stores; 0 for reading the file, whose done counts the lines read),
-// now and then while it runs (at most every few tens of milliseconds, so the receiver may process
-// pending window events there), and with done = total when it ends. The file is read once, and each
-// of its lines stored at once in the table of its type, so the steps of the record types run side by
-// side: they all start before the file is read and end after it.
-struct UpdateListener {
-    std::function<void(const QString &text)> status;
-    std::function<void(UpdateStep step, int done, int total)> progress;
-};
+// What an import tells the screen, through WorkProgress: progress(part, done, total) with `part` an
+// UpdateStep, called with done = 0 when a step starts (total is the number of records the step
+// stores; 0 for reading the file, whose done counts the lines read), now and then while it runs (at
+// most every few tens of milliseconds), and with done = total when it ends; keepGoing() after each of
+// them, so the screen paints, and a false answer stops the import (Cancelled) with everything rolled
+// back. The file is read once, and each of its lines stored at once in the table of its type, so the
+// steps of the record types run side by side: they all start before the file is read and end after it.
 
 // Applies an update file to the local tables (no GUI). The whole import is one transaction: the
 // staging of the file and the ten routines are committed together at the end, and any error (an
@@ -61,7 +59,10 @@ struct UpdateListener {
 class Atualizador : public UpdateRoutines
 {
 public:
-    explicit Atualizador(TDados &dados, UpdateListener listener = {});
+    explicit Atualizador(TDados &dados, WorkProgress *progress = nullptr);
+
+    // Where the import reports to from now on; nullptr for nowhere.
+    void setProgress(WorkProgress *progress) { m_progress = progress; }
     ~Atualizador() override;
 
     // Checks the file at `path`, runs the ten routines in their order through `routines` (this
@@ -116,7 +117,7 @@ private:
     void storeParametros();
 
     TDados &m_dados;
-    UpdateListener m_listener;
+    WorkProgress *m_progress;
     std::unique_ptr<Session> m_session;
     QStringList m_avisos;
 };

@@ -3,12 +3,11 @@
 
 #include "data/DadosTabelas.h"
 #include "gui/Buttons.h"
+#include "gui/LongWork.h"
 #include "gui/TarumoApplication.h"
 #include "platform/Dialogs.h"
 #include "platform/Regional.h"
 
-#include <QApplication>
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,9 +17,7 @@
 
 TFAtualiza::TFAtualiza(QWidget *parent, int ftpPort)
     : QDialog(parent)
-    , m_atualizador(*Dados,
-          UpdateListener { [this](const QString &text) { status(text); },
-              [this](UpdateStep step, int done, int total) { showProgress(step, done, total); } })
+    , m_atualizador(*Dados)
     , m_ftpPort(ftpPort)
 {
     setObjectName(QStringLiteral("FAtualiza"));
@@ -52,6 +49,9 @@ void TFAtualiza::buildScreen()
     layout->addWidget(Panel3);
 
     auto *buttons = new QHBoxLayout;
+    Cancelar = makeCancelButton(this);
+    Cancelar->setMinimumHeight(36);
+    buttons->addWidget(Cancelar);
     BitBtn3 = makeButton(IconKind::Update, QStringLiteral("Atualização de Dados"), this);
     BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
     BitBtn7 = makeButton(IconKind::Exit, QStringLiteral("&Voltar"), this);
@@ -65,6 +65,9 @@ void TFAtualiza::buildScreen()
     connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
     connect(BitBtn7, &QPushButton::clicked, this, [this] { BitBtn7Click(); });
     setMinimumWidth(480);
+    m_work = new LongWork(*this, Panel3, *Cancelar, { BitBtn3, BitBtn7 });
+    m_work->setProgressView([this](int part, int done, int total) { showProgress(UpdateStep(part), done, total); });
+    m_atualizador.setProgress(m_work);
 }
 
 void TFAtualiza::addBar(QGridLayout *layout, QLabel *&label, const char *labelName, const QString &caption,
@@ -107,7 +110,7 @@ QProgressBar *TFAtualiza::barOf(UpdateStep step) const
 // Each bar's maximum is the number of records of its type, so a full bar means the type is done; a
 // type without records keeps an empty bar. Reading the file and the closing step have no bar: the
 // status line counts the lines read, then says the data are being written, so a long file never
-// looks stuck. Pending events are processed so the screen repaints.
+// looks stuck. The import lets the screen repaint (and take "Cancelar") after each report.
 void TFAtualiza::showProgress(UpdateStep step, int done, int total)
 {
     if (QProgressBar *bar = barOf(step)) {
@@ -120,7 +123,6 @@ void TFAtualiza::showProgress(UpdateStep step, int done, int total)
     } else if (step == UpdateStep::Indices && done == 0) {
         Panel3->setText(QStringLiteral("Gravando os Dados..."));
     }
-    QApplication::processEvents();
 }
 
 // After an update that changed nothing, no bar may claim a table was replaced.
@@ -135,20 +137,14 @@ void TFAtualiza::resetProgress()
 
 void TFAtualiza::BitBtn3Click()
 {
-    if (m_running)
+    if (m_work->isRunning())
         return;
-    m_running = true;
-    BitBtn3->setEnabled(false);
-    BitBtn7->setEnabled(false);
     bool applied = false;
-    guarded([&] {
+    m_work->run([&] {
         UpdateProcedure procedure(
-            *Dados, *this, [this](const QString &path) { m_atualizador.importa(path, *this); }, m_ftpPort);
+            *Dados, *m_work, [this](const QString &path) { m_atualizador.importa(path, *this); }, m_ftpPort);
         applied = procedure.run();
     });
-    m_running = false;
-    BitBtn3->setEnabled(true);
-    BitBtn7->setEnabled(true);
     if (!applied) {
         resetProgress();
         return;
@@ -166,16 +162,8 @@ void TFAtualiza::BitBtn7Click()
 
 void TFAtualiza::reject()
 {
-    if (!m_running)
+    if (!m_work->isRunning())
         QDialog::reject();
-}
-
-void TFAtualiza::closeEvent(QCloseEvent *event)
-{
-    if (m_running)
-        event->ignore();
-    else
-        QDialog::closeEvent(event);
 }
 
 void TFAtualiza::AtualizaCidades()
@@ -226,10 +214,4 @@ void TFAtualiza::AtualizaTabelas()
 void TFAtualiza::AtualizaParametros()
 {
     m_atualizador.AtualizaParametros();
-}
-
-void TFAtualiza::status(const QString &text)
-{
-    Panel3->setText(text);
-    QApplication::processEvents();
 }

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 
+class LongWork;
 class QGridLayout;
 class QLabel;
 class QProgressBar;
@@ -14,8 +15,9 @@ class QPushButton;
 // The data update screen: "Atualização de Dados" fetches the head office's update file (from the FTP
 // server or from a file on the computer), stages it and runs the ten update routines, showing a
 // progress bar per table and the current step in the status line; it closes by itself once the
-// update is applied. While an update runs, both buttons are disabled and the window cannot be closed.
-class TFAtualiza : public QDialog, public UpdateRoutines, private UpdateUi
+// update is applied. While an update runs, both buttons are disabled, the window cannot be closed but
+// keeps painting, and "Cancelar" stops the download or the import with the data as they were.
+class TFAtualiza : public QDialog, public UpdateRoutines
 {
     Q_OBJECT
 public:
@@ -40,6 +42,7 @@ public:
     QLabel *Panel3 = nullptr; // status line
     QPushButton *BitBtn3 = nullptr; // "Atualização de Dados"
     QPushButton *BitBtn7 = nullptr; // "&Voltar"
+    QPushButton *Cancelar = nullptr; // shown while an update runs
 
     // The routines, in the order the update runs them.
     void AtualizaCidades() override;
@@ -56,9 +59,6 @@ public:
 public slots:
     void reject() override;
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-
 private:
     void buildScreen();
     void addBar(QGridLayout *layout, QLabel *&label, const char *labelName, const QString &caption, QProgressBar *&bar,
@@ -70,10 +70,7 @@ private:
     void BitBtn3Click();
     void BitBtn7Click();
 
-    // UpdateUi
-    void status(const QString &text) override;
-
     Atualizador m_atualizador;
     int m_ftpPort;
-    bool m_running = false;
+    LongWork *m_work = nullptr;
 };

@@ -4,19 +4,15 @@
 #include "data/Filter.h"
 #include "data/SqlNames.h"
 #include "platform/AppError.h"
-#include "platform/Console.h"
 #include "platform/Dialogs.h"
+#include "platform/ExchangeFolder.h"
 #include "platform/FtpClient.h"
 #include "platform/Protecao.h"
 #include "platform/SalespersonCode.h"
+#include "update/UpdateFileCheck.h"
 
 #include <QFile>
 #include <QFileInfo>
-
-void UpdateUi::printLine(const QString &line)
-{
-    console::printLine(line);
-}
 
 UpdateSettings UpdateSettings::fromParametros(TDados &dados)
 {
@@ -35,11 +31,12 @@ QString UpdateSettings::fileName() const
     return QStringLiteral("Atualizacao") + salespersoncode::fileNamePart(vendedor) + QStringLiteral(".txt");
 }
 
-UpdateProcedure::UpdateProcedure(TDados &dados, UpdateUi &ui, Apply apply, int port)
+UpdateProcedure::UpdateProcedure(TDados &dados, WorkProgress &ui, Apply apply, int port)
     : m_dados(dados)
     , m_ui(ui)
     , m_apply(std::move(apply))
     , m_port(port)
+    , m_timeLimit(FtpClient::defaultTimeLimit)
 {
 }
 
@@ -56,6 +53,7 @@ bool UpdateProcedure::run()
         dialogs.message(QStringLiteral("Não Há Arquivo de Atualização!"));
         return false;
     }
+    checkUpdateFile(m_dados, path);
     if (!confirmReplacingUntransmittedClients())
         return false;
     m_apply(path);
@@ -94,22 +92,27 @@ QString UpdateProcedure::download()
     // Refused before anything is contacted or deleted when the code cannot stand in a file name.
     const QString fileName = settings.fileName();
     FtpClient ftp(settings.host, m_port, settings.user, settings.password);
+    ftp.setTimeLimit(m_timeLimit);
+    ftp.setWaiter([this] { return m_ui.keepGoing(); });
     m_ui.status(QStringLiteral("Conectando no Servidor"));
     QString cause;
     try {
         ftp.connect();
+    } catch (const Cancelled &) {
+        throw;
     } catch (const AppError &error) {
         cause = error.message();
         m_ui.printLine(cause);
     }
     m_ui.status(QStringLiteral("Conectado..."));
 
+    exchangefolder::prepare(settings.diretorio);
     const QString path = settings.diretorio + fileName;
-    if (QFileInfo::exists(path) && !QFile::remove(path))
-        throw AppError(QStringLiteral("Não foi possível apagar o arquivo '%1'").arg(path));
     if (!settings.diretorioFtp.isEmpty()) {
         try {
             ftp.changeDir(settings.diretorioFtp);
+        } catch (const Cancelled &) {
+            throw;
         } catch (const AppError &error) {
             throw AppError(cause.isEmpty() ? error.message() : errorReportText(error.message()) + u'\r' + cause);
         }
@@ -118,6 +121,8 @@ QString UpdateProcedure::download()
     m_ui.status(QStringLiteral("Baixando Arquivo"));
     try {
         ftp.download(fileName, path);
+    } catch (const Cancelled &) {
+        throw;
     } catch (const AppError &error) {
         m_ui.status(QStringLiteral("Erro de Conexão"));
         ftp.disconnect();

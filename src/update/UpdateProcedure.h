@@ -1,20 +1,12 @@
 #pragma once
 
+#include "platform/WorkProgress.h"
+
 #include <QString>
 
 #include <functional>
 
 class TDados;
-
-// What the update procedure shows besides its dialogs, which go through Dialogs::instance().
-class UpdateUi
-{
-public:
-    virtual ~UpdateUi() = default;
-
-    virtual void status(const QString &text) = 0; // the status line; the screen repaints it
-    virtual void printLine(const QString &line); // one line on standard output
-};
 
 // The settings the procedure reads from the settings record, with the FTP password in the clear.
 struct UpdateSettings {
@@ -36,13 +28,18 @@ struct UpdateSettings {
 // Obtains the update file and hands it to `apply` (the staging and the ten routines): the salesperson
 // chooses between downloading it from the head office's FTP server and picking a file on the
 // computer. Errors the procedure does not handle itself (a refused server folder, a bad value in the
-// file) propagate as AppError for the general error report.
+// file, a file that is no update) propagate as AppError for the general error report. The download
+// reports to `ui` while it waits, so the screen paints and can cancel it (Cancelled); each FTP call
+// ends after `timeLimit` seconds without progress. The previous local file stays until the new one
+// arrived whole.
 class UpdateProcedure
 {
 public:
     using Apply = std::function<void(const QString &path)>;
 
-    UpdateProcedure(TDados &dados, UpdateUi &ui, Apply apply, int port = 21);
+    UpdateProcedure(TDados &dados, WorkProgress &ui, Apply apply, int port = 21);
+
+    void setTimeLimit(int seconds) { m_timeLimit = seconds; }
 
     // True when a file was applied, after which the screen closes; false when the procedure ended
     // without changing anything (cancelled, no file, failed download).
@@ -53,7 +50,8 @@ private:
     bool confirmReplacingUntransmittedClients();
 
     TDados &m_dados;
-    UpdateUi &m_ui;
+    WorkProgress &m_ui;
     Apply m_apply;
     int m_port;
+    int m_timeLimit;
 };

@@ -148,6 +148,43 @@ TEST_F(ParametrosRecordTest, FtpPasswordTooLongToStoreWholeIsRefused)
     EXPECT_EQ(protecao::unprotectSecret(parametro("SENHA")), longest);
 }
 
+// An installation password too long to store leaves the field empty and says so once; the record
+// written on closing keeps the screen from opening with it again.
+TEST_F(ParametrosRecordTest, AnInstallationPasswordTooLongToStoreIsRefusedOnce)
+{
+    writeSettings("[database]\npath=tarumo.db\n[ftp]\nserver=ftp.matriz.com.br\nuser=vendas\npassword="
+        + QByteArray(200, 'x') + "\n");
+    ParametrosRecord record;
+    record.open(installation());
+    EXPECT_TRUE(record.aviso().startsWith(u"A senha do FTP do arquivo de instalação (tarumo.ini) é longa demais"_qs))
+        << record.aviso().toStdString();
+    EXPECT_EQ(parametro("USUARIO"), u"vendas"_qs);
+    record.write();
+    EXPECT_EQ(parametro("SENHA"), QString());
+    record.open(installation());
+    EXPECT_TRUE(record.aviso().isEmpty());
+}
+
+TEST_F(ParametrosRecordTest, ASalespersonCodeThatCannotNameAFileIsRefused)
+{
+    ParametrosRecord record;
+    record.open(installation());
+    for (const QString &code : { u"a/b"_qs, u"../x"_qs, u"1:2"_qs }) {
+        Dados->ParametrosVENDEDOR->setAsString(code);
+        try {
+            record.write();
+            ADD_FAILURE() << "stored " << code.toStdString();
+        } catch (const AppError &error) {
+            EXPECT_TRUE(error.message().startsWith(u"O código de vendedor '%1' não pode fazer parte"_qs.arg(code)))
+                << error.message().toStdString();
+        }
+        EXPECT_EQ(Dados->Parametros->state(), Table::State::Insert);
+    }
+    Dados->ParametrosVENDEDOR->setAsString(u"000012"_qs);
+    record.write();
+    EXPECT_EQ(parametro("VENDEDOR"), u"000012"_qs);
+}
+
 // A bound edit whose text the field refuses when the record is posted.
 class RefusingEditor : public PendingEditor
 {

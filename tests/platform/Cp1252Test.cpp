@@ -198,7 +198,7 @@ TEST(Cp1252, ReportsFilesThatCannotBeReadOrWritten)
 
     const QString unwritable = dir.filePath(QStringLiteral("sem-pasta/saida.txt"));
     const QString writeMessage = errorMessage([&] { cp1252::writeLines(unwritable, { QStringLiteral("x") }); });
-    EXPECT_TRUE(writeMessage.startsWith(QStringLiteral("Não foi possível gravar o arquivo '%1': ").arg(unwritable)))
+    EXPECT_TRUE(writeMessage.startsWith(QStringLiteral("A pasta do arquivo '%1' não existe (erro ").arg(unwritable)))
         << writeMessage.toStdString();
 }
 

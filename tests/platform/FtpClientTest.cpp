@@ -2,8 +2,10 @@
 #include "platform/AppError.h"
 #include "support/FileBytes.h"
 #include "support/FtpServer.h"
+#include "support/FullDisk.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -40,7 +42,7 @@ protected:
 
     QString local(const QString &name) const { return m_local.filePath(name); }
 
-    FtpServer server { user, password, u"elrw"_s };
+    FtpServer server { user, password, u"elrwfd"_s };
 
 private:
     QTemporaryDir m_local;
@@ -60,17 +62,30 @@ TEST_F(FtpUploadTest, StoresTheFileByteForByteInActiveBinaryMode)
     EXPECT_TRUE(commands.contains(u"TYPE I"_s)) << commands.join(u" | ").toStdString();
     EXPECT_TRUE(commands.filter(u"PASV"_s).isEmpty() && commands.filter(u"EPSV"_s).isEmpty());
     EXPECT_FALSE(commands.filter(QRegularExpression(u"^(PORT|EPRT) "_s)).isEmpty());
-    EXPECT_TRUE(commands.contains(u"STOR VENDAS000012_05032014_1407.txt"_s));
+    // Stored under a temporary name and renamed once the server confirmed the whole file.
+    const qsizetype stored = commands.indexOf(u"STOR enviando_VENDAS000012_05032014_1407.txt.tmp"_s);
+    EXPECT_GE(stored, 0);
+    EXPECT_EQ(commands.mid(stored + 1, 2),
+        (QStringList {
+            u"RNFR enviando_VENDAS000012_05032014_1407.txt.tmp"_s, u"RNTO VENDAS000012_05032014_1407.txt"_s }));
     EXPECT_TRUE(commands.filter(u"APPE"_s).isEmpty());
+    EXPECT_EQ(
+        QDir(server.root() + u"/vendas"_s).entryList(QDir::Files), QStringList { u"VENDAS000012_05032014_1407.txt"_s });
 }
 
-TEST_F(FtpUploadTest, ReplacesARemoteFileOfTheSameName)
+TEST_F(FtpUploadTest, NeverReplacesARemoteFileOfTheSameName)
 {
     writeFileBytes(server.root() + u"/VENDAS.txt"_s, QByteArray(5000, 'x'));
     FtpClient ftp(u"127.0.0.1"_s, server.port(), user, password);
     ftp.connect();
-    ftp.upload(local(u"VENDAS.txt"_s), u"VENDAS.txt"_s);
-    EXPECT_EQ(fileBytes(server.root() + u"/VENDAS.txt"_s), awkwardBytes());
+    try {
+        ftp.upload(local(u"VENDAS.txt"_s), u"VENDAS.txt"_s);
+        FAIL() << "the file was replaced";
+    } catch (const AppError &error) {
+        EXPECT_EQ(error.message(), u"O servidor FTP já tem um arquivo 'VENDAS.txt': ele não foi substituído"_s);
+    }
+    EXPECT_EQ(fileBytes(server.root() + u"/VENDAS.txt"_s), QByteArray(5000, 'x'));
+    EXPECT_TRUE(server.commands().filter(u"STOR"_s).isEmpty());
 }
 
 TEST(FtpUploadRefusal, AReadOnlyServerRefusesTheFile)
@@ -85,7 +100,8 @@ TEST(FtpUploadRefusal, AReadOnlyServerRefusesTheFile)
         ftp.upload(dir.filePath(u"VENDAS.txt"_s), u"VENDAS.txt"_s);
         FAIL() << "the upload was accepted";
     } catch (const AppError &error) {
-        EXPECT_EQ(error.message(), u"O servidor FTP recusou o arquivo 'VENDAS.txt' (resposta 550 do servidor)"_s);
+        EXPECT_EQ(error.message(),
+            u"O servidor FTP recusou o arquivo 'VENDAS.txt' (erro 25 do cliente FTP, resposta 550 do servidor)"_s);
     }
     EXPECT_FALSE(QFile::exists(readOnly.root() + u"/VENDAS.txt"_s));
 }
@@ -102,4 +118,129 @@ TEST_F(FtpUploadTest, NeedsAConnection)
 {
     FtpClient ftp(u"127.0.0.1"_s, server.port(), user, password);
     EXPECT_THROW(ftp.upload(local(u"VENDAS.txt"_s), u"VENDAS.txt"_s), AppError);
+}
+
+// A download onto a disk with room for part of the file fails naming the full disk and leaves no
+// cut file that could be taken for the update.
+TEST(FtpDownload, AFullDiskLeavesNoPartialFile)
+{
+    FtpServer server(user, password);
+    ASSERT_TRUE(server.isRunning());
+    QByteArray update;
+    for (int i = 0; i < 2000; ++i)
+        update += "ITE" + QByteArray(60, char('0' + i % 10)) + "\r\n";
+    writeFileBytes(server.root() + u"/Atualizacao.txt"_s, update);
+    FullDisk disk;
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.reason().toStdString();
+    disk.fill(16384);
+    const QString path = disk.filePath(u"Atualizacao.txt"_s);
+
+    FtpClient ftp(u"127.0.0.1"_s, server.port(), user, password);
+    ftp.connect();
+    try {
+        ftp.download(u"Atualizacao.txt"_s, path);
+        FAIL() << "the download was reported whole";
+    } catch (const AppError &error) {
+        EXPECT_TRUE(error.message().startsWith(u"Não há espaço em disco para gravar o arquivo '%1'"_s.arg(path)))
+            << error.message().toStdString();
+    }
+    EXPECT_TRUE(disk.entries().isEmpty()) << disk.entries().join(u' ').toStdString();
+}
+
+namespace
+{
+
+// What a call against a misbehaving server ended with.
+struct Outcome {
+    QString message;
+    bool cancelled = false;
+};
+
+Outcome outcomeOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const Cancelled &error) {
+        return { error.message(), true };
+    } catch (const AppError &error) {
+        return { error.message(), false };
+    }
+    return { u"<sem erro>"_s, false };
+}
+
+QByteArray largeFile()
+{
+    return QByteArray(200000, 'P');
+}
+
+} // namespace
+
+// A server that greets and then never answers holds the login only for the time limit, and the
+// waiter runs all the while (the window paints); no reply arrives, so it says so in Portuguese.
+TEST(FtpMisbehavingServer, AServerSilentAfterItsGreetingEndsTheLoginAtTheTimeLimit)
+{
+    FtpServer server(user, password, u"elr"_s, u"stall"_s);
+    ASSERT_TRUE(server.isRunning());
+    FtpClient ftp(u"127.0.0.1"_s, server.port(), user, password);
+    ftp.setTimeLimit(1);
+    int waits = 0;
+    ftp.setWaiter([&] { return ++waits > 0; });
+    const Outcome outcome = outcomeOf([&] { ftp.connect(); });
+    EXPECT_TRUE(
+        outcome.message.startsWith(u"O servidor FTP '127.0.0.1' parou de responder (nada chegou em 1 segundos)"_s))
+        << outcome.message.toStdString();
+    EXPECT_FALSE(ftp.isConnected());
+    EXPECT_GT(waits, 10);
+}
+
+TEST(FtpMisbehavingServer, ACancelEndsTheCallAtOnce)
+{
+    FtpServer server(user, password, u"elr"_s, u"stall"_s);
+    ASSERT_TRUE(server.isRunning());
+    FtpClient ftp(u"127.0.0.1"_s, server.port(), user, password);
+    ftp.setTimeLimit(60);
+    int waits = 0;
+    ftp.setWaiter([&] { return ++waits < 5; });
+    const Outcome outcome = outcomeOf([&] { ftp.connect(); });
+    EXPECT_TRUE(outcome.cancelled) << outcome.message.toStdString();
+    EXPECT_FALSE(ftp.isConnected());
+    EXPECT_LT(waits, 100); // about 2 s at most, far from the time limit
+}
+
+// A data connection cut mid-file: the final name never appears and the partial file is removed.
+TEST(FtpMisbehavingServer, ACutUploadLeavesNothingUnderTheFinalName)
+{
+    FtpServer server(user, password, u"elrwfd"_s, u"cut-upload"_s);
+    ASSERT_TRUE(server.isRunning());
+    QTemporaryDir dir;
+    writeFileBytes(dir.filePath(u"VENDAS.txt"_s), largeFile());
+    FtpClient ftp(u"127.0.0.1"_s, server.port(), user, password);
+    ftp.setTimeLimit(5);
+    ftp.connect();
+    const Outcome outcome = outcomeOf([&] { ftp.upload(dir.filePath(u"VENDAS.txt"_s), u"VENDAS.txt"_s); });
+    EXPECT_TRUE(outcome.message.startsWith(u"A conexão com o servidor FTP '127.0.0.1' caiu durante a transferência de "
+                                           u"'VENDAS.txt'"_s))
+        << outcome.message.toStdString();
+    EXPECT_FALSE(outcome.message.contains(u"resposta 1"_s)) << outcome.message.toStdString();
+    EXPECT_TRUE(QDir(server.root()).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        << QDir(server.root()).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
+}
+
+// The file is confirmed and renamed; the goodbye that is never answered holds only a few seconds.
+TEST(FtpMisbehavingServer, AnUnansweredGoodbyeDoesNotHoldTheCaller)
+{
+    FtpServer server(user, password, u"elrwfd"_s, u"silent-quit"_s);
+    ASSERT_TRUE(server.isRunning());
+    QTemporaryDir dir;
+    writeFileBytes(dir.filePath(u"VENDAS.txt"_s), largeFile());
+    FtpClient ftp(u"127.0.0.1"_s, server.port(), user, password);
+    ftp.connect();
+    ftp.upload(dir.filePath(u"VENDAS.txt"_s), u"VENDAS.txt"_s);
+    EXPECT_EQ(fileBytes(server.root() + u"/VENDAS.txt"_s), largeFile());
+    QElapsedTimer clock;
+    clock.start();
+    ftp.disconnect();
+    EXPECT_LT(clock.elapsed(), 20000); // a guard against the 120 s the goodbye used to take
+    EXPECT_TRUE(server.commands().contains(u"QUIT"_s));
 }

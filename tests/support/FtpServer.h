@@ -8,18 +8,21 @@
 
 // A real FTP server (pyftpdlib, see ftp_server.py) on 127.0.0.1 and a free port, serving a temporary
 // root folder to one user with pyftpdlib's permission letters (read-only "elr" by default; "elrw" lets
-// the user store files); stopped when the object goes. Debian's own interpreter is used because
-// the python3 first on PATH does not see Debian's Python packages.
+// the user store files, "elrwfd" also rename and delete them), behaving as `behaviour` says (see
+// ftp_server.py: "normal", "stall", "cut-upload", "silent-quit"); stopped when the object goes. Debian's own
+// interpreter is used because the python3 first on PATH does not see Debian's Python packages.
 class FtpServer
 {
 public:
-    FtpServer(const QString &user, const QString &password, const QString &permissions = QStringLiteral("elr"))
+    FtpServer(const QString &user, const QString &password, const QString &permissions = QStringLiteral("elr"),
+        const QString &behaviour = QStringLiteral("normal"))
     {
         const QString script
             = qEnvironmentVariable("TARUMO_TEST_SOURCE_DIR") + QStringLiteral("/tests/support/ftp_server.py");
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QStringLiteral("/usr/bin/python3"),
-            { script, root(), user, password, m_logDir.filePath(QStringLiteral("commands.log")), permissions });
+            { script, root(), user, password, m_logDir.filePath(QStringLiteral("commands.log")), permissions,
+                behaviour });
         if (!m_process.waitForStarted(10000))
             return;
         while (m_port == 0 && m_process.state() == QProcess::Running && m_process.waitForReadyRead(10000)) {

@@ -5,6 +5,7 @@
 #include "transmission/TelaTransmitir.h"
 #include "transmission/VendasExport.h"
 
+#include <QElapsedTimer>
 #include <QFontInfo>
 #include <QLabel>
 #include <QListWidget>
@@ -41,6 +42,9 @@ protected:
     {
         m_screen = std::make_unique<TFTransmitir>(nullptr, port ? port : server.port());
         m_screen->setNoticeDelay(30);
+        // Each attempt a minute later than the one before, as a salesperson retrying would be: a name
+        // of the exchange folder is never used twice, and these tests are not about waiting for it.
+        m_screen->setClock([attempt = 0]() mutable { return QDateTime::currentDateTime().addSecs(60 * attempt++); });
         m_screen->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(m_screen.get()));
         return *m_screen;
@@ -69,11 +73,10 @@ protected:
     // Three untransmitted orders, listed as 000001, 000002, 000003, and one already sent.
     void addThreeOrders()
     {
-        addOrder(u"000001"_s, { { "NOME_CLIENTE", u"ANA"_s }, { "TOTAL", u"10"_s } });
-        addOrder(u"000002"_s, { { "NOME_CLIENTE", u"BRUNO"_s }, { "TOTAL", u"20"_s } });
-        addOrder(u"000003"_s, { { "NOME_CLIENTE", u"CARLA"_s }, { "TOTAL", u"30"_s } });
+        addCompleteOrder(u"000001"_s, { { "NOME_CLIENTE", u"ANA"_s }, { "TOTAL", u"10"_s } });
+        addCompleteOrder(u"000002"_s, { { "NOME_CLIENTE", u"BRUNO"_s }, { "TOTAL", u"20"_s } });
+        addCompleteOrder(u"000003"_s, { { "NOME_CLIENTE", u"CARLA"_s }, { "TOTAL", u"30"_s } });
         addOrder(u"000009"_s, { { "TRANSMITIDO", u"S"_s } });
-        addItem(u"000002"_s, { { "SEQ", u"1"_s }, { "COD_PRODUTO", u"000077"_s }, { "QUANTIDADE", u"2"_s } });
     }
 
     QStringList serverFiles(const QString &folder = QString()) const
@@ -100,7 +103,7 @@ protected:
         EXPECT_FALSE(d().Pedidos->filtered());
     }
 
-    FtpServer server { ftpUser, ftpPassword, u"elrw"_s };
+    FtpServer server { ftpUser, ftpPassword, u"elrwfd"_s };
     ScriptedDialogs dialogs;
 
 private:
@@ -172,7 +175,7 @@ TEST_F(TelaTransmitirTest, ConfirmaUploadsTheFileMarksTheOrdersAndCloses)
     EXPECT_TRUE(sent.contains("CLI000500"));
     const QStringList commands = server.commands();
     EXPECT_TRUE(commands.filter(u"CWD"_s).isEmpty());
-    EXPECT_TRUE(commands.contains(u"STOR "_s + local.first()));
+    EXPECT_TRUE(commands.contains(u"RNTO "_s + local.first()));
     EXPECT_FALSE(enabledWhileRunning.isEmpty());
     EXPECT_FALSE(enabledWhileRunning.contains(true));
     EXPECT_TRUE(dialogs.calls().isEmpty());
@@ -312,4 +315,46 @@ TEST_F(TelaTransmitirTest, WithoutOrdersItSaysSoAndCloses)
     EXPECT_FALSE(screen().isVisible());
     EXPECT_TRUE(exportFiles().isEmpty());
     EXPECT_TRUE(server.commands().isEmpty());
+}
+
+// A server that greets and then says nothing: the window keeps painting and refuses to close,
+// "Cancelar" ends the wait at once and leaves every order as it was.
+TEST_F(TelaTransmitirTest, CancelarDuringTheConnectionLeavesEverythingAsBefore)
+{
+    FtpServer stalling(ftpUser, ftpPassword, u"elrwfd"_s, u"stall"_s);
+    ASSERT_TRUE(stalling.isRunning());
+    addThreeOrders();
+    open(stalling.port());
+    screen().setTimeLimit(60);
+    bool seenBusy = false;
+    QTimer::singleShot(400, &screen(), [&] {
+        seenBusy = screen().Cancelar->isVisible() && !screen().BitBtn2->isEnabled()
+            && screen().Status->text() == u"Conectando ao Servidor"_s;
+        screen().close();
+        seenBusy = seenBusy && screen().isVisible();
+        QTest::mouseClick(screen().Cancelar, Qt::LeftButton);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(confirm().isEmpty());
+    EXPECT_LT(clock.elapsed(), 30000); // ended by the cancel, not by the time limit
+    EXPECT_TRUE(seenBusy);
+    EXPECT_FALSE(screen().Cancelar->isVisible());
+    expectNothingSent(u"Operação cancelada; nada foi alterado"_s);
+    EXPECT_TRUE(dialogs.calls().isEmpty());
+}
+
+// A server that stops answering ends the attempt at the time limit with the reason in Portuguese.
+TEST_F(TelaTransmitirTest, AServerThatStopsAnsweringIsReportedAtTheTimeLimit)
+{
+    FtpServer stalling(ftpUser, ftpPassword, u"elrwfd"_s, u"stall"_s);
+    ASSERT_TRUE(stalling.isRunning());
+    addThreeOrders();
+    open(stalling.port());
+    screen().setTimeLimit(1);
+    const QString printed = confirm();
+    EXPECT_TRUE(screen().Motivo->text().startsWith(u"O servidor FTP '127.0.0.1' parou de responder"_s))
+        << screen().Motivo->text().toStdString();
+    EXPECT_EQ(printed, screen().Motivo->text() + u'\n');
+    expectNothingSent(u"Conectando ao Servidor"_s);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/AppError.h"
 #include "support/FtpServer.h"
+#include "support/ScriptedDialogs.h"
 #include "transmission/Transmissao.h"
 
 #include <functional>
@@ -28,6 +29,12 @@ public:
     void failure(const QString &reason) override { failures << reason; }
     void holdNotice() override { ++notices; }
     void printLine(const QString &line) override { printed << line; }
+    bool pause(int) override
+    {
+        ++pauses;
+        return true;
+    }
+    int pauses = 0;
 };
 
 } // namespace
@@ -40,16 +47,20 @@ protected:
         TransmissionFixture::SetUp();
         ASSERT_TRUE(server.isRunning());
         for (const QString &code : { u"000001"_s, u"000002"_s, u"000003"_s })
-            addOrder(code);
+            addCompleteOrder(code);
     }
 
-    bool run()
+    bool run(const FtpServer &to, std::function<QDateTime()> clock = {})
     {
-        Transmissao transmissao(d(), ui, server.port());
+        Transmissao transmissao(d(), ui, to.port());
+        transmissao.setTimeLimit(2);
+        if (clock)
+            transmissao.setClock(std::move(clock));
         return transmissao.transmitir(transmissao.listar());
     }
+    bool run() { return run(server); }
 
-    FtpServer server { ftpUser, ftpPassword, u"elrw"_s };
+    FtpServer server { ftpUser, ftpPassword, u"elrwfd"_s };
     RecordingUi ui;
 };
 
@@ -68,7 +79,7 @@ TEST_F(TransmissaoTest, MarksExactlyTheOrdersOfTheFile)
 {
     ui.onStatus = [this](const QString &text) {
         if (text == u"Transmitindo Arquivo"_s)
-            addOrder(u"000004"_s);
+            addCompleteOrder(u"000004"_s);
     };
     EXPECT_TRUE(run());
     EXPECT_EQ(storedOrders("TRANSMITIDO"), (QStringList { u"S"_s, u"S"_s, u"S"_s, u"N"_s }));
@@ -93,4 +104,121 @@ TEST_F(TransmissaoTest, TheSequenceIsStoredWholeOrNotAtAll)
     EXPECT_EQ(storedOrders("ORDEM"), QStringList(3, u"NULL"_s));
     EXPECT_TRUE(exportFiles().isEmpty());
     EXPECT_TRUE(server.commands().isEmpty());
+}
+
+namespace
+{
+
+const QDateTime minute1407(QDate(2014, 3, 5), QTime(14, 7, 10));
+
+} // namespace
+
+// The second transmission of a minute waits for the next one: the first file stays as it was, on
+// the server and locally, and each file holds its own orders.
+TEST_F(TransmissaoTest, TwoTransmissionsInOneMinuteNeverShareAName)
+{
+    QList<QDateTime> clock { minute1407, minute1407.addSecs(20), minute1407.addSecs(50) };
+    const auto next = [&] { return clock.size() > 1 ? clock.takeFirst() : clock.first(); };
+    EXPECT_TRUE(run(server, next));
+    addCompleteOrder(u"000004"_s);
+    EXPECT_TRUE(run(server, next));
+    EXPECT_EQ(ui.pauses, 1);
+    EXPECT_TRUE(ui.statuses.contains(u"Aguardando o Próximo Minuto (já há um arquivo deste minuto)"_s));
+    const QStringList files { u"VENDAS000012_05032014_1407.txt"_s, u"VENDAS000012_05032014_1408.txt"_s };
+    EXPECT_EQ(exportFiles(), files);
+    EXPECT_EQ(QDir(server.root()).entryList(QDir::Files), files);
+    EXPECT_EQ(fileBytes(server.root() + u"/"_s + files[0]).count("PED"), 3);
+    EXPECT_EQ(fileBytes(server.root() + u"/"_s + files[1]).count("PED"), 1);
+    EXPECT_EQ(storedOrders("TRANSMITIDO"), QStringList(4, u"S"_s));
+}
+
+// Whatever way the server fails, no order is marked, nothing stands under the final name, and the
+// failure is told in Portuguese; a server that confirmed the file is enough, though, even when it
+// never answers the goodbye.
+TEST_F(TransmissaoTest, MarksOnlyWhatTheServerHoldsWholeUnderItsFinalName)
+{
+    struct Case {
+        const char *behaviour;
+        bool sent;
+        QString failure;
+    };
+    for (const Case &c : { Case { "stall", false, u"O servidor FTP '127.0.0.1' parou de responder"_s },
+             Case { "cut-upload", false, u"A conexão com o servidor FTP '127.0.0.1' caiu durante a transferência"_s },
+             Case { "silent-quit", true, QString() } }) {
+        SCOPED_TRACE(c.behaviour);
+        d().database().exec(u"UPDATE pedidos SET TRANSMITIDO = 'N'"_s);
+        for (const QString &file : exportFiles())
+            QFile::remove(exchangeFolder() + file);
+        for (int i = 0; i < 300; ++i)
+            addItem(u"000001"_s, { { "SEQ", QString::number(i + 2) }, { "COD_PRODUTO", u"000078"_s } });
+        ui = {};
+        FtpServer misbehaving(ftpUser, ftpPassword, u"elrwfd"_s, QString::fromLatin1(c.behaviour));
+        ASSERT_TRUE(misbehaving.isRunning());
+        EXPECT_EQ(run(misbehaving), c.sent);
+        EXPECT_EQ(storedOrders("TRANSMITIDO"), QStringList(3, c.sent ? u"S"_s : u"N"_s));
+        const QStringList onServer = QDir(misbehaving.root()).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_EQ(onServer, c.sent ? exportFiles() : QStringList()) << onServer.join(u' ').toStdString();
+        if (!c.sent) {
+            ASSERT_EQ(ui.failures.size(), 1);
+            EXPECT_TRUE(ui.failures.first().startsWith(c.failure)) << ui.failures.first().toStdString();
+        }
+    }
+}
+
+// Orders without a client or without items are named; by default they stay for a later file.
+TEST_F(TransmissaoTest, IncompleteOrdersAreNamedAndKeptUnsentByDefault)
+{
+    addOrder(u"000004"_s, { { "CLIENTE", u"000500"_s } });
+    addOrder(u"000005"_s);
+    ScriptedDialogs dialogs;
+    dialogs.answerQuestion(false);
+    EXPECT_TRUE(run());
+    ASSERT_EQ(dialogs.calls().size(), 1);
+    EXPECT_EQ(dialogs.calls().first().text,
+        u"Há pedidos incompletos:\r000004 - sem itens\r000005 - sem cliente e sem itens\r"
+        u"Transmitir esses pedidos assim mesmo? Com \"Não\" eles ficam para uma próxima transmissão."_s);
+    EXPECT_EQ(storedOrders("TRANSMITIDO"), (QStringList { u"S"_s, u"S"_s, u"S"_s, u"N"_s, u"N"_s }));
+}
+
+// The marked clients go in the client register's name order, accents and case aside.
+TEST_F(TransmissaoTest, ClientsGoInPortugueseNameOrder)
+{
+    addClient(u"000501"_s, { { "NOME", u"ZÉLIA MODAS"_s }, { "PRECO", u"+"_s } });
+    addClient(u"000502"_s, { { "NOME", u"ÁGUA LIMPA"_s }, { "PRECO", u"A"_s } });
+    addClient(u"000503"_s, { { "NOME", u"BAZAR"_s }, { "PRECO", u"+"_s } });
+    EXPECT_TRUE(run());
+    const QByteArray sent = fileBytes(server.root() + u"/"_s + exportFiles().first());
+    const qsizetype agua = sent.indexOf("CLI000502"), bazar = sent.indexOf("CLI000503"),
+                    zelia = sent.indexOf("CLI000501");
+    EXPECT_TRUE(agua >= 0 && agua < bazar && bazar < zelia) << sent.toStdString();
+}
+
+// The code stored in the settings is checked again where it becomes the export file's name.
+TEST_F(TransmissaoTest, ASalespersonCodeThatCannotNameAFileStopsBeforeAnythingIsWritten)
+{
+    for (const QString &code : { u"a/b"_s, u"../x"_s }) {
+        d().database().exec(u"UPDATE parametros SET vendedor = '%1'"_s.arg(code));
+        d().database().touch(u"parametros"_s);
+        EXPECT_THROW(run(), AppError);
+        EXPECT_TRUE(exportFiles().isEmpty());
+        EXPECT_TRUE(server.commands().isEmpty());
+        EXPECT_EQ(storedOrders("TRANSMITIDO"), QStringList(3, u"N"_s));
+    }
+}
+
+// An attempt that ended before its upload began never reached the server: the next "Confirma" of
+// the same screen takes the name again instead of waiting for the next minute.
+TEST_F(TransmissaoTest, AnAttemptThatNeverReachedTheServerLeavesItsNameFree)
+{
+    Transmissao transmissao(d(), ui, server.port());
+    transmissao.setClock([] { return minute1407; });
+    setParametro("SENHA", protecao::protectSecret(u"senha-errada"_s));
+    EXPECT_FALSE(transmissao.transmitir(transmissao.listar()));
+    setParametro("SENHA", protecao::protectSecret(ftpPassword));
+    EXPECT_TRUE(transmissao.transmitir(transmissao.listar()));
+    EXPECT_EQ(ui.pauses, 0);
+    const QStringList files { u"VENDAS000012_05032014_1407.txt"_s };
+    EXPECT_EQ(exportFiles(), files);
+    EXPECT_EQ(QDir(server.root()).entryList(QDir::Files), files);
+    EXPECT_EQ(storedOrders("TRANSMITIDO"), QStringList(3, u"S"_s));
 }

@@ -79,6 +79,16 @@ protected:
         d().Pedidos->post();
     }
 
+    // An order with a client and one item: nothing the transmission asks about.
+    void addCompleteOrder(const QString &code, Values values = {})
+    {
+        addOrder(code, values);
+        d().Pedidos->edit();
+        d().PedidosCLIENTE->setAsString(u"000500"_s);
+        d().Pedidos->post();
+        addItem(code, { { "SEQ", u"1"_s }, { "COD_PRODUTO", u"000077"_s }, { "QUANTIDADE", u"2"_s } });
+    }
+
     void addItem(const QString &order, Values values) { addTo(d().Itens, "PEDIDO", order, values); }
 
     void addClient(const QString &code, Values values) { addTo(d().Clientes, "CODIGO", code, values); }

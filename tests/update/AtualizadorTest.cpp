@@ -46,6 +46,27 @@ QString errorOf(const std::function<void()> &action)
     return QStringLiteral("<sem erro>");
 }
 
+// What an import reports, handed to the test's functions; `cancelled` answers keepGoing().
+class Listener : public WorkProgress
+{
+public:
+    std::function<void(const QString &)> onStatus;
+    std::function<void(UpdateStep, int, int)> onProgress;
+    bool cancelled = false;
+
+    void status(const QString &text) override
+    {
+        if (onStatus)
+            onStatus(text);
+    }
+    void progress(int part, int done, int total) override
+    {
+        if (onProgress)
+            onProgress(UpdateStep(part), done, total);
+    }
+    bool keepGoing() override { return !cancelled; }
+};
+
 } // namespace
 
 class AtualizadorTest : public UpdateFixture
@@ -349,12 +370,12 @@ TEST_F(AtualizadorTest, FailureBeforeTheCommitUndoesEverything)
     addClientWithHistory(u"000001"_qs, u"ARAXÁ"_qs, 1);
     const QStringList before = snapshot();
 
-    UpdateListener listener;
-    listener.progress = [](UpdateStep step, int done, int total) {
+    Listener listener;
+    listener.onProgress = [](UpdateStep step, int done, int total) {
         if (step == UpdateStep::Indices && done == total)
             throw AppError(u"disco cheio"_qs);
     };
-    Atualizador atualizador(d(), listener);
+    Atualizador atualizador(d(), &listener);
     EXPECT_EQ(errorOf([&] { atualizador.importa(sampleFile()); }), u"disco cheio.\rNenhum dado foi alterado."_qs);
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(d().Clientes->recordCount(), 1);
@@ -453,14 +474,30 @@ TEST_F(AtualizadorTest, DatabaseKeepsItsSettingsAfterAnImport)
 
 // The screen learns every step: each starts at 0 and grows to the number of its records. The steps of
 // the record types start as their routines run, before the file is read, and end once it is read.
+// A cancel from the screen during the load rolls everything back and stays a cancel.
+TEST_F(AtualizadorTest, ACancelDuringTheLoadUndoesEverything)
+{
+    addSettings();
+    addClientWithHistory(u"000001"_qs, u"ARAXÁ"_qs, 1);
+    const QStringList before = snapshot();
+    Listener listener;
+    listener.onProgress = [&](UpdateStep step, int done, int) {
+        if (step == UpdateStep::Indices && done == 0)
+            listener.cancelled = true;
+    };
+    Atualizador atualizador(d(), &listener);
+    EXPECT_THROW(atualizador.importa(sampleFile()), Cancelled);
+    EXPECT_EQ(snapshot(), before);
+}
+
 TEST_F(AtualizadorTest, ReportsStatusAndProgressOfEveryStep)
 {
     QStringList statuses;
     QList<UpdateStep> started;
     QMap<UpdateStep, QPair<int, int>> last;
-    UpdateListener listener;
-    listener.status = [&](const QString &text) { statuses << text; };
-    listener.progress = [&](UpdateStep step, int done, int total) {
+    Listener listener;
+    listener.onStatus = [&](const QString &text) { statuses << text; };
+    listener.onProgress = [&](UpdateStep step, int done, int total) {
         if (!last.contains(step)) {
             started << step;
             EXPECT_EQ(done, 0) << int(step);
@@ -468,7 +505,7 @@ TEST_F(AtualizadorTest, ReportsStatusAndProgressOfEveryStep)
         EXPECT_GE(done, last.value(step).first) << int(step);
         last[step] = { done, total };
     };
-    Atualizador atualizador(d(), listener);
+    Atualizador atualizador(d(), &listener);
     atualizador.importa(sampleFile());
 
     EXPECT_EQ(statuses, (QStringList { u"Abrindo Arquivo..."_qs, u"Lendo Arquivo..."_qs, QString() }));

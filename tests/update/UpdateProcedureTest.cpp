@@ -33,7 +33,7 @@ void writeBytes(const QString &path, const QByteArray &bytes)
 }
 
 // Records the status lines and the standard-output lines of the procedure.
-class RecordingUi : public UpdateUi
+class RecordingUi : public WorkProgress
 {
 public:
     QStringList statuses;
@@ -87,9 +87,7 @@ protected:
         m_dialogs.answerQuestion(download);
         if (replaceClients)
             m_dialogs.answerQuestion(*replaceClients);
-        UpdateListener listener;
-        listener.status = [this](const QString &text) { m_ui.status(text); };
-        Atualizador atualizador(d(), listener);
+        Atualizador atualizador(d(), &m_ui);
         UpdateProcedure procedure(
             d(), m_ui, [&](const QString &file) { atualizador.importa(file); }, m_port);
         try {
@@ -183,7 +181,8 @@ TEST_F(UpdateProcedureTest, RefusedLoginEndsInAConnectionError)
     EXPECT_EQ(m_dialogs.messages(),
         QStringList {
             u"Não foi possível baixar o arquivo de atualização.\r"_qs + errorReportText(m_ui.printed.first()) });
-    EXPECT_FALSE(QFile::exists(m_local + u"Atualizacao000123.txt"_qs));
+    EXPECT_EQ(
+        contents(m_local + u"Atualizacao000123.txt"_qs), QByteArray("arquivo antigo")); // kept until a new one is whole
     EXPECT_EQ(count(u"importa"_qs), 0);
 }
 
@@ -196,7 +195,8 @@ TEST_F(UpdateProcedureTest, RefusedLoginWithAServerFolderReportsTheFolderChange)
     ASSERT_EQ(m_ui.printed.size(), 1);
     EXPECT_EQ(m_error, u"Não há conexão com o servidor FTP.\r"_qs + m_ui.printed.first());
     EXPECT_EQ(m_ui.statuses, connecting);
-    EXPECT_FALSE(QFile::exists(m_local + u"Atualizacao000123.txt"_qs));
+    EXPECT_EQ(
+        contents(m_local + u"Atualizacao000123.txt"_qs), QByteArray("arquivo antigo")); // kept until a new one is whole
 }
 
 TEST_F(UpdateProcedureTest, MissingServerFolderGoesToTheErrorReport)
@@ -207,7 +207,8 @@ TEST_F(UpdateProcedureTest, MissingServerFolderGoesToTheErrorReport)
     EXPECT_TRUE(m_error.contains(u"nao/existe"_qs)) << qPrintable(m_error);
     EXPECT_EQ(m_ui.statuses, connecting);
     EXPECT_TRUE(m_ui.printed.isEmpty());
-    EXPECT_FALSE(QFile::exists(m_local + u"Atualizacao000123.txt"_qs));
+    EXPECT_EQ(
+        contents(m_local + u"Atualizacao000123.txt"_qs), QByteArray("arquivo antigo")); // kept until a new one is whole
 }
 
 TEST_F(UpdateProcedureTest, MissingRemoteFileEndsInAConnectionError)
@@ -316,4 +317,33 @@ TEST_F(UpdateProcedureTest, ShortSalespersonCodeCarriesNoBlanksIntoTheFileName)
     UpdateSettings settings;
     for (const QString &code : { u"123"_qs, u"123   "_qs })
         EXPECT_EQ((settings.vendedor = code, settings.fileName()), u"Atualizacao123.txt"_qs);
+}
+
+// A file that is not an update of the head office is refused before anything changes: the sales
+// export of the same folder, or a file that would empty tables it carries nothing for.
+TEST_F(UpdateProcedureTest, AFileThatIsNoUpdateIsRefusedWithTheDataUnchanged)
+{
+    m_dialogs.answerOpenFile(sampleFile());
+    ASSERT_EQ(run(false), true);
+    const QByteArray sample = contents(sampleFile());
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        QString reason;
+    } cases[] = {
+        { "the sales export", "PED000001 05/03/2014 000500\r\nITE000001     1000077\r\nCLI000500NOVO CLIENTE\r\n",
+            u"é um arquivo de vendas (tem pedidos), não um arquivo de atualização: nada foi alterado"_qs },
+        { "an update without products", QByteArray(sample).replace("\r\nPRO", "\r\nXXX"),
+            u"não traz produtos; a atualização apagaria esses dados"_qs },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = m_local + u"VENDAS000123_05032014_1407.txt"_qs;
+        writeBytes(path, c.bytes);
+        m_dialogs.answerOpenFile(path);
+        EXPECT_EQ(run(false), std::nullopt);
+        EXPECT_TRUE(m_error.contains(c.reason)) << qPrintable(m_error);
+        EXPECT_EQ(count(u"clientes"_qs), 5);
+        EXPECT_EQ(count(u"produtos"_qs), 13);
+    }
 }

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// The local folder of the exchange files (the sales export, the downloaded update).
+namespace exchangefolder
+{
+
+// The folder a fresh parameters record starts with, written with its separator at the end:
+// "Tarumo" in the user's home folder ("c:\Tarumo\" on Windows).
+QString defaultFolder();
+
+// Creates `folder`, readable by its owner only, when it is the default folder and does not exist
+// yet: the first transmission or download of a fresh installation must not fail for want of it.
+// Another missing folder is a mistyped setting or a drive not mounted, which the write then reports.
+// Throws AppError when the folder cannot be created.
+void prepare(const QString &folder);
+
+} // namespace exchangefolder
