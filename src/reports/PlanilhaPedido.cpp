@@ -1,8 +1,8 @@
 #include "reports/PlanilhaPedido.h"
 
 #include "platform/AppError.h"
+#include "platform/CheckedFile.h"
 #include "platform/Regional.h"
-#include "reports/GravacaoArquivo.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,8 +12,6 @@
 #include <xlsxwriter.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -135,7 +133,7 @@ void preenche(Planilha &p, const DadosRelatorio &d)
 
 [[noreturn]] void falha(const QString &path, const QString &detail)
 {
-    throw AppError(falhaGravacaoTexto(path, false, detail));
+    throw AppError(u"Não foi possível gravar o arquivo '%1' (%2)"_s.arg(path, detail));
 }
 
 // The library does not say why it could not write; less room left than a small workbook takes
@@ -155,8 +153,8 @@ PlanilhaPedido::PlanilhaPedido(const DadosRelatorio &dados)
 
 void PlanilhaPedido::write(const QString &path) const
 {
-    // The workbook is written beside its destination and renamed over it, so a failure never leaves
-    // half a spreadsheet under the chosen name.
+    // The library writes only to a named file: the workbook is written beside its destination under
+    // a scratch name, then read back and written whole under the chosen name, checked to the last byte.
     QTemporaryFile temp(QFileInfo(path).absolutePath() + u"/.planilha-XXXXXX.xlsx"_s);
     if (!temp.open())
         falha(path, temp.errorString());
@@ -166,11 +164,15 @@ void PlanilhaPedido::write(const QString &path) const
         if (!planilha.ok())
             falha(path, u"a planilha não pôde ser criada"_s);
         preenche(planilha, m_dados);
-        if (const lxw_error erro = planilha.close(); erro != LXW_NO_ERROR)
-            throw AppError(falhaGravacaoTexto(path, semEspaco(path), QString::fromUtf8(lxw_strerror(erro))));
+        if (const lxw_error erro = planilha.close(); erro != LXW_NO_ERROR) {
+            if (semEspaco(path))
+                throw AppError(CheckedFile::writeFailure(path, ENOSPC));
+            falha(path, QString::fromUtf8(lxw_strerror(erro)));
+        }
     }
-    confirmaGravacao(temp.fileName(), path);
-    if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
-        falha(path, QString::fromLocal8Bit(std::strerror(errno)));
-    temp.setAutoRemove(false);
+    if (!temp.open())
+        falha(path, temp.errorString());
+    const QByteArray planilha = temp.readAll();
+    temp.remove(); // its room is needed for the final file
+    CheckedFile::writeAll(path, planilha);
 }

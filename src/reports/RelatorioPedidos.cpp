@@ -1,14 +1,14 @@
 #include "reports/RelatorioPedidos.h"
 
 #include "platform/AppError.h"
+#include "platform/CheckedFile.h"
 #include "platform/Regional.h"
-#include "reports/GravacaoArquivo.h"
 
+#include <QBuffer>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -225,17 +225,15 @@ void RelatorioPedidos::fechamento(QPainter &painter) const
 
 void RelatorioPedidos::writePdf(const QString &path) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw AppError(falhaGravacaoTexto(path, false, file.errorString()));
+    // An order's PDF is small: it is drawn in memory and then written whole, checked to the last byte.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&pdf);
         writer.setResolution(300);
         writer.setTitle(u"Pedido "_s + m_dados.pedido);
         writer.setCreator(u"Tarumo"_s);
         render(writer);
     }
-    confirmaGravacao(file, path);
-    if (!file.commit())
-        throw AppError(falhaGravacaoTexto(path, file.error() == QFileDevice::ResourceError, file.errorString()));
+    CheckedFile::writeAll(path, pdf.data());
 }

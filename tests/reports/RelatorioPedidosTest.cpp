@@ -3,7 +3,7 @@
 #include "ReportsFixture.h"
 #include "platform/AppError.h"
 #include "reports/PlanilhaPedido.h"
-#include "support/SmallDisk.h"
+#include "support/FullDisk.h"
 
 #include <QDir>
 #include <QImage>
@@ -166,9 +166,9 @@ TEST_F(RelatorioPedidosTest, WideAmountsAreNeverCut)
 // chosen holds no cut file.
 TEST_F(RelatorioPedidosTest, FullDiskIsReportedByBothWriters)
 {
-    SmallDisk disk;
-    if (!disk.mounted())
-        GTEST_SKIP() << "a small filesystem cannot be mounted here (needs root)";
+    FullDisk disk(FullDisk::Writable, "size=256k");
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.reason().toStdString();
     smallOrder();
     addItems(30);
     const DadosRelatorio dados = DadosRelatorio::lePedidoAtual(d(), preparado);
@@ -185,14 +185,12 @@ TEST_F(RelatorioPedidosTest, FullDiskIsReportedByBothWriters)
                 write(path);
                 ADD_FAILURE() << "written on a full disk";
             } catch (const AppError &e) {
-                EXPECT_TRUE(e.message().startsWith(
-                    u"Não há espaço em disco para gravar o arquivo \"%1\". Libere espaço e tente de novo ("_s.arg(
-                        path)))
+                EXPECT_TRUE(e.message().startsWith(u"Não há espaço em disco para gravar o arquivo '%1' ("_s.arg(path)))
                     << e.message().toStdString();
             }
             EXPECT_FALSE(QFile::exists(path));
-            EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), QStringList { u"enchimento"_s });
-            QFile::remove(disk.filePath(u"enchimento"_s));
+            EXPECT_EQ(disk.entries(), QStringList {});
+            QFile::remove(disk.filePath(u".enchimento"_s));
         }
         write(disk.filePath(u"pedido"_s)); // with room, the same file is written
         EXPECT_TRUE(QFile::remove(disk.filePath(u"pedido"_s)));
