@@ -213,7 +213,6 @@ Database::Database(const QString &path)
 
 void Database::configure()
 {
-    namecollation::registerOn(m_db);
     // Large pages halve the work of bulk loads and their commits; SQLite applies this to a new file only.
     exec(QStringLiteral("PRAGMA page_size=32768"));
     // A write-ahead log keeps each posted record one commit while a crash leaves the file consistent;
@@ -225,6 +224,7 @@ void Database::configure()
     exec(QStringLiteral("PRAGMA cache_size=-32768"));
     // The busy timeout covers a second program briefly holding the file.
     sqlite3_busy_timeout(m_db, 5000);
+    dropIndexesOfOwnCollation();
 }
 
 Database::~Database()
@@ -257,10 +257,13 @@ void Database::ensureIndex(const QString &storedName, const QStringList &fields,
     if (fields.isEmpty())
         return;
     QStringList columns;
-    for (const QString &field : fields)
-        columns << quotedName(field)
-                + (names.contains(field) ? QStringLiteral(" COLLATE ") + QLatin1String(namecollation::name)
-                                         : QString());
+    for (const QString &field : fields) {
+        if (names.contains(field)) {
+            ensureNameKey(storedName, field);
+            columns << quotedName(namecollation::keyColumn(field));
+        }
+        columns << quotedName(field);
+    }
     const QString index = QStringLiteral("ix_%1_%2").arg(storedName, fields.join(QLatin1Char('_')).toLower());
     if (names.isEmpty()) {
         exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
@@ -271,7 +274,33 @@ void Database::ensureIndex(const QString &storedName, const QStringList &fields,
     // exact order; it would only slow every write down.
     exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(quotedName(index)));
     exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-             .arg(quotedName(index + QStringLiteral("_ptbr")), quotedName(storedName), columns.join(QLatin1Char(','))));
+             .arg(quotedName(index + QStringLiteral("_nome")), quotedName(storedName), columns.join(QLatin1Char(','))));
+}
+
+void Database::ensureNameKey(const QString &storedName, const QString &field)
+{
+    Statement present(m_db, QStringLiteral("SELECT 1 FROM pragma_table_xinfo(?) WHERE lower(name)=lower(?)"));
+    present.bind(1, storedName);
+    present.bind(2, namecollation::keyColumn(field));
+    if (present.step())
+        return;
+    for (const QString &column : namecollation::keyColumnDefinitions(field))
+        exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quotedName(storedName), column));
+}
+
+// Earlier versions ordered names with a collation of their own, which no other SQLite client knows:
+// such an index kept the sqlite3 shell from even counting the records. The indexes of names are made
+// again with the key of built-in functions when their tables are opened.
+void Database::dropIndexesOfOwnCollation()
+{
+    Statement old(
+        m_db, QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND sql LIKE '%COLLATE PTBR%'"));
+    QStringList names;
+    while (old.step())
+        names << old.column(0).toString();
+    old.reset();
+    for (const QString &name : names)
+        exec(QStringLiteral("DROP INDEX %1").arg(quotedName(name)));
 }
 
 bool Database::tableExists(const QString &storedName) const

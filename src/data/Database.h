@@ -75,7 +75,8 @@ public:
     std::unique_ptr<Statement> prepare(const QString &sql) const;
 
     // Creates the index of `fields` on a stored table unless it is there already; the fields in
-    // `names` are indexed in the order of names (NameCollation.h).
+    // `names` are indexed in the order of names, by their key columns (NameCollation.h), which are
+    // added to the table when missing.
     void ensureIndex(const QString &storedName, const QStringList &fields, const QStringList &names = {});
     bool tableExists(const QString &storedName) const;
     QStringList columns(const QString &storedName) const; // lower-case names
@@ -101,6 +102,8 @@ private:
     friend class Transaction;
     friend class BulkLoad;
     void configure();
+    void ensureNameKey(const QString &storedName, const QString &field);
+    void dropIndexesOfOwnCollation();
     void beginTransaction();
     void commitTransaction();
     void rollbackTransaction() noexcept;

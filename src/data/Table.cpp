@@ -262,9 +262,12 @@ bool Table::ordersAsName(int fieldIndex) const
 QString Table::orderClause() const
 {
     QStringList terms;
-    for (int index : m_orderIndexes)
-        terms << quotedName(m_fields[index]->name())
-                + (ordersAsName(index) ? QStringLiteral(" COLLATE ") + QLatin1String(namecollation::name) : QString());
+    for (int index : m_orderIndexes) {
+        const QString &name = m_fields[index]->name();
+        if (ordersAsName(index))
+            terms << quotedName(namecollation::keyColumn(name));
+        terms << quotedName(name);
+    }
     terms << QStringLiteral("rowid");
     return terms.join(QLatin1Char(','));
 }
