@@ -219,8 +219,8 @@ void TDados::createSchema()
 // staging table keeps its lines as read: the update reads them back by position.
 void TDados::trimStoredTexts()
 {
-    Statement version(m_db->handle(), QStringLiteral("PRAGMA user_version"));
-    if (version.step() && version.columnInt64(0) >= storedDataVersion)
+    const auto version = m_db->prepare(QStringLiteral("PRAGMA user_version"));
+    if (version->step() && version->columnInt64(0) >= storedDataVersion)
         return;
     Transaction transaction(*m_db);
     for (const auto &[stored, fields] : storedTables()) {

@@ -249,7 +249,7 @@ void Database::exec(const QString &sql)
 
 std::unique_ptr<Statement> Database::prepare(const QString &sql) const
 {
-    return std::make_unique<Statement>(m_db, sql);
+    return std::unique_ptr<Statement>(new Statement(m_db, sql));
 }
 
 void Database::ensureIndex(const QString &storedName, const QStringList &fields, const QStringList &names)
@@ -353,6 +353,17 @@ void Database::removeWriteListener(WriteListener *listener)
     std::erase_if(m_listeners, [listener](const auto &entry) { return entry.second == listener; });
 }
 
+RowidRange Database::rowidRange(const QString &storedName) const
+{
+    // Two subqueries: each reads one end of the table, where min and max together would scan it.
+    Statement ends(m_db,
+        QStringLiteral("SELECT (SELECT min(rowid) FROM %1), (SELECT max(rowid) FROM %1)").arg(quotedName(storedName)));
+    ends.step();
+    if (ends.column(0).isNull())
+        return {};
+    return { ends.columnInt64(0), ends.columnInt64(1) };
+}
+
 qint64 Database::lastInsertRowid() const
 {
     return sqlite3_last_insert_rowid(m_db);
@@ -366,10 +377,10 @@ int Database::changes() const
 BulkLoad::BulkLoad(Database &db)
     : m_db(db)
 {
-    Statement secureDelete(m_db.m_db, QStringLiteral("PRAGMA secure_delete"));
-    secureDelete.step();
-    m_secureDelete = secureDelete.columnInt64(0);
-    secureDelete.reset();
+    const auto secureDelete = m_db.prepare(QStringLiteral("PRAGMA secure_delete"));
+    secureDelete->step();
+    m_secureDelete = secureDelete->columnInt64(0);
+    secureDelete->reset();
     m_db.exec(QStringLiteral("PRAGMA secure_delete=FAST"));
     if (m_db.m_transactionDepth > 0)
         return;

@@ -15,11 +15,11 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-// A prepared SQLite statement with values bound by position; finalised when destroyed.
+// A prepared SQLite statement with values bound by position (Database::prepare); finalised when
+// destroyed.
 class Statement
 {
 public:
-    Statement(sqlite3 *db, const QString &sql);
     ~Statement();
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
@@ -45,6 +45,8 @@ public:
     void run(); // step once, expecting no row
 
 private:
+    friend class Database;
+    Statement(sqlite3 *db, const QString &sql);
     void check(int rc) const;
     sqlite3 *m_db;
     sqlite3_stmt *m_stmt = nullptr;
@@ -58,6 +60,14 @@ public:
     virtual void storedTableWritten() = 0;
 };
 
+// The first and last rowid of a stored table; last < first when it is empty.
+struct RowidRange {
+    qint64 first = 0;
+    qint64 last = -1;
+    bool isEmpty() const { return last < first; }
+    qint64 span() const { return last - first + 1; }
+};
+
 // The one SQLite database file behind every table. It also counts the writes to each stored table so
 // that every cursor on that table can tell when its list of visible records is out of date.
 class Database
@@ -69,7 +79,6 @@ public:
     Database &operator=(const Database &) = delete;
 
     const QString &path() const { return m_path; }
-    sqlite3 *handle() const { return m_db; }
 
     void exec(const QString &sql);
     std::unique_ptr<Statement> prepare(const QString &sql) const;
@@ -95,6 +104,7 @@ public:
     void unregisterStream(Statement *statement) { m_streams.erase(statement); }
     quint64 readerEpoch() const { return m_readerEpoch; }
 
+    RowidRange rowidRange(const QString &storedName) const;
     qint64 lastInsertRowid() const;
     int changes() const; // rows changed by the last INSERT, UPDATE or DELETE
 

@@ -304,13 +304,13 @@ void Table::rebuildRows(qint64 keepRowid)
 
 void Table::listRows(const QString &where, const QVariantList &values)
 {
-    Statement st(m_db.handle(),
+    const auto st = m_db.prepare(
         QStringLiteral("SELECT rowid FROM %1%2 ORDER BY %3")
             .arg(m_stored, where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where, orderClause()));
-    st.bindAll(values);
+    st->bindAll(values);
     std::vector<qint64> rows;
-    while (st.step())
-        rows.push_back(st.columnInt64(0));
+    while (st->step())
+        rows.push_back(st->columnInt64(0));
     m_rows.assign(std::move(rows));
 }
 
@@ -320,15 +320,11 @@ void Table::findAllRows()
 {
     // Below this many rowids, listing them costs less than counting them.
     constexpr qint64 shortTable = 4096;
-    Statement ends(
-        m_db.handle(), QStringLiteral("SELECT (SELECT min(rowid) FROM %1), (SELECT max(rowid) FROM %1)").arg(m_stored));
-    ends.step();
-    const qint64 first = ends.columnInt64(0);
-    const qint64 span = ends.columnInt64(1) - first + 1;
-    if (!ends.column(0).isNull() && span > shortTable) {
-        Statement count(m_db.handle(), QStringLiteral("SELECT count(*) FROM %1").arg(m_stored));
-        if (count.step() && count.columnInt64(0) == span) {
-            m_rows.assignRun(first, int(span));
+    const RowidRange range = m_db.rowidRange(m_stored);
+    if (range.span() > shortTable) {
+        const auto count = m_db.prepare(QStringLiteral("SELECT count(*) FROM %1").arg(m_stored));
+        if (count->step() && count->columnInt64(0) == range.span()) {
+            m_rows.assignRun(range.first, int(range.span()));
             return;
         }
     }
@@ -947,9 +943,9 @@ void Table::deleteRecord()
     if (m_pos < 0 || m_pos >= m_rows.size())
         throw AppError(emptyMessage);
     const bool rowsFresh = m_rowsValid && m_rowsGeneration == *m_generation;
-    Statement st(m_db.handle(), QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(m_stored));
-    st.bind(1, m_rows[m_pos]);
-    st.run();
+    const auto st = m_db.prepare(QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(m_stored));
+    st->bind(1, m_rows[m_pos]);
+    st->run();
     m_state = State::Browse;
     m_modified = false;
     m_db.touch(m_stored, this);
@@ -1034,12 +1030,12 @@ bool Table::locate(const QString &fieldName, const QVariant &value)
     where
         += (where.isEmpty() ? QString() : QStringLiteral(" AND ")) + quotedName(field.name()) + QStringLiteral(" IS ?");
     values << stored;
-    Statement st(m_db.handle(),
+    const auto st = m_db.prepare(
         QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3 LIMIT 1").arg(m_stored, where, orderClause()));
-    st.bindAll(values);
-    if (!st.step())
+    st->bindAll(values);
+    if (!st->step())
         return false;
-    const int position = findPosition(st.columnInt64(0));
+    const int position = findPosition(st->columnInt64(0));
     if (position < 0)
         return false;
     setPosition(position);

@@ -36,9 +36,9 @@ TEST_F(DatabaseFileTest, ExistingDatabaseReadableByOthersIsRestricted)
 
 TEST_F(DatabaseFileTest, EveryCommitIsSyncedToTheDisk)
 {
-    Statement pragma(d().database().handle(), u"PRAGMA synchronous"_qs);
-    ASSERT_TRUE(pragma.step());
-    EXPECT_EQ(pragma.columnInt64(0), 2); // FULL
+    const auto pragma = d().database().prepare(u"PRAGMA synchronous"_qs);
+    ASSERT_TRUE(pragma->step());
+    EXPECT_EQ(pragma->columnInt64(0), 2); // FULL
 }
 
 TEST_F(DatabaseFileTest, FileThatIsNotADatabaseIsRefusedWithItsName)
