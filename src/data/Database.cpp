@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 
+#include <utility>
+
 namespace
 {
 
@@ -343,6 +345,14 @@ void Database::touch(const QString &storedName, const WriteListener *writer)
         listener->storedTableWritten();
 }
 
+void Database::noteWritten(const QString &storedName)
+{
+    if (m_transactionDepth > 0)
+        m_written.insert(storedName);
+    else
+        touch(storedName);
+}
+
 void Database::addWriteListener(const QString &storedName, WriteListener *listener)
 {
     m_listeners.emplace(storedName, listener);
@@ -417,7 +427,11 @@ void Database::commitTransaction()
     const int depth = m_transactionDepth - 1;
     exec(depth == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE t%1").arg(depth));
     m_transactionDepth = depth;
-    if (depth == 0 && m_notifyPending)
+    if (depth > 0)
+        return;
+    for (const QString &stored : std::exchange(m_written, {}))
+        touch(stored);
+    if (m_notifyPending)
         deliverNotifications();
 }
 
@@ -437,6 +451,8 @@ void Database::rollbackTransaction() noexcept
     } catch (const AppError &) {
         // SQLite already ended the transaction by itself (it does on some errors).
     }
+    if (depth == 0)
+        m_written.clear(); // every cursor re-reads after a rollback anyway
     for (auto &entry : m_generations)
         ++*entry.second;
     if (m_notifyPending)

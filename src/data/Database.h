@@ -94,6 +94,10 @@ public:
     // `writer`, when given, is the listener that made the change and is not told about it.
     const quint64 *generation(const QString &storedName);
     void touch(const QString &storedName, const WriteListener *writer = nullptr);
+    // What a bulk writer (TableWriter.h) wrote: inside a transaction the cursors are told at the
+    // outermost commit, outside one at once.
+    void noteWritten(const QString &storedName);
+    bool inTransaction() const { return m_transactionDepth > 0; }
     void addWriteListener(const QString &storedName, WriteListener *listener);
     void removeWriteListener(WriteListener *listener);
 
@@ -124,6 +128,7 @@ private:
     std::map<QString, std::unique_ptr<quint64>> m_generations;
     std::set<Statement *> m_streams;
     std::multimap<QString, WriteListener *> m_listeners;
+    std::set<QString> m_written; // by bulk writers in the running transaction
     quint64 m_readerEpoch = 0;
     int m_transactionDepth = 0;
     bool m_notifyPending = false;
