@@ -433,10 +433,20 @@ void Table::setOrder(const QString &fieldList)
     const qint64 current = m_rowsValid && m_pos >= 0 ? m_rows[m_pos] : -1;
     m_order = fieldList;
     m_orderIndexes = indexes;
+    // A detail lists the few records of one master record: its index finds them by the link, and a
+    // name after the link is sorted when they are listed. Keying the names of a large detail table
+    // (a million sale items) would make every update rebuild a costly index for nothing.
+    const bool linked = m_master || !m_def.masterTable.isEmpty();
     QStringList nameFields;
-    for (int index : indexes)
-        if (ordersAsName(index))
-            nameFields << m_fields[index]->name();
+    for (int i = 0; i < indexes.size(); ++i) {
+        if (!ordersAsName(indexes[i]))
+            continue;
+        if (linked) {
+            names = names.mid(0, i);
+            break;
+        }
+        nameFields << names[i];
+    }
     m_db.ensureIndex(m_stored, names, nameFields);
     QStringList keyColumns;
     for (int index : indexes)

@@ -93,7 +93,7 @@ TEST_F(SqliteShellTest, ReadsAndWritesEveryTableTheProgramMade)
     add(d().Clientes, { { "CODIGO", u"000001"_qs }, { "NOME", u"ZINCO"_qs } });
     add(d().Clientes, { { "CODIGO", u"000002"_qs }, { "NOME", u"AÇÚCAR"_qs } });
     add(d().Produtos, { { "CODIGO", u"000010"_qs }, { "NOME", u"PARAFUSO"_qs } });
-    d().Itens->setOrder(u"PEDIDO;DESCRICAO"_qs); // a name index on a detail table
+    d().Itens->setOrder(u"PEDIDO;DESCRICAO"_qs); // a detail ordered by name
     m_dados.reset();
 
     QString script;
