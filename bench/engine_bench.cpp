@@ -4,7 +4,6 @@
 // Usage: tarumo-engine-bench [DB]   (the database is generated on first use and reused afterwards)
 
 #include "data/DadosTabelas.h"
-#include "data/NameCollation.h"
 #include "platform/AppError.h"
 
 #include <QCoreApplication>
@@ -86,7 +85,6 @@ double rawFloor(const QString &path, const QByteArray &sql, const QVariantList &
     timer.start();
     sqlite3 *db = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    namecollation::registerOn(db);
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
     for (int i = 0; i < values.size(); ++i)
@@ -175,7 +173,7 @@ int main(int argc, char **argv)
             vendas->setOrder(QStringLiteral("PRODUTO;DATA"));
             vendas->recordCount();
         });
-        ratio(orderMs, rawFloor(path, "SELECT rowid FROM historicoitens ORDER BY PRODUTO COLLATE PTBR, DATA, rowid"));
+        ratio(orderMs, rawFloor(path, "SELECT rowid FROM historicoitens ORDER BY PRODUTO, DATA, rowid"));
         measure(
             "change the order of Clientes to CODIGO (100k)", [&] { d.Clientes->setOrder(QStringLiteral("CODIGO")); });
         d.Clientes->setOrder(QStringLiteral("NOME"));

@@ -2,8 +2,12 @@
 add_library(tarumo_common INTERFACE)
 target_compile_features(tarumo_common INTERFACE cxx_std_20)
 target_compile_options(tarumo_common INTERFACE -Wall -Wextra)
+# No byte string turns into text by accident: every text literal says its encoding.
 target_compile_definitions(tarumo_common INTERFACE
-  QT_DISABLE_DEPRECATED_BEFORE=0x060000)
+  QT_DISABLE_DEPRECATED_BEFORE=0x060000 QT_NO_CAST_FROM_ASCII)
+if(TARUMO_CORE_ONLY)
+  target_include_directories(tarumo_common BEFORE INTERFACE ${CMAKE_CURRENT_LIST_DIR}/nowidgets)
+endif()
 if(TARUMO_SANITIZE)
   target_compile_options(tarumo_common INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                                                  -fno-sanitize-recover=undefined)

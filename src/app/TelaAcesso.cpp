@@ -3,6 +3,7 @@
 #include "app/PasswordEdit.h"
 #include "gui/Buttons.h"
 #include "gui/ScreenLayout.h"
+#include "gui/TarumoApplication.h"
 #include "platform/Dialogs.h"
 
 #include <QHBoxLayout>
@@ -45,7 +46,7 @@ TFAcesso::TFAcesso(QWidget *owner)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(frame);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &TFAcesso::BitBtn1Click);
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn1Click(); }); });
     connect(BitBtn4, &QPushButton::clicked, this, &TFAcesso::BitBtn4Click);
     Senha->setFocus();
     centerOnScreen(*this);

@@ -6,6 +6,7 @@
 #include "gui/DBEdit.h"
 #include "gui/KeyNavigation.h"
 #include "gui/ScreenLayout.h"
+#include "gui/TarumoApplication.h"
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
 
@@ -70,10 +71,11 @@ TFParametros::TFParametros(const InstallationSettings &installation, QWidget *ow
 
     installEnterNavigation(
         { DBEdit7, DBEdit2, DBEdit1, DBEdit8, DBEdit3, DBEdit10, DBEdit5, DBEdit6, DBEdit9, DBEdit4 }, BitBtn2);
-    connect(BitBtn2, &QPushButton::clicked, this, &TFParametros::BitBtn2Click);
-    connect(
-        DBEdit8, &PasswordEdit::changed, this, [this](const QString &typed) { m_record.setNewAccessPassword(typed); });
-    connect(DBEdit9, &PasswordEdit::changed, this, [this](const QString &typed) { m_record.setNewFtpPassword(typed); });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn2Click(); }); });
+    connect(DBEdit8, &PasswordEdit::changed, this,
+        [this](const QString &typed) { guarded([&] { m_record.setNewAccessPassword(typed); }); });
+    connect(DBEdit9, &PasswordEdit::changed, this,
+        [this](const QString &typed) { guarded([&] { m_record.setNewFtpPassword(typed); }); });
     centerOnScreen(*this);
 }
 

@@ -1,6 +1,6 @@
 #include "consultation/ClientesLogic.h"
 
-#include "consultation/ConsultaList.h"
+#include "data/ConsultaList.h"
 #include "data/DadosTabelas.h"
 #include "data/Filter.h"
 #include "data/SqlNames.h"

@@ -1,6 +1,6 @@
 #include "consultation/ProdutosLogic.h"
 
-#include "consultation/ConsultaList.h"
+#include "data/ConsultaList.h"
 #include "data/Table.h"
 
 void showStockOnly(Table &produtos, bool on)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "consultation/ClientesLogic.h"
-#include "consultation/ConsultaScreen.h"
+#include "gui/ConsultaScreen.h"
 #include "gui/DBEdit.h"
 
 class DBComboBox;

@@ -1,8 +1,8 @@
 #include "consultation/TelaProdutos.h"
 #include "gui/ScreenLayout.h"
 
-#include "consultation/ConsultaList.h"
 #include "consultation/ProdutosLogic.h"
+#include "data/ConsultaList.h"
 #include "data/DadosTabelas.h"
 #include "gui/DBEdit.h"
 #include "gui/DBGrid.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "consultation/ConsultaScreen.h"
+#include "gui/ConsultaScreen.h"
 
 class DBEdit;
 class DBGrid;

@@ -1,6 +1,7 @@
 #include "data/DadosTabelas.h"
 
 #include "data/SqlNames.h"
+#include "data/TableWriter.h"
 #include "platform/AppError.h"
 
 #include <QFileInfo>
@@ -219,27 +220,25 @@ void TDados::createSchema()
 // staging table keeps its lines as read: the update reads them back by position.
 void TDados::trimStoredTexts()
 {
-    Statement version(m_db->handle(), QStringLiteral("PRAGMA user_version"));
-    if (version.step() && version.columnInt64(0) >= storedDataVersion)
+    const auto version = m_db->prepare(QStringLiteral("PRAGMA user_version"));
+    if (version->step() && version->columnInt64(0) >= storedDataVersion)
         return;
     Transaction transaction(*m_db);
     for (const auto &[stored, fields] : storedTables()) {
         if (stored == storedTableName(declaration(QStringLiteral("Importa"))->file))
             continue;
+        TableWriter writer(*m_db, stored, fields);
         QStringList sets;
         QStringList padded;
         for (const FieldDef &f : fields) {
             if (!f.isText())
                 continue;
-            const QString column = quotedName(f.name);
+            const QString column = writer.column(f.name);
             sets << QStringLiteral("%1=NULLIF(RTRIM(%1,' '),'')").arg(column);
             padded << QStringLiteral("%1 LIKE '% '").arg(column);
         }
-        if (sets.isEmpty())
-            continue;
-        m_db->exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                       .arg(quotedName(stored), sets.join(QLatin1Char(',')), padded.join(QStringLiteral(" OR "))));
-        m_db->touch(stored);
+        if (!sets.isEmpty())
+            writer.update(sets, padded.join(QStringLiteral(" OR ")));
     }
     m_db->exec(QStringLiteral("PRAGMA user_version=%1").arg(storedDataVersion));
     transaction.commit();

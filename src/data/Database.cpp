@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 
+#include <utility>
+
 namespace
 {
 
@@ -226,7 +228,6 @@ Database::Database(const QString &path)
 
 void Database::configure()
 {
-    namecollation::registerOn(m_db);
     // Large pages halve the work of bulk loads and their commits; SQLite applies this to a new file only.
     exec(QStringLiteral("PRAGMA page_size=32768"));
     // A write-ahead log keeps each posted record one commit while a crash leaves the file consistent;
@@ -238,6 +239,7 @@ void Database::configure()
     exec(QStringLiteral("PRAGMA cache_size=-32768"));
     // The busy timeout covers a second program briefly holding the file.
     sqlite3_busy_timeout(m_db, busyTimeoutMs);
+    dropIndexesOfOwnCollation();
 }
 
 Database::~Database()
@@ -262,7 +264,7 @@ void Database::exec(const QString &sql)
 
 std::unique_ptr<Statement> Database::prepare(const QString &sql) const
 {
-    return std::make_unique<Statement>(m_db, sql);
+    return std::unique_ptr<Statement>(new Statement(m_db, sql));
 }
 
 void Database::ensureIndex(const QString &storedName, const QStringList &fields, const QStringList &names)
@@ -270,10 +272,13 @@ void Database::ensureIndex(const QString &storedName, const QStringList &fields,
     if (fields.isEmpty())
         return;
     QStringList columns;
-    for (const QString &field : fields)
-        columns << quotedName(field)
-                + (names.contains(field) ? QStringLiteral(" COLLATE ") + QLatin1String(namecollation::name)
-                                         : QString());
+    for (const QString &field : fields) {
+        if (names.contains(field)) {
+            ensureNameKey(storedName, field);
+            columns << quotedName(namecollation::keyColumn(field));
+        }
+        columns << quotedName(field);
+    }
     const QString index = QStringLiteral("ix_%1_%2").arg(storedName, fields.join(QLatin1Char('_')).toLower());
     if (names.isEmpty()) {
         exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
@@ -284,7 +289,33 @@ void Database::ensureIndex(const QString &storedName, const QStringList &fields,
     // exact order; it would only slow every write down.
     exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(quotedName(index)));
     exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-             .arg(quotedName(index + QStringLiteral("_ptbr")), quotedName(storedName), columns.join(QLatin1Char(','))));
+             .arg(quotedName(index + QStringLiteral("_nome")), quotedName(storedName), columns.join(QLatin1Char(','))));
+}
+
+void Database::ensureNameKey(const QString &storedName, const QString &field)
+{
+    Statement present(m_db, QStringLiteral("SELECT 1 FROM pragma_table_xinfo(?) WHERE lower(name)=lower(?)"));
+    present.bind(1, storedName);
+    present.bind(2, namecollation::keyColumn(field));
+    if (present.step())
+        return;
+    for (const QString &column : namecollation::keyColumnDefinitions(field))
+        exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quotedName(storedName), column));
+}
+
+// Earlier versions ordered names with a collation of their own, which no other SQLite client knows:
+// such an index kept the sqlite3 shell from even counting the records. The indexes of names are made
+// again with the key of built-in functions when their tables are opened.
+void Database::dropIndexesOfOwnCollation()
+{
+    Statement old(
+        m_db, QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND sql LIKE '%COLLATE PTBR%'"));
+    QStringList names;
+    while (old.step())
+        names << old.column(0).toString();
+    old.reset();
+    for (const QString &name : names)
+        exec(QStringLiteral("DROP INDEX %1").arg(quotedName(name)));
 }
 
 bool Database::tableExists(const QString &storedName) const
@@ -327,6 +358,14 @@ void Database::touch(const QString &storedName, const WriteListener *writer)
         listener->storedTableWritten();
 }
 
+void Database::noteWritten(const QString &storedName)
+{
+    if (m_transactionDepth > 0)
+        m_written.insert(storedName);
+    else
+        touch(storedName);
+}
+
 void Database::addWriteListener(const QString &storedName, WriteListener *listener)
 {
     m_listeners.emplace(storedName, listener);
@@ -335,6 +374,17 @@ void Database::addWriteListener(const QString &storedName, WriteListener *listen
 void Database::removeWriteListener(WriteListener *listener)
 {
     std::erase_if(m_listeners, [listener](const auto &entry) { return entry.second == listener; });
+}
+
+RowidRange Database::rowidRange(const QString &storedName) const
+{
+    // Two subqueries: each reads one end of the table, where min and max together would scan it.
+    Statement ends(m_db,
+        QStringLiteral("SELECT (SELECT min(rowid) FROM %1), (SELECT max(rowid) FROM %1)").arg(quotedName(storedName)));
+    ends.step();
+    if (ends.column(0).isNull())
+        return {};
+    return { ends.columnInt64(0), ends.columnInt64(1) };
 }
 
 qint64 Database::lastInsertRowid() const
@@ -350,10 +400,10 @@ int Database::changes() const
 BulkLoad::BulkLoad(Database &db)
     : m_db(db)
 {
-    Statement secureDelete(m_db.m_db, QStringLiteral("PRAGMA secure_delete"));
-    secureDelete.step();
-    m_secureDelete = secureDelete.columnInt64(0);
-    secureDelete.reset();
+    const auto secureDelete = m_db.prepare(QStringLiteral("PRAGMA secure_delete"));
+    secureDelete->step();
+    m_secureDelete = secureDelete->columnInt64(0);
+    secureDelete->reset();
     m_db.exec(QStringLiteral("PRAGMA secure_delete=FAST"));
     if (m_db.m_transactionDepth > 0)
         return;
@@ -390,7 +440,11 @@ void Database::commitTransaction()
     const int depth = m_transactionDepth - 1;
     exec(depth == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE t%1").arg(depth));
     m_transactionDepth = depth;
-    if (depth == 0 && m_notifyPending)
+    if (depth > 0)
+        return;
+    for (const QString &stored : std::exchange(m_written, {}))
+        touch(stored);
+    if (m_notifyPending)
         deliverNotifications();
 }
 
@@ -410,6 +464,8 @@ void Database::rollbackTransaction() noexcept
     } catch (const AppError &) {
         // SQLite already ended the transaction by itself (it does on some errors).
     }
+    if (depth == 0)
+        m_written.clear(); // every cursor re-reads after a rollback anyway
     for (auto &entry : m_generations)
         ++*entry.second;
     if (m_notifyPending)

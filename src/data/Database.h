@@ -15,11 +15,11 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-// A prepared SQLite statement with values bound by position; finalised when destroyed.
+// A prepared SQLite statement with values bound by position (Database::prepare); finalised when
+// destroyed.
 class Statement
 {
 public:
-    Statement(sqlite3 *db, const QString &sql);
     ~Statement();
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
@@ -45,6 +45,8 @@ public:
     void run(); // step once, expecting no row
 
 private:
+    friend class Database;
+    Statement(sqlite3 *db, const QString &sql);
     void check(int rc) const;
     sqlite3 *m_db;
     sqlite3_stmt *m_stmt = nullptr;
@@ -58,6 +60,14 @@ public:
     virtual void storedTableWritten() = 0;
 };
 
+// The first and last rowid of a stored table; last < first when it is empty.
+struct RowidRange {
+    qint64 first = 0;
+    qint64 last = -1;
+    bool isEmpty() const { return last < first; }
+    qint64 span() const { return last - first + 1; }
+};
+
 // The one SQLite database file behind every table. It also counts the writes to each stored table so
 // that every cursor on that table can tell when its list of visible records is out of date.
 class Database
@@ -69,13 +79,13 @@ public:
     Database &operator=(const Database &) = delete;
 
     const QString &path() const { return m_path; }
-    sqlite3 *handle() const { return m_db; }
 
     void exec(const QString &sql);
     std::unique_ptr<Statement> prepare(const QString &sql) const;
 
     // Creates the index of `fields` on a stored table unless it is there already; the fields in
-    // `names` are indexed in the order of names (NameCollation.h).
+    // `names` are indexed in the order of names, by their key columns (NameCollation.h), which are
+    // added to the table when missing.
     void ensureIndex(const QString &storedName, const QStringList &fields, const QStringList &names = {});
     bool tableExists(const QString &storedName) const;
     QStringList columns(const QString &storedName) const; // lower-case names
@@ -84,6 +94,10 @@ public:
     // `writer`, when given, is the listener that made the change and is not told about it.
     const quint64 *generation(const QString &storedName);
     void touch(const QString &storedName, const WriteListener *writer = nullptr);
+    // What a bulk writer (TableWriter.h) wrote: inside a transaction the cursors are told at the
+    // outermost commit, outside one at once.
+    void noteWritten(const QString &storedName);
+    bool inTransaction() const { return m_transactionDepth > 0; }
     void addWriteListener(const QString &storedName, WriteListener *listener);
     void removeWriteListener(WriteListener *listener);
 
@@ -94,6 +108,7 @@ public:
     void unregisterStream(Statement *statement) { m_streams.erase(statement); }
     quint64 readerEpoch() const { return m_readerEpoch; }
 
+    RowidRange rowidRange(const QString &storedName) const;
     qint64 lastInsertRowid() const;
     int changes() const; // rows changed by the last INSERT, UPDATE or DELETE
 
@@ -101,6 +116,8 @@ private:
     friend class Transaction;
     friend class BulkLoad;
     void configure();
+    void ensureNameKey(const QString &storedName, const QString &field);
+    void dropIndexesOfOwnCollation();
     void beginTransaction();
     void commitTransaction();
     void rollbackTransaction() noexcept;
@@ -111,6 +128,7 @@ private:
     std::map<QString, std::unique_ptr<quint64>> m_generations;
     std::set<Statement *> m_streams;
     std::multimap<QString, WriteListener *> m_listeners;
+    std::set<QString> m_written; // by bulk writers in the running transaction
     quint64 m_readerEpoch = 0;
     int m_transactionDepth = 0;
     bool m_notifyPending = false;

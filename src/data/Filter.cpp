@@ -230,3 +230,8 @@ CompiledFilter compileFilter(const QString &text, const TableDef &table)
     filter.sql = u'(' + filter.sql + u')';
     return filter;
 }
+
+QString quotedFilterText(QString text)
+{
+    return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}

@@ -16,3 +16,6 @@ struct CompiledFilter {
 
 // Throws AppError with a Portuguese message when the text is not a valid filter for `table`.
 CompiledFilter compileFilter(const QString &text, const TableDef &table);
+
+// A text as a quoted literal of the filter language: between apostrophes, an apostrophe inside doubled.
+QString quotedFilterText(QString text);

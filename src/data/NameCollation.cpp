@@ -1,12 +1,9 @@
 #include "data/NameCollation.h"
 
-#include "platform/AppError.h"
-
-#include <QString>
-#include <sqlite3.h>
+#include "data/SqlNames.h"
 
 #include <array>
-#include <cstring>
+#include <vector>
 
 namespace namecollation
 {
@@ -14,24 +11,27 @@ namespace namecollation
 namespace
 {
 
-// The letter without its accent, in upper case, for every character up to U+00FF; any other
+// Each letter with its accented forms, upper and lower case. The folded form is the plain lower-case
+// letter, since NOCASE compares ASCII letters as lower case.
+constexpr const char16_t *accentGroups[] = {
+    u"aàáâãäåÀÁÂÃÄÅ",
+    u"cçÇ",
+    u"eèéêëÈÉÊË",
+    u"iìíîïÌÍÎÏ",
+    u"nñÑ",
+    u"oòóôõöÒÓÔÕÖ",
+    u"uùúûüÙÚÛÜ",
+    u"yýÿÝ",
+};
+
+// The letter without its accent, in lower case, for every character up to U+00FF; any other
 // character stands for itself.
 constexpr std::array<char16_t, 256> buildFolds()
 {
     std::array<char16_t, 256> folds {};
     for (int c = 0; c < 256; ++c)
-        folds[size_t(c)] = char16_t(c >= 'a' && c <= 'z' ? c - 32 : c);
-    constexpr const char16_t *groups[] = {
-        u"AÀÁÂÃÄÅàáâãäå",
-        u"CÇç",
-        u"EÈÉÊËèéêë",
-        u"IÌÍÎÏìíîï",
-        u"NÑñ",
-        u"OÒÓÔÕÖòóôõö",
-        u"UÙÚÛÜùúûü",
-        u"YÝýÿ",
-    };
-    for (const char16_t *group : groups)
+        folds[size_t(c)] = char16_t(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    for (const char16_t *group : accentGroups)
         for (const char16_t *c = group + 1; *c; ++c)
             folds[*c] = group[0];
     return folds;
@@ -59,76 +59,62 @@ struct Utf16Reader {
     }
 };
 
-// Code points of UTF-8 text as SQLite hands it over (well formed: SQLite wrote it from UTF-16).
-struct Utf8Reader {
-    const unsigned char *data;
-    int size;
-    int pos = 0;
-
-    bool atEnd() const { return pos >= size; }
-    char32_t next()
-    {
-        const unsigned char c = data[pos++];
-        if (c < 0x80)
-            return c;
-        const int extra = c >= 0xF0 ? 3 : (c >= 0xE0 ? 2 : 1);
-        char32_t value = c & (0x3F >> extra);
-        for (int i = 0; i < extra && pos < size; ++i)
-            value = (value << 6) | (data[pos++] & 0x3F);
-        return value;
-    }
-};
-
-// Folded characters first; when those are equal, the exact code points.
-template <typename Reader> int comparePrimary(Reader a, Reader b)
+template <typename Fold> int compareWith(QStringView a, QStringView b, Fold f)
 {
-    while (!a.atEnd() && !b.atEnd()) {
-        const char32_t x = fold(a.next());
-        const char32_t y = fold(b.next());
-        if (x != y)
-            return x < y ? -1 : 1;
+    Utf16Reader x { a };
+    Utf16Reader y { b };
+    while (!x.atEnd() && !y.atEnd()) {
+        const char32_t p = f(x.next());
+        const char32_t q = f(y.next());
+        if (p != q)
+            return p < q ? -1 : 1;
     }
-    return a.atEnd() ? (b.atEnd() ? 0 : -1) : 1;
+    return x.atEnd() ? (y.atEnd() ? 0 : -1) : 1;
 }
 
-template <typename Reader> int compareExact(Reader a, Reader b)
-{
-    while (!a.atEnd() && !b.atEnd()) {
-        const char32_t x = a.next();
-        const char32_t y = b.next();
-        if (x != y)
-            return x < y ? -1 : 1;
-    }
-    return a.atEnd() ? (b.atEnd() ? 0 : -1) : 1;
-}
-
-int compareUtf8(void *, int sizeA, const void *a, int sizeB, const void *b)
-{
-    const Utf8Reader x { static_cast<const unsigned char *>(a), sizeA };
-    const Utf8Reader y { static_cast<const unsigned char *>(b), sizeB };
-    const int primary = comparePrimary(x, y);
-    if (primary != 0)
-        return primary;
-    // UTF-8 byte order is code point order.
-    const int common = std::memcmp(a, b, size_t(std::min(sizeA, sizeB)));
-    return common != 0 ? common : (sizeA < sizeB ? -1 : (sizeA > sizeB ? 1 : 0));
-}
+// Accented characters replaced per generated column: well below the parser's nesting limit.
+constexpr size_t replacesPerColumn = 18;
 
 } // namespace
 
-void registerOn(sqlite3 *db)
+QString keyColumn(const QString &field)
 {
-    if (sqlite3_create_collation_v2(db, name, SQLITE_UTF8, nullptr, compareUtf8, nullptr) != SQLITE_OK)
-        throw AppError(QStringLiteral("Não foi possível registrar a ordem de nomes: %1")
-                           .arg(QString::fromUtf8(sqlite3_errmsg(db))));
+    return field + QStringLiteral("_ORDEM");
+}
+
+QStringList keyColumnDefinitions(const QString &field)
+{
+    std::vector<std::pair<QChar, QChar>> replacements;
+    for (const char16_t *group : accentGroups)
+        for (const char16_t *c = group + 1; *c; ++c)
+            replacements.emplace_back(QChar(*c), QChar(group[0]));
+    // Most names are plain ASCII: their steps stay NULL, and the key is the name itself.
+    QString source = QStringLiteral("CASE WHEN %1 GLOB '*[^ -~]*' THEN %1 END").arg(quotedName(field));
+    QStringList definitions;
+    for (size_t from = 0; from < replacements.size(); from += replacesPerColumn) {
+        const size_t to = std::min(from + replacesPerColumn, replacements.size());
+        QString expression = source;
+        for (size_t i = from; i < to; ++i)
+            expression = QStringLiteral("replace(%1,'%2','%3')")
+                             .arg(expression, replacements[i].first, replacements[i].second);
+        const bool last = to == replacements.size();
+        const QString name
+            = last ? keyColumn(field) : keyColumn(field) + QStringLiteral("_%1").arg(definitions.size() + 1);
+        if (last)
+            expression = QStringLiteral("coalesce(%1,%2)").arg(expression, quotedName(field));
+        definitions << QStringLiteral("%1 TEXT%2 AS (%3) VIRTUAL")
+                           .arg(quotedName(name), last ? QStringLiteral(" COLLATE NOCASE") : QString(), expression);
+        source = quotedName(name);
+    }
+    return definitions;
 }
 
 int compare(QStringView a, QStringView b, bool primaryOnly)
 {
-    const int primary = comparePrimary(Utf16Reader { a }, Utf16Reader { b });
+    const int primary = compareWith(a, b, fold);
     if (primary != 0 || primaryOnly)
         return primary;
-    return compareExact(Utf16Reader { a }, Utf16Reader { b });
+    return compareWith(a, b, [](char32_t c) { return c; });
 }
 
 } // namespace namecollation

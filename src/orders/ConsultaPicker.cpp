@@ -1,6 +1,6 @@
 #include "orders/ConsultaPicker.h"
 
-#include "consultation/ConsultaList.h"
+#include "data/ConsultaList.h"
 #include "data/DataSource.h"
 #include "data/Table.h"
 #include "gui/Buttons.h"

@@ -1,8 +1,8 @@
 #include "orders/PedidosLogic.h"
 
 #include "consultation/ClientesLogic.h"
-#include "consultation/ConsultaList.h"
 #include "data/DadosTabelas.h"
+#include "data/Filter.h"
 #include "platform/AppError.h"
 #include "platform/Regional.h"
 

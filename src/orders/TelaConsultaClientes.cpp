@@ -1,7 +1,6 @@
 #include "orders/TelaConsultaClientes.h"
 
 #include "consultation/ClientesLogic.h"
-#include "consultation/ConsultaList.h"
 #include "consultation/TelaClientes.h"
 #include "data/DadosTabelas.h"
 #include "gui/Buttons.h"

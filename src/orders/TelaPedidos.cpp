@@ -4,8 +4,8 @@
 #include "reports/CarnePedido.h"
 #include "reports/TelaRelVenda.h"
 
-#include "consultation/ConsultaList.h"
 #include "consultation/TelaClientes.h"
+#include "data/ConsultaList.h"
 #include "data/DadosTabelas.h"
 #include "gui/DBComboBox.h"
 #include "gui/DBEdit.h"

@@ -38,7 +38,7 @@ TFRelVenda::TFRelVenda(TDados &dados, MailClient &mail, QWidget *parent)
     setWindowTitle(u"Impressão do Pedido"_s);
     m_preview = new QPrintPreviewWidget(&m_printer, this);
     connect(m_preview, &QPrintPreviewWidget::paintRequested, this,
-        [this](QPrinter *printer) { m_relatorio.render(*printer); });
+        [this](QPrinter *printer) { guarded([&] { m_relatorio.render(*printer); }); });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     montaBarra();

@@ -31,7 +31,7 @@ TFResultado::TFResultado(QWidget *parent)
     Grafico = new GraficoABC(this);
     Grafico->setObjectName(QStringLiteral("Grafico"));
     Grafico->setCurva(CurvaABC::doRanking(*Dados));
-    connect(Dados->ABC, &Table::recordChanged, this, &TFResultado::followCurrentLine);
+    connect(Dados->ABC, &Table::recordChanged, this, [this] { guarded([this] { followCurrentLine(); }); });
     followCurrentLine();
 
     auto *body = new QHBoxLayout;

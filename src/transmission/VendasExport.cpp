@@ -165,9 +165,9 @@ public:
         QStringList orderTerms;
         for (const QString &field : order.split(u';')) {
             const FieldDef *definition = declaration.field(field);
-            orderTerms << quotedName(field)
-                    + (definition && definition->isName() ? u" COLLATE "_s + QLatin1String(namecollation::name)
-                                                          : QString());
+            if (definition && definition->isName())
+                orderTerms << quotedName(namecollation::keyColumn(field));
+            orderTerms << quotedName(field);
         }
         orderTerms << u"rowid"_s; // the cursors' own tie-break
         m_statement = dados.database().prepare(u"SELECT %1 FROM %2 WHERE %3 ORDER BY %4"_s.arg(

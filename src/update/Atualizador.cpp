@@ -2,6 +2,7 @@
 
 #include "data/DadosTabelas.h"
 #include "data/SqlNames.h"
+#include "data/TableWriter.h"
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
 #include "platform/SalespersonCode.h"
@@ -219,9 +220,9 @@ void Atualizador::loadFile(const QString &path)
 {
     UpdateFileReader reader(path, updatefile::typeLength + updatefile::maxBodyLength);
     status(QStringLiteral("Lendo Arquivo..."));
-    const auto stage = db().prepare(QStringLiteral("INSERT INTO %1 (rowid,%2,%3,%4) VALUES (?,?,?,?)")
-                                        .arg(storedName(QStringLiteral("Importa")), quotedName(QStringLiteral("LINHA")),
-                                            quotedName(QStringLiteral("TIPO")), quotedName(QStringLiteral("TEXTO"))));
+    const auto stage = TableWriter(db(), declared(QStringLiteral("Importa")))
+                           .prepareInsert({ QStringLiteral("rowid"), QStringLiteral("LINHA"), QStringLiteral("TIPO"),
+                               QStringLiteral("TEXTO") });
     Session &current = session();
     const int parametros = updatefile::layoutIndex("PAR");
     progress(UpdateStep::Leitura, 0, 0);
@@ -317,8 +318,6 @@ void Atualizador::restoreIndexes()
 void Atualizador::refreshCursors()
 {
     const QList<Table *> cursors = sharedCursors();
-    for (const Table *table : cursors)
-        db().touch(table->storedName());
     // The import clears the staging table's filter, and the client routine switches off any filter a
     // screen left on the clients so that the table shows exactly the file's clients.
     for (Table *table : { m_dados.Importa, m_dados.Clientes })
@@ -332,7 +331,7 @@ void Atualizador::refreshCursors()
 void Atualizador::removeAll(const QString &tableName)
 {
     bulkWrite(tableName);
-    db().exec(QStringLiteral("DELETE FROM %1").arg(storedName(tableName)));
+    TableWriter(db(), declared(tableName)).removeAll();
 }
 
 // Whether a detail table holds records whose link leads to none of its master records (of those
@@ -354,15 +353,15 @@ bool Atualizador::hasOrphans(const QString &detailName, const QString &masterCon
 void Atualizador::removeLinked(const QString &detailName, const QString &masterCondition)
 {
     const TableDef &detail = declared(detailName);
-    const QString stored = storedName(detailName);
     const QString link = linkField(detail);
     const QString masters = masterKeys(detail, masterCondition);
     const bool keepSome = hasOrphans(detailName, masterCondition);
     bulkWrite(detailName);
+    TableWriter writer(db(), detail);
     if (keepSome)
-        db().exec(QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3)").arg(stored, link, masters));
+        writer.remove(QStringLiteral("%1 IN (%2)").arg(link, masters));
     else
-        db().exec(QStringLiteral("DELETE FROM %1").arg(stored));
+        writer.removeAll();
 }
 
 // Names the record type whose lines fill the layout's table; the pass over the file then appends one
@@ -377,19 +376,17 @@ void Atualizador::expect(
     loader->step = step;
     loader->total = session().counts[index];
     const TableDef &table = declared(loader->layout->table);
-    QStringList columns;
+    QStringList fields;
     for (const updatefile::Slot &slot : loader->layout->fieldSlots) {
         loader->fields << table.field(slot.field);
-        columns << quotedName(slot.field);
+        fields << slot.field;
     }
     if (!constantField.isEmpty()) {
-        columns << quotedName(constantField);
+        fields << constantField;
         loader->constant = constantValue.toUtf8();
     }
     bulkWrite(loader->layout->table);
-    loader->insert = db().prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                      .arg(storedTableName(table.file), columns.join(u','),
-                                          QStringList(columns.size(), QStringLiteral("?")).join(u',')));
+    loader->insert = TableWriter(db(), table).prepareInsert(fields);
     progress(step, 0, loader->total);
     session().loaders[index] = std::move(loader);
 }
@@ -524,7 +521,7 @@ void Atualizador::storeParametros()
     const updatefile::Layout &layout = updatefile::layout(QStringLiteral("PAR"));
     const TableDef &table = declared(layout.table);
     current.converter.clear();
-    QStringList columns;
+    QStringList fields;
     QList<updatefile::Value> values;
     for (const updatefile::Slot &slot : layout.fieldSlots) {
         const updatefile::Value value
@@ -536,22 +533,17 @@ void Atualizador::storeParametros()
                             .arg(shownCode(text));
             continue;
         }
-        columns << quotedName(slot.field);
+        fields << slot.field;
         values << value;
     }
-    const QString stored = storedTableName(table.file);
-    const auto first = db().prepare(QStringLiteral("SELECT min(rowid) FROM %1").arg(stored));
-    first->step();
-    const QVariant row = first->column(0);
+    const RowidRange rows = db().rowidRange(storedTableName(table.file));
+    TableWriter writer(db(), table);
     std::unique_ptr<Statement> write;
-    if (row.isValid()) {
-        write = db().prepare(
-            QStringLiteral("UPDATE %1 SET %2=? WHERE rowid=?").arg(stored, columns.join(QStringLiteral("=?,"))));
-        write->bindInt64(int(values.size()) + 1, row.toLongLong());
+    if (!rows.isEmpty()) {
+        write = writer.prepareUpdate(fields);
+        write->bindInt64(int(values.size()) + 1, rows.first);
     } else {
-        write = db().prepare(
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(stored, columns.join(u','), QStringList(columns.size(), QStringLiteral("?")).join(u',')));
+        write = writer.prepareInsert(fields);
     }
     for (int i = 0; i < values.size(); ++i)
         bindValue(*write, i + 1, values[i]);

@@ -1,7 +1,7 @@
 #include "ConsultationFixture.h"
 
 #include "consultation/ClientesLogic.h"
-#include "consultation/ConsultaList.h"
+#include "data/ConsultaList.h"
 
 using ClientesLogicTest = ConsultationFixture;
 

@@ -2,6 +2,7 @@
 // cursor, and transactions that nest or roll back.
 #include "DataFixture.h"
 
+#include "data/TableWriter.h"
 #include "platform/AppError.h"
 
 #include <QCoreApplication>
@@ -158,4 +159,44 @@ TEST_F(CursorsTest, RollbackTellsBoundControlsLaterAndNeverThrowsThroughTheDestr
     QObject::disconnect(thrower);
     QCoreApplication::processEvents();
     EXPECT_EQ(changed.count(), 1);
+}
+
+// A bulk writer names its columns from the declaration and tells the cursors itself: at the commit
+// of the outermost transaction, not before, and not at all for a write that was rolled back.
+TEST_F(CursorsTest, BulkWriterTellsTheCursorsAtTheCommit)
+{
+    addClient(d(), u"000001"_qs, u"ANA"_qs);
+    Table *clientes = d().Clientes;
+    EXPECT_EQ(clientes->recordCount(), 1);
+    QSignalSpy told(clientes, &Table::dataSetChanged);
+    const TableDef &def = *TDados::declaration(u"Clientes"_qs);
+    {
+        Transaction outer(d().database());
+        {
+            Transaction inner(d().database());
+            const auto insert = TableWriter(d().database(), def).prepareInsert({ u"CODIGO"_qs, u"NOME"_qs });
+            insert->bindAll({ u"000002"_qs, u"BETO"_qs });
+            insert->run();
+            inner.commit();
+        }
+        EXPECT_EQ(told.count(), 0);
+        outer.commit();
+    }
+    EXPECT_GE(told.count(), 1);
+    EXPECT_EQ(column(clientes, "NOME"), (QStringList { u"ANA"_qs, u"BETO"_qs }));
+
+    {
+        Transaction rolledBack(d().database());
+        TableWriter(d().database(), def).removeAll();
+    }
+    QCoreApplication::processEvents(); // the rollback's notice comes from the event loop
+    EXPECT_EQ(clientes->recordCount(), 2);
+
+    TableWriter writer(d().database(), def);
+    EXPECT_FALSE(errorOf([&] { writer.prepareInsert({ u"CODIGO"_qs }); }).isEmpty()); // outside a transaction
+    Transaction transaction(d().database());
+    EXPECT_FALSE(errorOf([&] { writer.prepareInsert({ u"NAO_EXISTE"_qs }); }).isEmpty());
+    writer.remove(writer.column(u"NOME"_qs) + u"='ANA'"_qs);
+    transaction.commit();
+    EXPECT_EQ(column(clientes, "NOME"), QStringList { u"BETO"_qs });
 }

@@ -5,7 +5,11 @@
 #include "platform/AppError.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <sqlite3.h>
+
+#include <cstring>
 
 using DatabaseFileTest = DataFixture;
 
@@ -32,9 +36,9 @@ TEST_F(DatabaseFileTest, ExistingDatabaseReadableByOthersIsRestricted)
 
 TEST_F(DatabaseFileTest, EveryCommitIsSyncedToTheDisk)
 {
-    Statement pragma(d().database().handle(), u"PRAGMA synchronous"_qs);
-    ASSERT_TRUE(pragma.step());
-    EXPECT_EQ(pragma.columnInt64(0), 2); // FULL
+    const auto pragma = d().database().prepare(u"PRAGMA synchronous"_qs);
+    ASSERT_TRUE(pragma->step());
+    EXPECT_EQ(pragma->columnInt64(0), 2); // FULL
 }
 
 TEST_F(DatabaseFileTest, FileThatIsNotADatabaseIsRefusedWithItsName)
@@ -70,4 +74,102 @@ TEST_F(DatabaseFileTest, ABusyDatabaseIsReportedInPortuguese)
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     EXPECT_NO_THROW(add(d().Cidades, { { "CIDADE", u"BAURU"_qs } }));
+}
+
+namespace
+{
+
+// Runs `script` through the sqlite3 shell on `path`; its output, or the failure as the test's message.
+QString sqliteShell(const QString &path, const QString &script)
+{
+    QProcess shell;
+    shell.start(QStandardPaths::findExecutable(u"sqlite3"_qs), { u"-bail"_qs, path });
+    shell.write(script.toUtf8());
+    shell.closeWriteChannel();
+    if (!shell.waitForFinished(60000) || shell.exitCode() != 0)
+        ADD_FAILURE() << "sqlite3: " << shell.readAllStandardError().toStdString();
+    return QString::fromUtf8(shell.readAllStandardOutput());
+}
+
+} // namespace
+
+class SqliteShellTest : public DataFixture
+{
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable(u"sqlite3"_qs).isEmpty())
+            GTEST_SKIP() << "the sqlite3 shell is not installed (apt-get install sqlite3)";
+        DataFixture::SetUp();
+    }
+};
+
+// Another tool (the shell, a support script) reads and writes every table of the program's database;
+// the program then finds and orders those records as its own.
+TEST_F(SqliteShellTest, ReadsAndWritesEveryTableTheProgramMade)
+{
+    add(d().Clientes, { { "CODIGO", u"000001"_qs }, { "NOME", u"ZINCO"_qs } });
+    add(d().Clientes, { { "CODIGO", u"000002"_qs }, { "NOME", u"AÇÚCAR"_qs } });
+    add(d().Produtos, { { "CODIGO", u"000010"_qs }, { "NOME", u"PARAFUSO"_qs } });
+    d().Itens->setOrder(u"PEDIDO;DESCRICAO"_qs); // a detail ordered by name
+    m_dados.reset();
+
+    QString script;
+    QStringList stored;
+    for (const TableDef &def : TDados::declarations())
+        if (!stored.contains(storedTableName(def.file)))
+            stored << storedTableName(def.file);
+    for (const QString &table : stored)
+        script
+            += u"SELECT count(*) FROM %1; INSERT INTO %1 DEFAULT VALUES; DELETE FROM %1 WHERE rowid=last_insert_rowid();\n"_qs
+                   .arg(table);
+    script += u"INSERT INTO clientes (CODIGO, NOME) VALUES ('000003', 'óleo');"
+              "UPDATE clientes SET NOME='Ébano' WHERE CODIGO='000001';"
+              "INSERT INTO produtos (CODIGO, NOME) VALUES ('000011', 'ação');"
+              "INSERT INTO itens (PEDIDO, SEQ, DESCRICAO) VALUES ('000001', 1, 'Último');"
+              "PRAGMA integrity_check;\n"_qs;
+    const QStringList output = sqliteShell(dbPath(), script).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(output.size(), stored.size() + 1);
+    EXPECT_EQ(output[stored.indexOf(u"clientes"_qs)], u"2"_qs);
+    EXPECT_EQ(output.last(), u"ok"_qs); // the indexes agree with what the shell wrote
+
+    reopen();
+    EXPECT_EQ(column(d().Clientes, "NOME"), (QStringList { u"AÇÚCAR"_qs, u"Ébano"_qs, u"óleo"_qs }));
+    EXPECT_EQ(column(d().Produtos, "NOME"), (QStringList { u"ação"_qs, u"PARAFUSO"_qs }));
+    d().Clientes->findNearest(u"EBA"_qs);
+    EXPECT_EQ(d().ClientesCODIGO->asString(), u"000001"_qs);
+    d().Produtos->findNearest(u"acao"_qs);
+    EXPECT_EQ(d().ProdutosCODIGO->asString(), u"000011"_qs);
+    add(d().Clientes, { { "CODIGO", u"000004"_qs }, { "NOME", u"avião"_qs } });
+    EXPECT_EQ(column(d().Clientes, "NOME"), (QStringList { u"AÇÚCAR"_qs, u"avião"_qs, u"Ébano"_qs, u"óleo"_qs }));
+}
+
+// A database of an earlier version ordered names with a collation of the program's own, which the
+// shell does not know: its indexes are replaced when the program opens it.
+TEST_F(SqliteShellTest, IndexesOfTheEarlierNameCollationAreReplacedAtOpen)
+{
+    add(d().Clientes, { { "CODIGO", u"000001"_qs }, { "NOME", u"ANA"_qs } });
+    m_dados.reset();
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(dbPath().toUtf8().constData(), &db), SQLITE_OK);
+    const auto binary = [](void *, int n, const void *a, int m, const void *b) {
+        const int c = std::memcmp(a, b, size_t(std::min(n, m)));
+        return c != 0 ? c : n - m;
+    };
+    sqlite3_create_collation(db, "PTBR", SQLITE_UTF8, nullptr, binary);
+    ASSERT_EQ(sqlite3_exec(
+                  db, "CREATE INDEX ix_clientes_nome_ptbr ON clientes (NOME COLLATE PTBR)", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(db);
+    EXPECT_TRUE(sqliteShell(dbPath(), u"SELECT count(*) FROM sqlite_master WHERE sql LIKE '%COLLATE PTBR%';"_qs)
+                    .startsWith(u"1"_qs));
+
+    reopen();
+    m_dados.reset();
+    const QString output = sqliteShell(dbPath(),
+        u"SELECT count(*) FROM sqlite_master WHERE sql LIKE '%COLLATE PTBR%';"
+        "INSERT INTO clientes (CODIGO, NOME) VALUES ('000002', 'Ágata');\n"_qs);
+    EXPECT_EQ(output, u"0\n"_qs);
+    reopen();
+    EXPECT_EQ(column(d().Clientes, "NOME"), (QStringList { u"Ágata"_qs, u"ANA"_qs }));
 }

@@ -1,7 +1,6 @@
 // What the engine stores for a value set through a field, and which values and filters it refuses.
 #include "DataFixture.h"
 
-#include "data/NameCollation.h"
 #include "platform/AppError.h"
 
 #include <sqlite3.h>
@@ -102,7 +101,6 @@ TEST_F(StoredValuesTest, PaddedTextsOfAnEarlierVersionAreCleanedOnceAtStart)
     m_dados.reset();
     sqlite3 *db = nullptr;
     ASSERT_EQ(sqlite3_open(dbPath().toUtf8().constData(), &db), SQLITE_OK);
-    namecollation::registerOn(db); // the name indexes use it
     const char *earlier = "UPDATE clientes SET NOME='ANA  ', CIDADE='SÃO PAULO   ', UF='  ';"
                           "INSERT INTO importa (LINHA, TIPO, TEXTO) VALUES (1, 'CLI', '000001ANA   ');"
                           "PRAGMA user_version=0;";

@@ -209,7 +209,7 @@ TEST_F(TableTest, NamesOrderAndSearchWithoutRegardToCaseOrAccents)
     }
 
     const auto plan
-        = d().database().prepare("EXPLAIN QUERY PLAN SELECT rowid FROM clientes ORDER BY \"NOME\" COLLATE PTBR, rowid");
+        = d().database().prepare("EXPLAIN QUERY PLAN SELECT rowid FROM clientes ORDER BY NOME_ORDEM, NOME, rowid");
     QStringList steps;
     while (plan->step())
         steps << plan->column(3).toString();

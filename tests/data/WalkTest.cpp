@@ -185,7 +185,7 @@ TEST_F(WalkTest, RefreshedCursorStandsOnTheFirstRecord)
     EXPECT_EQ(d().VendasSEQ->asInteger(), 0);
     EXPECT_TRUE(t->bof());
     t->moveTo(300);
-    Statement(d().database().handle(), QStringLiteral("DELETE FROM historicoitens WHERE SEQ < 10")).run();
+    d().database().prepare(QStringLiteral("DELETE FROM historicoitens WHERE SEQ < 10"))->run();
     d().database().touch(t->storedName());
     t->refresh();
     EXPECT_EQ(t->recNo(), 0);

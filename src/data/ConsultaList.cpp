@@ -1,4 +1,4 @@
-#include "consultation/ConsultaList.h"
+#include "data/ConsultaList.h"
 
 #include "data/Table.h"
 
@@ -11,9 +11,4 @@ void showWholeList(Table &table)
 {
     table.setFiltered(false);
     table.first();
-}
-
-QString quotedFilterText(QString text)
-{
-    return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
 }

@@ -15,6 +15,3 @@ void findNearestName(Table &table, const QString &typed);
 // Switches the table's filter off and makes its first record current. The engine moves to the first
 // record only when the filter was on, so the move is made here as well.
 void showWholeList(Table &table);
-
-// A text as a quoted literal of the filter language: between apostrophes, an apostrophe inside doubled.
-QString quotedFilterText(QString text);

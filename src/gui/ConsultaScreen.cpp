@@ -1,7 +1,7 @@
-#include "consultation/ConsultaScreen.h"
+#include "gui/ConsultaScreen.h"
 #include "gui/ScreenLayout.h"
 
-#include "consultation/ConsultaList.h"
+#include "data/ConsultaList.h"
 #include "data/DataSource.h"
 #include "data/Table.h"
 #include "gui/DBGrid.h"

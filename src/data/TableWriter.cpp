@@ -1,0 +1,82 @@
+#include "data/TableWriter.h"
+
+#include "data/Database.h"
+#include "data/SqlNames.h"
+#include "platform/AppError.h"
+
+TableWriter::TableWriter(Database &db, const TableDef &table)
+    : TableWriter(db, storedTableName(table.file), table.fields)
+{
+}
+
+TableWriter::TableWriter(Database &db, const QString &storedName, const QList<FieldDef> &fields)
+    : m_db(db)
+    , m_stored(storedName)
+    , m_fields(fields)
+{
+}
+
+QString TableWriter::column(const QString &field) const
+{
+    if (field == u"rowid")
+        return field; // the record's own number, which a load may set to keep a given order
+    for (const FieldDef &f : m_fields)
+        if (f.isStored() && f.name.compare(field, Qt::CaseInsensitive) == 0)
+            return quotedName(f.name);
+    throw AppError(QStringLiteral("Campo '%1' não encontrado na tabela %2").arg(field, m_stored));
+}
+
+QStringList TableWriter::columns(const QStringList &fields) const
+{
+    QStringList names;
+    for (const QString &field : fields)
+        names << column(field);
+    return names;
+}
+
+// A statement that writes later must not tell the cursors now: only a commit does.
+void TableWriter::requireTransaction() const
+{
+    if (!m_db.inTransaction())
+        throw AppError(QStringLiteral("A gravação em bloco da tabela %1 precisa de uma transação").arg(m_stored));
+}
+
+std::unique_ptr<Statement> TableWriter::prepareInsert(const QStringList &fields)
+{
+    requireTransaction();
+    const QStringList names = columns(fields);
+    m_db.noteWritten(m_stored);
+    return m_db.prepare(
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(quotedName(m_stored), names.join(u','), QStringList(names.size(), QStringLiteral("?")).join(u',')));
+}
+
+std::unique_ptr<Statement> TableWriter::prepareUpdate(const QStringList &fields)
+{
+    requireTransaction();
+    const QStringList names = columns(fields);
+    m_db.noteWritten(m_stored);
+    return m_db.prepare(QStringLiteral("UPDATE %1 SET %2=? WHERE rowid=?")
+                            .arg(quotedName(m_stored), names.join(QStringLiteral("=?,"))));
+}
+
+void TableWriter::removeAll()
+{
+    run(QStringLiteral("DELETE FROM %1").arg(quotedName(m_stored)));
+}
+
+void TableWriter::remove(const QString &condition)
+{
+    run(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quotedName(m_stored), condition));
+}
+
+void TableWriter::update(const QStringList &assignments, const QString &condition)
+{
+    run(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(quotedName(m_stored), assignments.join(u','), condition));
+}
+
+void TableWriter::run(const QString &sql)
+{
+    m_db.exec(sql);
+    m_db.noteWritten(m_stored);
+}
