@@ -3,6 +3,7 @@
 #include "data/DadosTabelas.h"
 #include "data/Filter.h"
 #include "data/SqlNames.h"
+#include "data/TableWriter.h"
 
 #include <QHash>
 
@@ -19,11 +20,6 @@ namespace
 
 // Items between two reports of progress.
 constexpr int progressStep = 8192;
-
-QString quoted(const QString &text)
-{
-    return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
-}
 
 // Numbers the distinct texts of a column in the order they are first met, comparing their bytes:
 // the pass over the items hashes each text once and keeps no copy of it. The items of one sale
@@ -98,11 +94,6 @@ void ordena(std::vector<Linha> &linhas)
     });
 }
 
-QString storedName(const char *tableName)
-{
-    return storedTableName(TDados::declaration(QString::fromLatin1(tableName))->file);
-}
-
 // Reads the items of the period once, in the item file's storage order. Progress is told as the
 // part of the file read so far, by record position (rowid), which costs no count beforehand.
 class Pass
@@ -121,8 +112,8 @@ public:
         const TableDef &vendas = *TDados::declaration(QStringLiteral("Vendas"));
         const CompiledFilter filter = compileFilter(filtro, vendas);
         const QString table = storedTableName(vendas.file);
-        const auto [first, last] = extent(table);
-        const int total = int(std::min<qint64>(last - first + 1, std::numeric_limits<int>::max()));
+        const RowidRange range = m_dados.database().rowidRange(table);
+        const int total = int(std::min<qint64>(range.span(), std::numeric_limits<int>::max()));
 
         Sums sums;
         auto items = m_dados.database().prepare(
@@ -137,23 +128,13 @@ public:
             sums.itens.push_back({ sums.keys.id(items->columnUtf8(0)), sums.produtos.id(items->columnUtf8(1)), valor });
             sums.total += Money::fromDouble(valor);
             if (read % progressStep == 0)
-                report(int(std::min<qint64>(items->columnInt64(3) - first + 1, total)), total);
+                report(int(std::min<qint64>(items->columnInt64(3) - range.first + 1, total)), total);
         }
         report(total, total);
         return sums;
     }
 
 private:
-    // The first and last record positions of the table; last < first when it is empty.
-    std::pair<qint64, qint64> extent(const QString &table)
-    {
-        // Two subqueries: each reads one end of the table, where min and max together would scan it.
-        auto st = m_dados.database().prepare(
-            QStringLiteral("SELECT (SELECT min(rowid) FROM %1), (SELECT max(rowid) FROM %1)").arg(table));
-        st->step();
-        return { st->columnInt64(0), st->column(1).isNull() ? st->columnInt64(0) - 1 : st->columnInt64(1) };
-    }
-
     void report(int done, int total)
     {
         if (m_progress)
@@ -258,18 +239,18 @@ void bindText(Statement &st, int index, const QByteArray &utf8, bool link)
 // which lead with the name, grow at one end instead of all over.
 void grava(TDados &dados, const std::vector<Linha> &linhas)
 {
-    const QString abc = storedName("ABC");
-    const QString detalhes = storedName("ABCDetalhes");
     Database &db = dados.database();
+    TableWriter abc(db, *TDados::declaration(QStringLiteral("ABC")));
+    TableWriter detalhes(db, *TDados::declaration(QStringLiteral("ABCDetalhes")));
     for (Table *table : { dados.ABCDetalhes, dados.ABC })
         if (table->isOpen())
             table->checkBrowseMode();
     {
         Transaction transaction(db);
-        db.exec(QStringLiteral("DELETE FROM ") + detalhes);
-        db.exec(QStringLiteral("DELETE FROM ") + abc);
+        detalhes.removeAll();
+        abc.removeAll();
         auto linha
-            = db.prepare(QStringLiteral("INSERT INTO %1 (\"DESCRICAO\",\"VALOR\",\"ORDEM\") VALUES (?,?,?)").arg(abc));
+            = abc.prepareInsert({ QStringLiteral("DESCRICAO"), QStringLiteral("VALOR"), QStringLiteral("ORDEM") });
         std::vector<const Linha *> porNome;
         for (size_t a = 0; a < linhas.size(); ++a) {
             const QByteArray descricao = linhas[a].descricao.toUtf8();
@@ -284,9 +265,8 @@ void grava(TDados &dados, const std::vector<Linha> &linhas)
         std::sort(porNome.begin(), porNome.end(), [](const Linha *a, const Linha *b) {
             return QString::compare(a->descricao, b->descricao, Qt::CaseSensitive) < 0;
         });
-        auto detalhe = db.prepare(
-            QStringLiteral("INSERT INTO %1 (\"DESCRICAO\",\"DESCRICAO2\",\"VALOR\",\"ORDEM\") VALUES (?,?,?,?)")
-                .arg(detalhes));
+        auto detalhe = detalhes.prepareInsert({ QStringLiteral("DESCRICAO"), QStringLiteral("DESCRICAO2"),
+            QStringLiteral("VALOR"), QStringLiteral("ORDEM") });
         for (const Linha *cliente : porNome) {
             const QByteArray nome = cliente->descricao.toUtf8();
             for (size_t b = 0; b < cliente->detalhes.size(); ++b) {
@@ -301,15 +281,13 @@ void grava(TDados &dados, const std::vector<Linha> &linhas)
         }
         transaction.commit();
     }
-    db.touch(detalhes);
-    db.touch(abc);
 }
 
 } // namespace
 
 QString filtroPeriodo(const QString &inicio, const QString &fim)
 {
-    return QStringLiteral("DATA>=%1 AND DATA<=%2").arg(quoted(inicio), quoted(fim));
+    return QStringLiteral("DATA>=%1 AND DATA<=%2").arg(quotedFilterText(inicio), quotedFilterText(fim));
 }
 
 Ranking::Ranking(TDados &dados, Progress progress)
