@@ -93,8 +93,8 @@ void DBGridModel::reset()
 void DBGridModel::onRecordChanged()
 {
     int count = 0;
-    if (!safely([&] { count = m_table && m_table->isOpen() ? m_table->recordCount() : 0; })
-        || count != m_rowCount || inserting() != m_showsInsert) {
+    if (!safely([&] { count = m_table && m_table->isOpen() ? m_table->recordCount() : 0; }) || count != m_rowCount
+        || inserting() != m_showsInsert) {
         reset();
         return;
     }
