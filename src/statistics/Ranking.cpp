@@ -4,6 +4,8 @@
 #include "data/Filter.h"
 #include "data/SqlNames.h"
 #include "data/TableWriter.h"
+#include "platform/AppError.h"
+#include "platform/WorkProgress.h"
 
 #include <QHash>
 
@@ -99,7 +101,7 @@ void ordena(std::vector<Linha> &linhas)
 class Pass
 {
 public:
-    Pass(TDados &dados, const Ranking::Progress &progress)
+    Pass(TDados &dados, WorkProgress *progress)
         : m_dados(dados)
         , m_progress(progress)
     {
@@ -137,12 +139,15 @@ public:
 private:
     void report(int done, int total)
     {
-        if (m_progress)
-            m_progress(done, total);
+        if (!m_progress)
+            return;
+        m_progress->progress(0, done, total);
+        if (!m_progress->keepGoing())
+            throw Cancelled();
     }
 
     TDados &m_dados;
-    const Ranking::Progress &m_progress;
+    WorkProgress *m_progress;
 };
 
 // The client name of each client code, as the lookup field `Vendas.NewCliente` finds it: the first
@@ -290,9 +295,9 @@ QString filtroPeriodo(const QString &inicio, const QString &fim)
     return QStringLiteral("DATA>=%1 AND DATA<=%2").arg(quotedFilterText(inicio), quotedFilterText(fim));
 }
 
-Ranking::Ranking(TDados &dados, Progress progress)
+Ranking::Ranking(TDados &dados, WorkProgress *progress)
     : m_dados(dados)
-    , m_progress(std::move(progress))
+    , m_progress(progress)
 {
 }
 

@@ -4,9 +4,8 @@
 
 #include <QString>
 
-#include <functional>
-
 class TDados;
+class WorkProgress;
 
 enum class Estatistica { PorCliente, PorProduto };
 
@@ -31,11 +30,11 @@ QString filtroPeriodo(const QString &inicio, const QString &fim);
 class Ranking
 {
 public:
-    // Told how far the pass over the item file has come: `done` of `total` records (the whole file,
-    // read in storage order; the period's items are picked on the way). Ends with done == total.
-    using Progress = std::function<void(int done, int total)>;
-
-    explicit Ranking(TDados &dados, Progress progress = {});
+    // `progress`, when given, is told how far the pass over the item file has come (part 0: `done`
+    // of `total` records of the whole file, read in storage order; the period's items are picked on
+    // the way; it ends with done == total). When it says not to keep going, the ranking ends with
+    // Cancelled before anything is written.
+    explicit Ranking(TDados &dados, WorkProgress *progress = nullptr);
 
     // Replaces the result tables with the ranking of the items that `filtro` (a filter expression on
     // `Vendas`) selects and returns the total of those items, each rounded to four decimals before
@@ -49,5 +48,5 @@ public:
 
 private:
     TDados &m_dados;
-    Progress m_progress;
+    WorkProgress *m_progress;
 };

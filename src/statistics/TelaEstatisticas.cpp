@@ -24,7 +24,6 @@
 
 TFABC::TFABC(QWidget *parent)
     : QDialog(parent)
-    , m_ranking(*Dados, [this](int done, int total) { showProgress(done, total); })
 {
     setObjectName(QStringLiteral("FABC"));
     setWindowTitle(QStringLiteral("Tarumo"));
@@ -96,6 +95,11 @@ void TFABC::buildScreen()
     }
     layout->addLayout(buttons);
     m_work = new LongWork(*this, nullptr, *Cancelar, { BitBtn2, BitBtn1 });
+    // The gauge shows how much of the item file the ranking has read.
+    m_work->setProgressView([this](int, int done, int total) {
+        Gauge1->setRange(0, std::max(total, 1));
+        Gauge1->setValue(total > 0 ? done : 0);
+    });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn2Click(); }); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
 
@@ -153,18 +157,18 @@ void TFABC::BitBtn1Click()
 void TFABC::GeraCliente()
 {
     TotalGeral = Money();
-    TotalGeral = m_ranking.gera(Estatistica::PorCliente, periodo());
+    TotalGeral = Ranking(*Dados, m_work).gera(Estatistica::PorCliente, periodo());
 }
 
 void TFABC::GeraProduto()
 {
     TotalGeral = Money();
-    TotalGeral = m_ranking.gera(Estatistica::PorProduto, periodo());
+    TotalGeral = Ranking(*Dados, m_work).gera(Estatistica::PorProduto, periodo());
 }
 
 void TFABC::Classifica()
 {
-    m_ranking.classifica();
+    Ranking(*Dados).classifica();
 }
 
 void TFABC::mostraResultado(const QString &titulo)
@@ -181,17 +185,6 @@ void TFABC::mostraPedidos()
     const Money total = totalDoPeriodo(*vendas.Pedidos, periodo());
     vendas.Label4->setText(regional::formatFloat(QStringLiteral("###,##0.00"), total.toDouble()));
     vendas.exec();
-}
-
-// The gauge shows how much of the item file the ranking has read; pending events are processed so
-// that it repaints meanwhile. A cancel ends the ranking, whose single transaction then leaves the
-// previous result whole.
-void TFABC::showProgress(int done, int total)
-{
-    Gauge1->setRange(0, std::max(total, 1));
-    Gauge1->setValue(total > 0 ? done : 0);
-    if (!m_work->keepGoing())
-        throw Cancelled();
 }
 
 void TFABC::reject()

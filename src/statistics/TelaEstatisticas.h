@@ -58,9 +58,7 @@ private:
     bool geraRanking(void (TFABC::*gera)());
     void mostraResultado(const QString &titulo);
     void mostraPedidos();
-    void showProgress(int done, int total);
 
     QButtonGroup *m_escolhas = nullptr;
-    Ranking m_ranking;
     LongWork *m_work = nullptr;
 };

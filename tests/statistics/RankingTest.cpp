@@ -1,5 +1,7 @@
 #include "StatisticsFixture.h"
 
+#include "platform/AppError.h"
+#include "platform/WorkProgress.h"
 #include "statistics/CurvaABC.h"
 #include "statistics/GraficoABC.h"
 #include "statistics/PedidosPeriodo.h"
@@ -269,14 +271,39 @@ TEST_F(RankingTest, ProgressFollowsThePassOverTheItemFile)
         addItem(QStringLiteral("2015-01-10"), QString(), QStringLiteral("ARROZ"), 1);
         transaction.commit();
     }
-    QList<QPair<int, int>> reports;
-    Ranking ranking(d(), [&](int done, int total) { reports.append({ done, total }); });
-    ranking.gera(Estatistica::PorProduto, filtroPeriodo(QStringLiteral("01/01/2014"), QStringLiteral("31/12/2014")));
+    // Records the reports; says stop once `stopAfter` reports have come.
+    struct Recorder : WorkProgress {
+        QList<QPair<int, int>> reports;
+        qsizetype stopAfter = -1;
+        void status(const QString &) override { }
+        void progress(int part, int done, int total) override
+        {
+            EXPECT_EQ(part, 0);
+            reports.append({ done, total });
+        }
+        bool keepGoing() override { return reports.size() != stopAfter; }
+    };
+    const QString periodo = filtroPeriodo(QStringLiteral("01/01/2014"), QStringLiteral("31/12/2014"));
+    Recorder recorder;
+    const Money total = Ranking(d(), &recorder).gera(Estatistica::PorProduto, periodo);
+    const QList<QPair<int, int>> &reports = recorder.reports;
     ASSERT_GE(reports.size(), 3);
     EXPECT_EQ(reports.first(), qMakePair(0, 10001));
     EXPECT_EQ(reports.last(), qMakePair(10001, 10001));
     for (qsizetype i = 1; i < reports.size(); ++i)
         EXPECT_GE(reports[i].first, reports[i - 1].first);
+
+    // Stopped early in the pass, the ranking writes nothing: the previous result stays.
+    Ranking(d()).classifica();
+    const QStringList before = lines(d().ABC, "DESCRICAO");
+    addItem(QStringLiteral("2014-02-10"), QString(), QStringLiteral("FEIJÃO"), 5);
+    Recorder stopping;
+    stopping.stopAfter = 1;
+    EXPECT_THROW(Ranking(d(), &stopping).gera(Estatistica::PorProduto, periodo), Cancelled);
+    EXPECT_EQ(stopping.reports.size(), 1);
+    EXPECT_EQ(lines(d().ABC, "DESCRICAO"), before);
+    EXPECT_EQ(rank(Estatistica::PorProduto, QStringLiteral("01/01/2014"), QStringLiteral("31/12/2014")),
+        total + Money::fromDouble(5));
 }
 
 TEST_F(RankingTest, OrdersOfAPeriodOnTheirOwnCursorTransmittedOrNot)
