@@ -45,9 +45,7 @@ PasswordEdit *passwordEdit(const char *name, int maxLength, bool upperCase, QWid
 } // namespace
 
 TFParametros::TFParametros(const InstallationSettings &installation, QWidget *owner)
-    : QDialog(owner,
-        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-            | Qt::WindowCloseButtonHint)
+    : QDialog(owner, dialogWindowFlags)
     , m_installation(installation)
 {
     setObjectName(QStringLiteral("FParametros"));

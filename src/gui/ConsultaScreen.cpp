@@ -31,9 +31,7 @@ QWidget *page(QTabWidget *pages, const char *name, const QString &caption)
 } // namespace
 
 ConsultaScreen::ConsultaScreen(const QString &objectName, const QString &title, DataSource *list, QWidget *owner)
-    : QDialog(owner,
-        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-            | Qt::WindowCloseButtonHint)
+    : QDialog(owner, dialogWindowFlags)
     , m_list(list)
 {
     setObjectName(objectName);

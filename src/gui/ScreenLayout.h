@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <Qt>
 
 class QGridLayout;
 class QSize;
@@ -8,6 +9,10 @@ class QLabel;
 class QWidget;
 
 // Pieces the application's windows share.
+
+// The frame of the program's dialogs: a title and a close button, no minimise or maximise.
+inline constexpr Qt::WindowFlags dialogWindowFlags
+    = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 
 // The raised panel across the top of a window with its title in bold.
 QLabel *makeTitlePanel(const QString &title, QWidget *parent);

@@ -17,9 +17,7 @@
 #include <QVBoxLayout>
 
 ConsultaPicker::ConsultaPicker(const QString &objectName, const QString &title, DataSource *list, QWidget *owner)
-    : QDialog(owner,
-        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-            | Qt::WindowCloseButtonHint)
+    : QDialog(owner, dialogWindowFlags)
     , m_list(list)
 {
     setObjectName(objectName);
