@@ -65,6 +65,23 @@ void TableWriter::removeAll()
     run(QStringLiteral("DELETE FROM %1").arg(quotedName(m_stored)));
 }
 
+QStringList TableWriter::dropIndexes()
+{
+    requireTransaction();
+    const auto list = m_db.prepare(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='index' AND sql "
+                                                  "IS NOT NULL AND lower(tbl_name)=lower(?) ORDER BY name"));
+    list->bind(1, m_stored);
+    QStringList names;
+    QStringList rebuild;
+    while (list->step()) {
+        names << list->column(0).toString();
+        rebuild << list->column(1).toString();
+    }
+    for (const QString &name : names)
+        m_db.exec(QStringLiteral("DROP INDEX %1").arg(quotedName(name)));
+    return rebuild;
+}
+
 void TableWriter::remove(const QString &condition)
 {
     run(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quotedName(m_stored), condition));

@@ -29,6 +29,10 @@ public:
     std::unique_ptr<Statement> prepareUpdate(const QStringList &fields);
 
     void removeAll();
+    // For a load of many records: drops the stored table's indexes and returns the statements that
+    // build them again, to run before the commit. Building an index once is far cheaper than keeping
+    // it up to date over many inserts, and a rollback brings the indexes back with everything else.
+    QStringList dropIndexes();
     // `condition` and `assignments` are SQL of the caller's own making: field names through
     // column(), values bound or constant, never text from outside.
     void remove(const QString &condition);

@@ -63,11 +63,6 @@ AppError lineError(const AppError &error, const QString &type, const QString &fi
         + QStringLiteral("\rCampo %1 do registro %2 na linha %3 do arquivo").arg(field, type).arg(lineNumber));
 }
 
-struct StoredIndex {
-    QString name;
-    QString sql;
-};
-
 } // namespace
 
 // The statement that stores the records of one type, and how far it got.
@@ -97,7 +92,7 @@ struct Atualizador::Session {
     QByteArray firstParametros; // the body of that line
     qint64 firstParametrosLine = 0;
     QSet<QString> bulkTables; // stored tables whose indexes are dropped
-    QList<StoredIndex> indexes;
+    QStringList indexes; // the statements that build them again
 };
 
 Atualizador::Atualizador(TDados &dados, WorkProgress *progress)
@@ -283,34 +278,23 @@ void Atualizador::reportLoad(qint64 lines)
     }
 }
 
-// Before its first write, a table loses its indexes; their stored SQL is kept to build them again
-// before the commit: building an index once is far cheaper than keeping it up to date over a million
-// inserts. The rollback of a failed import brings them back with everything else.
+// Before its first write, a table loses its indexes, which are built again before the commit.
 void Atualizador::bulkWrite(const QString &tableName)
 {
-    const QString stored = storedName(tableName);
     Session &current = session();
-    if (current.bulkTables.contains(stored))
+    if (current.bulkTables.contains(storedName(tableName)))
         return;
-    current.bulkTables.insert(stored);
-    const auto list = db().prepare(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='index' AND sql "
-                                                  "IS NOT NULL AND lower(tbl_name)=? ORDER BY name"));
-    list->bind(1, stored);
-    QList<StoredIndex> indexes;
-    while (list->step())
-        indexes.append({ list->column(0).toString(), list->column(1).toString() });
-    for (const StoredIndex &index : indexes)
-        db().exec(QStringLiteral("DROP INDEX %1").arg(quotedName(index.name)));
-    current.indexes.append(indexes);
+    current.bulkTables.insert(storedName(tableName));
+    current.indexes << TableWriter(db(), declared(tableName)).dropIndexes();
 }
 
 void Atualizador::restoreIndexes()
 {
-    const QList<StoredIndex> &indexes = session().indexes;
+    const QStringList &indexes = session().indexes;
     const int total = int(indexes.size());
     progress(UpdateStep::Indices, 0, total);
     for (int done = 0; done < total; ++done) {
-        db().exec(indexes[done].sql);
+        db().exec(indexes[done]);
         progress(UpdateStep::Indices, done + 1, total);
     }
 }
