@@ -26,6 +26,28 @@ Times floorTimes(TDados &dados, bool porCliente, const QDate &inicio, const QDat
     });
 }
 
+// The floor of the whole work by client, which also writes every client's products: the same result
+// tables emptied and filled by SQL alone (window functions give the ranks), committed.
+Times writingFloorTimes(TDados &dados, const QDate &inicio, const QDate &fim)
+{
+    return timed([&] {
+        Database &db = dados.database();
+        Transaction transaction(db);
+        db.exec(QStringLiteral("DELETE FROM abcdetalhes"));
+        db.exec(QStringLiteral("DELETE FROM abc"));
+        auto detalhes = db.prepare(QStringLiteral(
+            "INSERT INTO abcdetalhes (DESCRICAO, DESCRICAO2, VALOR, ORDEM) "
+            "SELECT c.NOME, v.NOME, SUM(v.TOTAL), row_number() OVER (PARTITION BY c.NOME ORDER BY SUM(v.TOTAL) DESC) "
+            "FROM historicoitens v LEFT JOIN clientes c ON c.CODIGO = v.CLIENTE "
+            "WHERE v.DATA >= ? AND v.DATA <= ? GROUP BY c.NOME, v.NOME"));
+        detalhes->bindAll({ inicio.toString(Qt::ISODate), fim.toString(Qt::ISODate) });
+        detalhes->run();
+        db.exec(QStringLiteral("INSERT INTO abc (DESCRICAO, VALOR, ORDEM) SELECT DESCRICAO, SUM(VALOR), "
+                               "row_number() OVER (ORDER BY SUM(VALOR) DESC) FROM abcdetalhes GROUP BY DESCRICAO"));
+        transaction.commit();
+    });
+}
+
 } // namespace
 
 int rankCommand(const QString &databasePath, const QString &tipo, const QString &inicio, const QString &fim)
@@ -57,5 +79,11 @@ int rankCommand(const QString &databasePath, const QString &tipo, const QString 
     const Times floor = before.wall < after.wall ? before : after;
     std::printf(
         "razao            %8.2fx  (cpu %5.2fx)\n", rank.wall / floor.wall, rank.cpu / std::max(floor.cpu, 1e-6));
+    if (porCliente) {
+        // Last, as it leaves its own result in the tables.
+        const Times writing = writingFloorTimes(dados, start, end);
+        std::printf("piso gravando    %8.3f s  (cpu %6.3f s)  razao %.2fx (cpu %.2fx)\n", writing.wall, writing.cpu,
+            rank.wall / writing.wall, rank.cpu / std::max(writing.cpu, 1e-6));
+    }
     return 0;
 }

@@ -20,8 +20,18 @@
 namespace
 {
 
-// Items between two reports of progress.
+// Items read or lines written between two reports of progress.
 constexpr int progressStep = 8192;
+
+// Tells how far a part of the ranking has come; a cancel ends it with Cancelled.
+void report(WorkProgress *progress, Ranking::Part part, int done, int total)
+{
+    if (!progress)
+        return;
+    progress->progress(int(part), done, total);
+    if (!progress->keepGoing())
+        throw Cancelled();
+}
 
 // Numbers the distinct texts of a column in the order they are first met, comparing their bytes:
 // the pass over the items hashes each text once and keeps no copy of it. The items of one sale
@@ -44,12 +54,12 @@ public:
 
     int size() const { return int(m_ids.size()); }
 
-    // The texts by number.
-    QStringList texts() const
+    // The texts by number, in UTF-8.
+    std::vector<QByteArray> texts() const
     {
-        QStringList result(qsizetype(m_ids.size()));
+        std::vector<QByteArray> result(m_ids.size());
         for (const auto &[text, id] : m_ids)
-            result[id] = QString::fromUtf8(text.data(), qsizetype(text.size()));
+            result[size_t(id)] = QByteArray(text.data(), qsizetype(text.size()));
         return result;
     }
 
@@ -80,19 +90,29 @@ struct Sums {
     Money total;
 };
 
+// The texts of the result are kept in UTF-8, as they are read and written: a year's ranking by client
+// has hundreds of thousands of detail lines, and each would otherwise be converted twice.
+using Texto = QByteArray;
+
+// A product of a client line: its description by number and its total.
+struct Detalhe {
+    int produto;
+    double valor;
+};
+
 struct Linha {
-    QString descricao;
+    Texto descricao;
     double valor = 0;
-    std::vector<Linha> detalhes; // "Por Cliente": the client's products
+    std::vector<Detalhe> detalhes; // "Por Cliente": the client's products
 };
 
 // Largest first; equal totals by description, so that a ranking never depends on storage order.
-void ordena(std::vector<Linha> &linhas)
+template <typename T, typename Descricao> void ordena(std::vector<T> &linhas, Descricao descricao)
 {
-    std::sort(linhas.begin(), linhas.end(), [](const Linha &a, const Linha &b) {
+    std::sort(linhas.begin(), linhas.end(), [&descricao](const T &a, const T &b) {
         if (a.valor != b.valor)
             return a.valor > b.valor;
-        return QString::compare(a.descricao, b.descricao, Qt::CaseSensitive) < 0;
+        return descricao(a) < descricao(b);
     });
 }
 
@@ -124,27 +144,21 @@ public:
                     quotedName(QStringLiteral("NOME")), quotedName(QStringLiteral("TOTAL")), table,
                     filter.sql.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filter.sql));
         items->bindAll(filter.values);
-        report(0, total);
+        report(Ranking::Part::Leitura, 0, total);
         for (int read = 1; items->step(); ++read) {
             const double valor = items->columnDouble(2);
             sums.itens.push_back({ sums.keys.id(items->columnUtf8(0)), sums.produtos.id(items->columnUtf8(1)), valor });
             sums.total += Money::fromDouble(valor);
             if (read % progressStep == 0)
-                report(int(std::min<qint64>(items->columnInt64(3) - range.first + 1, total)), total);
+                report(Ranking::Part::Leitura, int(std::min<qint64>(items->columnInt64(3) - range.first + 1, total)),
+                    total);
         }
-        report(total, total);
+        report(Ranking::Part::Leitura, total, total);
         return sums;
     }
 
 private:
-    void report(int done, int total)
-    {
-        if (!m_progress)
-            return;
-        m_progress->progress(0, done, total);
-        if (!m_progress->keepGoing())
-            throw Cancelled();
-    }
+    void report(Ranking::Part part, int done, int total) { ::report(m_progress, part, done, total); }
 
     TDados &m_dados;
     WorkProgress *m_progress;
@@ -152,19 +166,19 @@ private:
 
 // The client name of each client code, as the lookup field `Vendas.NewCliente` finds it: the first
 // client with that code, empty when there is none.
-QStringList nomesDosClientes(TDados &dados, const QStringList &codigos)
+std::vector<Texto> nomesDosClientes(TDados &dados, const std::vector<Texto> &codigos)
 {
     const FieldDef &lookup = *TDados::declaration(QStringLiteral("Vendas"))->field(QStringLiteral("NewCliente"));
     const TableDef &clientes = *TDados::declaration(lookup.lookupTable);
     auto st = dados.database().prepare(
         QStringLiteral("SELECT %1 FROM %2 WHERE %3=? ORDER BY rowid LIMIT 1")
             .arg(quotedName(lookup.lookupResult), storedTableName(clientes.file), quotedName(lookup.lookupKey)));
-    QStringList result;
+    std::vector<Texto> result;
     result.reserve(codigos.size());
-    for (const QString &codigo : codigos) {
+    for (const Texto &codigo : codigos) {
         st->reset();
-        st->bind(1, codigo);
-        result << (!codigo.isEmpty() && st->step() ? st->column(0).toString() : QString());
+        st->bindUtf8(1, codigo);
+        result.push_back(!codigo.isEmpty() && st->step() ? st->columnUtf8(0).toByteArray() : Texto());
     }
     return result;
 }
@@ -192,22 +206,22 @@ void agrupa(std::vector<Item> &itens, const std::vector<int> &grupoDe)
 std::vector<Linha> linhasDosProdutos(Sums &sums)
 {
     agrupa(sums.itens, std::vector<int>(size_t(sums.keys.size()), 0));
-    const QStringList produtos = sums.produtos.texts();
+    const std::vector<Texto> produtos = sums.produtos.texts();
     std::vector<Linha> linhas;
     linhas.reserve(sums.itens.size());
     for (const Item &item : sums.itens)
-        linhas.push_back({ produtos[item.produto], item.valor, {} });
-    ordena(linhas);
+        linhas.push_back({ produtos[size_t(item.produto)], item.valor, {} });
+    ordena(linhas, [](const Linha &linha) -> const Texto & { return linha.descricao; });
     return linhas;
 }
 
 // One line per client name with its products: clients that share a name share a line.
-std::vector<Linha> linhasDosClientes(TDados &dados, Sums &sums)
+std::vector<Linha> linhasDosClientes(TDados &dados, Sums &sums, const std::vector<Texto> &produtos)
 {
     std::vector<Linha> linhas;
     std::vector<int> grupoDe;
-    QHash<QString, int> grupoDoNome;
-    for (const QString &nome : nomesDosClientes(dados, sums.keys.texts())) {
+    QHash<Texto, int> grupoDoNome;
+    for (const Texto &nome : nomesDosClientes(dados, sums.keys.texts())) {
         auto grupo = grupoDoNome.find(nome);
         if (grupo == grupoDoNome.end()) {
             grupo = grupoDoNome.insert(nome, int(linhas.size()));
@@ -216,22 +230,22 @@ std::vector<Linha> linhasDosClientes(TDados &dados, Sums &sums)
         grupoDe.push_back(*grupo);
     }
     agrupa(sums.itens, grupoDe);
-    const QStringList produtos = sums.produtos.texts();
     for (const Item &item : sums.itens)
-        linhas[size_t(item.grupo)].detalhes.push_back({ produtos[item.produto], item.valor, {} });
+        linhas[size_t(item.grupo)].detalhes.push_back({ item.produto, item.valor });
     for (Linha &linha : linhas) {
-        ordena(linha.detalhes);
-        for (const Linha &detalhe : linha.detalhes)
+        ordena(linha.detalhes,
+            [&produtos](const Detalhe &detalhe) -> const Texto & { return produtos[size_t(detalhe.produto)]; });
+        for (const Detalhe &detalhe : linha.detalhes)
             linha.valor += detalhe.valor;
     }
-    ordena(linhas);
+    ordena(linhas, [](const Linha &linha) -> const Texto & { return linha.descricao; });
     return linhas;
 }
 
 // Stores a text of a result line: an empty one as NULL, except where it is the link between a line
 // and its details. The link matches by equality, which NULL never meets, so the line without a name
 // (the items of unknown clients) keeps an empty text to reach its details.
-void bindText(Statement &st, int index, const QByteArray &utf8, bool link)
+void bindText(Statement &st, int index, const Texto &utf8, bool link)
 {
     if (utf8.isEmpty() && !link)
         st.bindNull(index);
@@ -239,11 +253,20 @@ void bindText(Statement &st, int index, const QByteArray &utf8, bool link)
         st.bindUtf8(index, utf8);
 }
 
-// Replaces the result tables with `linhas` (already in rank order) in one transaction. The details
-// are written client by client in the order of the names, so that the indexes of `ABCDetalhes`,
-// which lead with the name, grow at one end instead of all over.
-void grava(TDados &dados, const std::vector<Linha> &linhas)
+// Replaces the result tables with `linhas` (already in rank order) in one transaction, which a
+// cancel rolls back. The details are written client by client in the order of the names, so that
+// the indexes of `ABCDetalhes`, which lead with the name, grow at one end instead of all over.
+void grava(TDados &dados, const std::vector<Linha> &linhas, const std::vector<Texto> &produtos, WorkProgress *progress)
 {
+    size_t total = linhas.size();
+    for (const Linha &linha : linhas)
+        total += linha.detalhes.size();
+    const int lines = int(std::min<size_t>(total, std::numeric_limits<int>::max()));
+    size_t written = 0;
+    const auto wrote = [&] {
+        if (++written % progressStep == 0)
+            report(progress, Ranking::Part::Gravacao, int(std::min<size_t>(written, size_t(lines))), lines);
+    };
     Database &db = dados.database();
     TableWriter abc(db, *TDados::declaration(QStringLiteral("ABC")));
     TableWriter detalhes(db, *TDados::declaration(QStringLiteral("ABCDetalhes")));
@@ -252,38 +275,38 @@ void grava(TDados &dados, const std::vector<Linha> &linhas)
             table->checkBrowseMode();
     {
         Transaction transaction(db);
+        report(progress, Ranking::Part::Gravacao, 0, lines);
         detalhes.removeAll();
         abc.removeAll();
         auto linha
             = abc.prepareInsert({ QStringLiteral("DESCRICAO"), QStringLiteral("VALOR"), QStringLiteral("ORDEM") });
         std::vector<const Linha *> porNome;
         for (size_t a = 0; a < linhas.size(); ++a) {
-            const QByteArray descricao = linhas[a].descricao.toUtf8();
             linha->reset();
-            bindText(*linha, 1, descricao, true);
+            bindText(*linha, 1, linhas[a].descricao, true);
             linha->bindDouble(2, linhas[a].valor);
             linha->bindDouble(3, double(a + 1));
             linha->run();
+            wrote();
             if (!linhas[a].detalhes.empty())
                 porNome.push_back(&linhas[a]);
         }
-        std::sort(porNome.begin(), porNome.end(), [](const Linha *a, const Linha *b) {
-            return QString::compare(a->descricao, b->descricao, Qt::CaseSensitive) < 0;
-        });
+        std::sort(
+            porNome.begin(), porNome.end(), [](const Linha *a, const Linha *b) { return a->descricao < b->descricao; });
         auto detalhe = detalhes.prepareInsert({ QStringLiteral("DESCRICAO"), QStringLiteral("DESCRICAO2"),
             QStringLiteral("VALOR"), QStringLiteral("ORDEM") });
         for (const Linha *cliente : porNome) {
-            const QByteArray nome = cliente->descricao.toUtf8();
             for (size_t b = 0; b < cliente->detalhes.size(); ++b) {
-                const QByteArray produto = cliente->detalhes[b].descricao.toUtf8();
                 detalhe->reset();
-                bindText(*detalhe, 1, nome, true);
-                bindText(*detalhe, 2, produto, false);
+                bindText(*detalhe, 1, cliente->descricao, true);
+                bindText(*detalhe, 2, produtos[size_t(cliente->detalhes[b].produto)], false);
                 detalhe->bindDouble(3, cliente->detalhes[b].valor);
                 detalhe->bindDouble(4, double(b + 1));
                 detalhe->run();
+                wrote();
             }
         }
+        report(progress, Ranking::Part::Gravacao, lines, lines);
         transaction.commit();
     }
 }
@@ -305,10 +328,12 @@ Money Ranking::gera(Estatistica estatistica, const QString &filtro)
 {
     const bool porCliente = estatistica == Estatistica::PorCliente;
     Sums sums = Pass(m_dados, m_progress).read(filtro, porCliente);
-    if (porCliente)
-        grava(m_dados, linhasDosClientes(m_dados, sums));
-    else
-        grava(m_dados, linhasDosProdutos(sums));
+    if (porCliente) {
+        const std::vector<Texto> produtos = sums.produtos.texts();
+        grava(m_dados, linhasDosClientes(m_dados, sums, produtos), produtos, m_progress);
+    } else {
+        grava(m_dados, linhasDosProdutos(sums), {}, m_progress);
+    }
     return sums.total;
 }
 

@@ -30,10 +30,15 @@ QString filtroPeriodo(const QString &inicio, const QString &fim);
 class Ranking
 {
 public:
-    // `progress`, when given, is told how far the pass over the item file has come (part 0: `done`
-    // of `total` records of the whole file, read in storage order; the period's items are picked on
-    // the way; it ends with done == total). When it says not to keep going, the ranking ends with
-    // Cancelled before anything is written.
+    // The parts of a ranking that `progress` is told about, each from 0 to its end (done == total).
+    enum class Part {
+        Leitura = 0, // the pass over the item file: records of the whole file, read in storage order;
+                     // the period's items are picked on the way
+        Gravacao = 1, // the lines of the result written
+    };
+
+    // `progress`, when given, is told how far each part has come. When it says not to keep going,
+    // the ranking ends with Cancelled and the previous ranking stays whole.
     explicit Ranking(TDados &dados, WorkProgress *progress = nullptr);
 
     // Replaces the result tables with the ranking of the items that `filtro` (a filter expression on

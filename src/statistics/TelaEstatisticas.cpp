@@ -22,6 +22,14 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+namespace
+{
+
+// The gauge's steps from empty to full.
+constexpr int gaugeSteps = 1000;
+
+} // namespace
+
 TFABC::TFABC(QWidget *parent)
     : QDialog(parent)
 {
@@ -95,10 +103,13 @@ void TFABC::buildScreen()
     }
     layout->addLayout(buttons);
     m_work = new LongWork(*this, nullptr, *Cancelar, { BitBtn2, BitBtn1 });
-    // The gauge shows how much of the item file the ranking has read.
-    m_work->setProgressView([this](int, int done, int total) {
-        Gauge1->setRange(0, std::max(total, 1));
-        Gauge1->setValue(total > 0 ? done : 0);
+    // The gauge's first half is the ranking's pass over the item file, the second the writing of its
+    // lines, so that it keeps moving to the end of a long ranking.
+    m_work->setProgressView([this](int part, int done, int total) {
+        const int half = gaugeSteps / 2;
+        const int share = total > 0 ? int(qint64(done) * half / total) : half;
+        Gauge1->setRange(0, gaugeSteps);
+        Gauge1->setValue(part == int(Ranking::Part::Gravacao) ? half + share : share);
     });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn2Click(); }); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });

@@ -262,7 +262,7 @@ TEST_F(RankingTest, AnInvalidDateRaisesTheEnginesErrorAndKeepsTheLastRanking)
     EXPECT_EQ(storedLines("abc"), QStringList { QStringLiteral("ARROZ||1") });
 }
 
-TEST_F(RankingTest, ProgressFollowsThePassOverTheItemFile)
+TEST_F(RankingTest, ProgressFollowsThePassThenTheWritingAndACancelKeepsThePreviousRanking)
 {
     {
         Transaction transaction(d().database());
@@ -271,37 +271,47 @@ TEST_F(RankingTest, ProgressFollowsThePassOverTheItemFile)
         addItem(QStringLiteral("2015-01-10"), QString(), QStringLiteral("ARROZ"), 1);
         transaction.commit();
     }
+    struct Report {
+        Ranking::Part part;
+        int done;
+        int total;
+        bool operator==(const Report &) const = default;
+    };
     // Records the reports; says stop once `stopAfter` reports have come.
     struct Recorder : WorkProgress {
-        QList<QPair<int, int>> reports;
+        QList<Report> reports;
         qsizetype stopAfter = -1;
         void status(const QString &) override { }
-        void progress(int part, int done, int total) override
-        {
-            EXPECT_EQ(part, 0);
-            reports.append({ done, total });
-        }
+        void progress(int part, int done, int total) override { reports.append({ Ranking::Part(part), done, total }); }
         bool keepGoing() override { return reports.size() != stopAfter; }
     };
     const QString periodo = filtroPeriodo(QStringLiteral("01/01/2014"), QStringLiteral("31/12/2014"));
     Recorder recorder;
     const Money total = Ranking(d(), &recorder).gera(Estatistica::PorProduto, periodo);
-    const QList<QPair<int, int>> &reports = recorder.reports;
-    ASSERT_GE(reports.size(), 3);
-    EXPECT_EQ(reports.first(), qMakePair(0, 10001));
-    EXPECT_EQ(reports.last(), qMakePair(10001, 10001));
+    const QList<Report> &reports = recorder.reports;
+    ASSERT_GE(reports.size(), 5);
+    // The pass over all 10,001 records of the file, then the one line written.
+    EXPECT_EQ(reports.first(), (Report { Ranking::Part::Leitura, 0, 10001 }));
+    EXPECT_EQ(reports[reports.size() - 3], (Report { Ranking::Part::Leitura, 10001, 10001 }));
+    EXPECT_EQ(reports[reports.size() - 2], (Report { Ranking::Part::Gravacao, 0, 1 }));
+    EXPECT_EQ(reports.last(), (Report { Ranking::Part::Gravacao, 1, 1 }));
     for (qsizetype i = 1; i < reports.size(); ++i)
-        EXPECT_GE(reports[i].first, reports[i - 1].first);
+        if (reports[i].part == reports[i - 1].part) {
+            EXPECT_GE(reports[i].done, reports[i - 1].done);
+        }
 
-    // Stopped early in the pass, the ranking writes nothing: the previous result stays.
+    // Stopped early in the pass or at the end of the writing, the previous result stays.
     Ranking(d()).classifica();
     const QStringList before = lines(d().ABC, "DESCRICAO");
     addItem(QStringLiteral("2014-02-10"), QString(), QStringLiteral("FEIJÃO"), 5);
-    Recorder stopping;
-    stopping.stopAfter = 1;
-    EXPECT_THROW(Ranking(d(), &stopping).gera(Estatistica::PorProduto, periodo), Cancelled);
-    EXPECT_EQ(stopping.reports.size(), 1);
-    EXPECT_EQ(lines(d().ABC, "DESCRICAO"), before);
+    for (const qsizetype stopAfter : { qsizetype(1), reports.size() }) {
+        Recorder stopping;
+        stopping.stopAfter = stopAfter;
+        EXPECT_THROW(Ranking(d(), &stopping).gera(Estatistica::PorProduto, periodo), Cancelled);
+        EXPECT_EQ(stopping.reports.size(), stopAfter);
+        Ranking(d()).classifica();
+        EXPECT_EQ(lines(d().ABC, "DESCRICAO"), before);
+    }
     EXPECT_EQ(rank(Estatistica::PorProduto, QStringLiteral("01/01/2014"), QStringLiteral("31/12/2014")),
         total + Money::fromDouble(5));
 }
