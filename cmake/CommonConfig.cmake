@@ -13,3 +13,13 @@ if(TARUMO_SANITIZE)
                                                  -fno-sanitize-recover=undefined)
   target_link_options(tarumo_common INTERFACE -fsanitize=address,undefined)
 endif()
+
+# Optimised builds link with link-time optimisation: the engine's small per-record steps sit in
+# several files, and inlining them across files takes a tenth off a walk over a million records.
+if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+  include(CheckIPOSupported)
+  check_ipo_supported(RESULT TARUMO_IPO_SUPPORTED LANGUAGES CXX)
+  if(TARUMO_IPO_SUPPORTED)
+    set(CMAKE_INTERPROCEDURAL_OPTIMIZATION ON)
+  endif()
+endif()

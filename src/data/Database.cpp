@@ -169,6 +169,17 @@ qint64 Statement::columnInt64(int index) const
     return sqlite3_column_int64(m_stmt, index);
 }
 
+bool Statement::isText(int index) const
+{
+    return sqlite3_column_type(m_stmt, index) == SQLITE_TEXT;
+}
+
+bool Statement::isNumberOrNull(int index) const
+{
+    const int type = sqlite3_column_type(m_stmt, index);
+    return type == SQLITE_INTEGER || type == SQLITE_FLOAT || type == SQLITE_NULL;
+}
+
 double Statement::columnDouble(int index) const
 {
     return sqlite3_column_double(m_stmt, index);
@@ -235,8 +246,8 @@ void Database::configure()
     // inside one transaction and pays the sync once.
     exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     exec(QStringLiteral("PRAGMA synchronous=FULL"));
-    // A larger page cache keeps index pages of big tables in memory while records are posted.
-    exec(QStringLiteral("PRAGMA cache_size=-32768"));
+    // SQLite's own page cache of 2 MB is kept: measured, a 32 MB cache made no search, posting or
+    // ranking faster, while a walk, an update and the order screen each paid for filling it.
     // The busy timeout covers a second program briefly holding the file.
     sqlite3_busy_timeout(m_db, busyTimeoutMs);
     dropIndexesOfOwnCollation();

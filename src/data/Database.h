@@ -42,6 +42,8 @@ public:
     // its text as UTF-8 bytes without a copy, valid until the next step or reset (empty for NULL).
     double columnDouble(int index) const;
     QByteArrayView columnUtf8(int index) const;
+    bool isText(int index) const; // the column holds text (not NULL, not a number)
+    bool isNumberOrNull(int index) const;
     void run(); // step once, expecting no row
 
 private:

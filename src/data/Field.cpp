@@ -58,8 +58,12 @@ bool Field::isNull() const
 
 QString Field::asString() const
 {
-    if (m_def.isText())
-        return m_table.storedValue(m_index).toString();
+    if (m_def.isText()) {
+        const QVariant &stored = m_table.storedValue(m_index);
+        // Text is stored as text: a walk reads millions of them, so the conversion is skipped.
+        return stored.typeId() == QMetaType::QString ? *static_cast<const QString *>(stored.constData())
+                                                     : stored.toString();
+    }
     if (m_def.type == FieldType::Date)
         return regional::dateToStr(asDate());
     return textOf(value());
@@ -83,7 +87,9 @@ QString Field::textOf(const QVariant &v) const
 
 double Field::asFloat() const
 {
-    if (m_def.type == FieldType::Number || m_def.type == FieldType::Integer)
+    if (m_def.type == FieldType::Number)
+        return m_table.currentNumber(m_index);
+    if (m_def.type == FieldType::Integer)
         return m_table.storedValue(m_index).toDouble();
     const QVariant v = value();
     if (!v.isValid() || v.isNull())

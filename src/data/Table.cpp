@@ -26,6 +26,7 @@ Table::Table(
     setObjectName(def.name);
     m_fieldStates.resize(def.fields.size());
     m_streamColumns.assign(def.fields.size(), -1);
+    m_streamedTexts.resize(def.fields.size());
     for (int i = 0; i < def.fields.size(); ++i) {
         m_fields.push_back(std::make_unique<Field>(*this, def.fields[i], i));
         if (def.fields[i].isStored())

@@ -5,6 +5,7 @@
 #include "data/Filter.h"
 #include "data/RowList.h"
 #include "data/TableDef.h"
+#include "data/TableSupport.h"
 
 #include <QDate>
 #include <QObject>
@@ -110,6 +111,7 @@ public:
     QVariant currentValue(int fieldIndex);
     const QVariant &storedValue(int fieldIndex); // a stored field's value, valid until the record changes
     QDate currentDate(int fieldIndex); // a date field's value, parsed once per record
+    double currentNumber(int fieldIndex); // a number field's value
     void setCurrentValue(int fieldIndex, const QVariant &stored);
 
 signals:
@@ -137,6 +139,8 @@ private:
     void loadAll();
     void bufferFilled(bool complete);
     bool readStreamed(qint64 rowid);
+    QVariant streamedValue(int fieldIndex, int column);
+    QDate streamedDate(int column, int fieldIndex);
     bool streamHoldsBuffer() const;
     void openStream(int position);
     void closeStream();
@@ -210,6 +214,7 @@ private:
     // they are asked for, while it still stands on that record.
     std::unique_ptr<Statement> m_stream;
     std::vector<int> m_streamColumns; // column of each field in the stream (0 is the rowid), -1 when absent
+    std::vector<RepeatedText> m_streamedTexts; // by field index
     qint64 m_streamRowid = -1;
     int m_streamNext = -1; // the position the stream's next row belongs to
     quint64 m_streamGeneration = 0;

@@ -85,7 +85,6 @@ QVariant Table::lookupValue(const Field &field, const QVariant &keyValue)
 
 void Table::prepareRead()
 {
-    requireOpen();
     sync();
     loadBuffer();
 }
@@ -108,7 +107,6 @@ QVariant Table::currentValue(int fieldIndex)
     return storedValue(fieldIndex);
 }
 
-// A walk that reads a date takes it straight from the stream's text, without a QString between.
 QDate Table::currentDate(int fieldIndex)
 {
     prepareRead();
@@ -118,13 +116,25 @@ QDate Table::currentDate(int fieldIndex)
     const int column = m_streamColumns[fieldIndex];
     if (!loaded(fieldIndex) && column > 0 && streamHoldsBuffer()) {
         state.asked = true;
-        state.date = isoDate(m_stream->columnUtf8(column));
+        state.date = streamedDate(column, fieldIndex);
     } else {
         const QVariant &stored = storedValue(fieldIndex);
         state.date = stored.isNull() ? QDate() : isoDate(stored.toString().toLatin1());
     }
     state.parsedIn = m_record;
     return state.date;
+}
+
+// A walk that adds up a number takes it straight from the stream, without a QVariant between.
+double Table::currentNumber(int fieldIndex)
+{
+    prepareRead();
+    const int column = m_streamColumns[fieldIndex];
+    if (!loaded(fieldIndex) && column > 0 && streamHoldsBuffer() && m_stream->isNumberOrNull(column)) {
+        m_fieldStates[fieldIndex].asked = true;
+        return m_stream->columnDouble(column);
+    }
+    return storedValue(fieldIndex).toDouble();
 }
 
 void Table::setCurrentValue(int fieldIndex, const QVariant &stored)

@@ -3,6 +3,7 @@
 
 #include "data/Database.h"
 #include "data/SqlNames.h"
+#include "data/TableSupport.h"
 #include "platform/AppError.h"
 
 // Reads the current record from the running walk query when the cursor has moved on by one record;
@@ -53,13 +54,35 @@ void Table::loadField(int fieldIndex)
 {
     const int column = m_streamColumns[fieldIndex];
     if (column > 0 && streamHoldsBuffer()) {
-        m_buffer[fieldIndex] = m_stream->column(column, m_fields[fieldIndex]->type());
+        m_buffer[fieldIndex] = streamedValue(fieldIndex, column);
         m_fieldStates[fieldIndex].loadedIn = m_record;
         return;
     }
     if (column <= 0)
         closeStream();
     loadAll();
+}
+
+// A field's value from the walk's stream; a text equal to the one before is not converted again.
+QVariant Table::streamedValue(int fieldIndex, int column)
+{
+    if (!m_stream->isText(column))
+        return m_stream->column(column, m_fields[fieldIndex]->type());
+    const QByteArrayView bytes = m_stream->columnUtf8(column);
+    RepeatedText &last = m_streamedTexts[fieldIndex];
+    if (!last.same(bytes) || !last.value)
+        last.value = QVariant(QString::fromUtf8(bytes)); // text stays text whatever the field's type
+    return *last.value;
+}
+
+// A date field's value straight from the walk's stream text, without a QString between.
+QDate Table::streamedDate(int column, int fieldIndex)
+{
+    const QByteArrayView bytes = m_stream->columnUtf8(column);
+    RepeatedText &last = m_streamedTexts[fieldIndex];
+    if (!last.same(bytes) || !last.date)
+        last.date = isoDate(bytes);
+    return *last.date;
 }
 
 void Table::openStream(int position)

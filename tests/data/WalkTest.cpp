@@ -192,3 +192,53 @@ TEST_F(WalkTest, RefreshedCursorStandsOnTheFirstRecord)
     EXPECT_EQ(d().VendasSEQ->asInteger(), 10);
     EXPECT_EQ(t->recordCount(), itemCount - 10);
 }
+
+// The items of one sale repeat their client and date, which a walk does not convert again: the values
+// read still follow every change, whatever form the numbers were stored in.
+TEST_F(WalkTest, RepeatedValuesAndStoredFormsReadAsTheRecordsOwn)
+{
+    struct Item {
+        QVariant cliente;
+        QVariant data;
+        QVariant total;
+        QString clienteRead;
+        QDate dataRead;
+        double totalRead;
+    };
+    const QString jose = QStringLiteral("JOSÉ");
+    const QString ana = QStringLiteral("ANA");
+    const Item items[] = {
+        { jose, QStringLiteral("2014-03-05"), 10, jose, QDate(2014, 3, 5), 10 },
+        { jose, QStringLiteral("2014-03-05"), 2.5, jose, QDate(2014, 3, 5), 2.5 },
+        { jose, QStringLiteral("2014-03-06"), QVariant(), jose, QDate(2014, 3, 6), 0 },
+        { ana, QStringLiteral("2014-03-06"), QStringLiteral("7.25"), ana, QDate(2014, 3, 6), 7.25 },
+        { QVariant(), QVariant(), 1e12, QString(), QDate(), 1e12 },
+        { ana, QStringLiteral("2014-03-06"), -3, ana, QDate(2014, 3, 6), -3 },
+        { ana, QStringLiteral("não é data"), 0.1, ana, QDate(), 0.1 },
+    };
+    {
+        Transaction transaction(d().database());
+        auto insert = d().database().prepare(
+            QStringLiteral("INSERT INTO historicoitens (SEQ, CLIENTE, DATA, TOTAL) VALUES (?,?,?,?)"));
+        int seq = 0;
+        for (int round = 0; round < 3; ++round)
+            for (const Item &item : items) {
+                insert->bindAll({ seq++, item.cliente, item.data, item.total });
+                insert->run();
+            }
+        transaction.commit();
+    }
+    Table *t = d().Vendas;
+    t->open();
+    int read = 0;
+    for (t->first(); !t->eof(); t->next(), ++read) {
+        const Item &item = items[read % std::size(items)];
+        EXPECT_EQ(d().VendasCLIENTE->asString(), item.clienteRead) << read;
+        EXPECT_EQ(d().VendasDATA->asDate(), item.dataRead) << read;
+        EXPECT_DOUBLE_EQ(d().VendasTOTAL->asFloat(), item.totalRead) << read;
+        if (read % std::size(items) == 3) {
+            EXPECT_EQ(d().VendasCLIENTE->value(), QVariant(ana)) << read;
+        }
+    }
+    EXPECT_EQ(read, 3 * int(std::size(items)));
+}
