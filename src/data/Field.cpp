@@ -1,6 +1,6 @@
 #include "data/Field.h"
 
-#include "data/Table.h"
+#include "data/TableCursor.h"
 #include "platform/AppError.h"
 #include "platform/Cp1252.h"
 #include "platform/Regional.h"
@@ -38,8 +38,9 @@ qint64 checkedInteger(const FieldDef &def, double value)
 
 } // namespace
 
-Field::Field(Table &table, const FieldDef &def, int index)
+Field::Field(Table &table, TableCursor &cursor, const FieldDef &def, int index)
     : m_table(table)
+    , m_cursor(cursor)
     , m_def(def)
     , m_index(index)
 {
@@ -47,7 +48,7 @@ Field::Field(Table &table, const FieldDef &def, int index)
 
 QVariant Field::value() const
 {
-    return m_table.currentValue(m_index);
+    return m_cursor.currentValue(m_index);
 }
 
 bool Field::isNull() const
@@ -59,7 +60,7 @@ bool Field::isNull() const
 QString Field::asString() const
 {
     if (m_def.isText()) {
-        const QVariant &stored = m_table.storedValue(m_index);
+        const QVariant &stored = m_cursor.storedValue(m_index);
         // Text is stored as text: a walk reads millions of them, so the conversion is skipped.
         return stored.typeId() == QMetaType::QString ? *static_cast<const QString *>(stored.constData())
                                                      : stored.toString();
@@ -88,9 +89,9 @@ QString Field::textOf(const QVariant &v) const
 double Field::asFloat() const
 {
     if (m_def.type == FieldType::Number)
-        return m_table.currentNumber(m_index);
+        return m_cursor.currentNumber(m_index);
     if (m_def.type == FieldType::Integer)
-        return m_table.storedValue(m_index).toDouble();
+        return m_cursor.storedValue(m_index).toDouble();
     const QVariant v = value();
     if (!v.isValid() || v.isNull())
         return 0;
@@ -142,7 +143,7 @@ QDate Field::asDate() const
 {
     if (m_def.type != FieldType::Date)
         return {};
-    return m_table.currentDate(m_index);
+    return m_cursor.currentDate(m_index);
 }
 
 QString Field::displayText() const
@@ -208,7 +209,7 @@ QVariant Field::parse(const QString &text) const
 
 void Field::setValue(const QVariant &stored)
 {
-    m_table.setCurrentValue(m_index, checkedStored(stored));
+    m_cursor.setCurrentValue(m_index, checkedStored(stored));
 }
 
 QVariant Field::checkedStored(const QVariant &stored) const

@@ -7,6 +7,7 @@
 #include <QVariant>
 
 class Table;
+class TableCursor;
 
 // One declared field of a table object, read and written through the table's current record.
 // Values are kept in their stored form: text as QString (empty text is NULL), numbers as double,
@@ -15,7 +16,7 @@ class Table;
 class Field
 {
 public:
-    Field(Table &table, const FieldDef &def, int index);
+    Field(Table &table, TableCursor &cursor, const FieldDef &def, int index);
 
     const QString &name() const { return m_def.name; }
     FieldType type() const { return m_def.type; }
@@ -56,6 +57,7 @@ private:
     QVariant checkedStored(const QVariant &stored) const;
 
     Table &m_table;
+    TableCursor &m_cursor;
     FieldDef m_def;
     int m_index;
 };

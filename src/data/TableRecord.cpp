@@ -1,5 +1,5 @@
 // Table: the record buffer, the current record's values read field by field as they are asked for.
-#include "data/Table.h"
+#include "data/TableCursor.h"
 
 #include "data/Database.h"
 #include "data/TableSupport.h"
@@ -12,7 +12,7 @@ const QString notEditingMessage = QStringLiteral("Arquivo não está em modo de 
 
 } // namespace
 
-QVariantList Table::readRow(qint64 rowid, const QList<int> &fieldIndexes)
+QVariantList TableCursor::readRow(qint64 rowid, const QList<int> &fieldIndexes)
 {
     Statement &st = fieldIndexes == m_storedIndexes ? *m_readRow : *m_readKey;
     st.reset();
@@ -25,7 +25,7 @@ QVariantList Table::readRow(qint64 rowid, const QList<int> &fieldIndexes)
     return row;
 }
 
-void Table::loadBuffer()
+void TableCursor::loadBuffer()
 {
     if (isEditing())
         return;
@@ -47,7 +47,7 @@ void Table::loadBuffer()
 
 // The buffer holds another record, or the same one read again: every field's state is outdated at
 // once by numbering the records the buffer held.
-void Table::bufferFilled(bool complete)
+void TableCursor::bufferFilled(bool complete)
 {
     if (m_buffer.size() != qsizetype(m_fields.size()))
         m_buffer = QVariantList(m_fields.size());
@@ -57,7 +57,7 @@ void Table::bufferFilled(bool complete)
             state.loadedIn = m_record;
 }
 
-void Table::loadAll()
+void TableCursor::loadAll()
 {
     const bool complete
         = std::all_of(m_storedIndexes.begin(), m_storedIndexes.end(), [this](int index) { return loaded(index); });
@@ -71,7 +71,7 @@ void Table::loadAll()
     }
 }
 
-QVariant Table::lookupValue(const Field &field, const QVariant &keyValue)
+QVariant TableCursor::lookupValue(const Field &field, const QVariant &keyValue)
 {
     if (!keyValue.isValid() || keyValue.isNull())
         return {};
@@ -83,13 +83,13 @@ QVariant Table::lookupValue(const Field &field, const QVariant &keyValue)
     return result;
 }
 
-void Table::prepareRead()
+void TableCursor::prepareRead()
 {
     sync();
     loadBuffer();
 }
 
-const QVariant &Table::storedValue(int fieldIndex)
+const QVariant &TableCursor::storedValue(int fieldIndex)
 {
     prepareRead();
     FieldState &state = m_fieldStates[fieldIndex];
@@ -99,7 +99,7 @@ const QVariant &Table::storedValue(int fieldIndex)
     return m_buffer[fieldIndex];
 }
 
-QVariant Table::currentValue(int fieldIndex)
+QVariant TableCursor::currentValue(int fieldIndex)
 {
     const Field &field = *m_fields[fieldIndex];
     if (field.type() == FieldType::Lookup)
@@ -107,7 +107,7 @@ QVariant Table::currentValue(int fieldIndex)
     return storedValue(fieldIndex);
 }
 
-QDate Table::currentDate(int fieldIndex)
+QDate TableCursor::currentDate(int fieldIndex)
 {
     prepareRead();
     FieldState &state = m_fieldStates[fieldIndex];
@@ -126,7 +126,7 @@ QDate Table::currentDate(int fieldIndex)
 }
 
 // A walk that adds up a number takes it straight from the stream, without a QVariant between.
-double Table::currentNumber(int fieldIndex)
+double TableCursor::currentNumber(int fieldIndex)
 {
     prepareRead();
     const int column = m_streamColumns[fieldIndex];
@@ -137,7 +137,7 @@ double Table::currentNumber(int fieldIndex)
     return storedValue(fieldIndex).toDouble();
 }
 
-void Table::setCurrentValue(int fieldIndex, const QVariant &stored)
+void TableCursor::setCurrentValue(int fieldIndex, const QVariant &stored)
 {
     requireOpen();
     if (!isEditing())
@@ -150,10 +150,10 @@ void Table::setCurrentValue(int fieldIndex, const QVariant &stored)
     m_buffer[fieldIndex] = stored;
     m_fieldStates[fieldIndex].parsedIn = 0;
     m_modified = true;
-    emit recordChanged();
+    emit q.recordChanged();
 }
 
-QVariantList Table::rowValues(int position)
+QVariantList TableCursor::rowValues(int position)
 {
     sync();
     QVariantList row;
@@ -170,13 +170,13 @@ QVariantList Table::rowValues(int position)
     return withLookups(std::move(row));
 }
 
-QVariantList Table::insertedValues()
+QVariantList TableCursor::insertedValues()
 {
     requireOpen();
     return m_state == State::Insert ? withLookups(m_buffer) : QVariantList(m_fields.size());
 }
 
-QVariantList Table::withLookups(QVariantList row)
+QVariantList TableCursor::withLookups(QVariantList row)
 {
     for (const auto &field : m_fields)
         if (field->type() == FieldType::Lookup)
@@ -184,7 +184,7 @@ QVariantList Table::withLookups(QVariantList row)
     return row;
 }
 
-QVariant Table::valueAt(int position, const Field &field)
+QVariant TableCursor::valueAt(int position, const Field &field)
 {
     return rowValues(position)[field.index()];
 }

@@ -1,24 +1,24 @@
 // Table: the visible-row set (filter, master link and order applied) and the current position in it.
-#include "data/Table.h"
+#include "data/TableCursor.h"
 
 #include "data/Database.h"
 #include "data/NameCollation.h"
 #include "data/SqlNames.h"
 #include "data/TableSupport.h"
 
-QStringList Table::orderFields() const
+QStringList TableCursor::orderFields() const
 {
     return splitFields(m_order);
 }
 
-QVariant Table::masterValue() const
+QVariant TableCursor::masterValue() const
 {
     if (!m_master || !m_master->isOpen())
         return {};
-    return m_master->currentValue(m_masterFieldIndex);
+    return m_master->d->currentValue(m_masterFieldIndex);
 }
 
-QString Table::whereClause(QVariantList &values) const
+QString TableCursor::whereClause(QVariantList &values) const
 {
     QStringList parts;
     if (m_filtered && !m_compiledFilter.sql.isEmpty()) {
@@ -34,14 +34,14 @@ QString Table::whereClause(QVariantList &values) const
 
 // A text field of the order is a name, in the order of names, unless it is the link to the master:
 // the link is matched exactly.
-bool Table::ordersAsName(int fieldIndex) const
+bool TableCursor::ordersAsName(int fieldIndex) const
 {
     // The link to the master stays exact.
     const bool linked = m_master || !m_def.masterTable.isEmpty();
     return m_fields[fieldIndex]->definition().isName() && !(linked && fieldIndex == m_orderIndexes.first());
 }
 
-QString Table::orderClause() const
+QString TableCursor::orderClause() const
 {
     QStringList terms;
     for (int index : m_orderIndexes) {
@@ -54,12 +54,12 @@ QString Table::orderClause() const
     return terms.join(QLatin1Char(','));
 }
 
-bool Table::rowsStale() const
+bool TableCursor::rowsStale() const
 {
     return !m_rowsValid || m_rowsGeneration != *m_generation || (m_master && !sameStored(masterValue(), m_linkValue));
 }
 
-void Table::rebuildRows(qint64 keepRowid)
+void TableCursor::rebuildRows(qint64 keepRowid)
 {
     closeStream();
     m_linkValue = masterValue();
@@ -84,7 +84,7 @@ void Table::rebuildRows(qint64 keepRowid)
         m_eof = m_bof = true;
 }
 
-void Table::listRows(const QString &where, const QVariantList &values)
+void TableCursor::listRows(const QString &where, const QVariantList &values)
 {
     const auto st = m_db.prepare(
         QStringLiteral("SELECT rowid FROM %1%2 ORDER BY %3")
@@ -98,7 +98,7 @@ void Table::listRows(const QString &where, const QVariantList &values)
 
 // Every record in stored order. When the rowids run without gaps from the first to the last, as after
 // a bulk load, counting them (over the smallest index) replaces reading every one of them.
-void Table::findAllRows()
+void TableCursor::findAllRows()
 {
     // Below this many rowids, listing them costs less than counting them.
     constexpr qint64 shortTable = 4096;
@@ -113,7 +113,7 @@ void Table::findAllRows()
     listRows(QString(), {});
 }
 
-void Table::sync()
+void TableCursor::sync()
 {
     requireOpen();
     if (isEditing() || !rowsStale())
@@ -130,12 +130,12 @@ void Table::sync()
     rebuildRows(current);
 }
 
-int Table::findPosition(qint64 rowid) const
+int TableCursor::findPosition(qint64 rowid) const
 {
     return m_rows.find(rowid);
 }
 
-void Table::setPosition(int position)
+void TableCursor::setPosition(int position)
 {
     m_pos = position;
     const qint64 rowid = position >= 0 && position < m_rows.size() ? m_rows[position] : -1;
@@ -143,19 +143,19 @@ void Table::setPosition(int position)
         m_bufferValid = false;
 }
 
-int Table::recordCount()
+int TableCursor::recordCount()
 {
     sync();
     return m_rows.size();
 }
 
-int Table::recNo()
+int TableCursor::recNo()
 {
     sync();
     return m_pos;
 }
 
-bool Table::rowVisible(qint64 rowid)
+bool TableCursor::rowVisible(qint64 rowid)
 {
     QVariantList values;
     const QString where = whereClause(values);
@@ -176,7 +176,7 @@ bool Table::rowVisible(qint64 rowid)
 
 // Puts a just-written record at its place in the order, or leaves it out when the filter or the
 // master link hides it; either way the cursor stays near where the user was.
-void Table::placeRow(qint64 rowid, const QVariantList &values)
+void TableCursor::placeRow(qint64 rowid, const QVariantList &values)
 {
     if (!rowVisible(rowid)) {
         setPosition(std::min(m_posBeforeEdit, m_rows.size() - 1));

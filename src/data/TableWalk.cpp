@@ -1,5 +1,5 @@
 // Table: the walk, one running query that a cursor moving on record by record reads from.
-#include "data/Table.h"
+#include "data/TableCursor.h"
 
 #include "data/Database.h"
 #include "data/SqlNames.h"
@@ -8,7 +8,7 @@
 
 // Reads the current record from the running walk query when the cursor has moved on by one record;
 // the second step of a walk (First, Next) opens that query. Anything unexpected falls back to a seek.
-bool Table::readStreamed(qint64 rowid)
+bool TableCursor::readStreamed(qint64 rowid)
 {
     const bool continues = m_stream && m_streamNext == m_pos && m_streamGeneration == *m_generation
         && m_streamEpoch == m_db.readerEpoch();
@@ -41,7 +41,7 @@ bool Table::readStreamed(qint64 rowid)
     return true;
 }
 
-bool Table::streamHoldsBuffer() const
+bool TableCursor::streamHoldsBuffer() const
 {
     return m_stream && m_streamRowid == m_bufferRowid && m_streamGeneration == *m_generation
         && m_bufferGeneration == *m_generation && m_streamEpoch == m_db.readerEpoch();
@@ -50,7 +50,7 @@ bool Table::streamHoldsBuffer() const
 // A field of the current record not read yet: from the walk's stream while it stands on the record,
 // else with the whole record by one seek. A field the stream lacks joins it when it reopens on the
 // next record.
-void Table::loadField(int fieldIndex)
+void TableCursor::loadField(int fieldIndex)
 {
     const int column = m_streamColumns[fieldIndex];
     if (column > 0 && streamHoldsBuffer()) {
@@ -64,7 +64,7 @@ void Table::loadField(int fieldIndex)
 }
 
 // A field's value from the walk's stream; a text equal to the one before is not converted again.
-QVariant Table::streamedValue(int fieldIndex, int column)
+QVariant TableCursor::streamedValue(int fieldIndex, int column)
 {
     if (!m_stream->isText(column))
         return m_stream->column(column, m_fields[fieldIndex]->type());
@@ -76,7 +76,7 @@ QVariant Table::streamedValue(int fieldIndex, int column)
 }
 
 // A date field's value straight from the walk's stream text, without a QString between.
-QDate Table::streamedDate(int column, int fieldIndex)
+QDate TableCursor::streamedDate(int column, int fieldIndex)
 {
     const QByteArrayView bytes = m_stream->columnUtf8(column);
     RepeatedText &last = m_streamedTexts[fieldIndex];
@@ -85,7 +85,7 @@ QDate Table::streamedDate(int column, int fieldIndex)
     return *last.date;
 }
 
-void Table::openStream(int position)
+void TableCursor::openStream(int position)
 {
     QStringList columns { QStringLiteral("rowid") };
     std::fill(m_streamColumns.begin(), m_streamColumns.end(), -1);
@@ -116,7 +116,7 @@ void Table::openStream(int position)
     m_streamEpoch = m_db.readerEpoch();
 }
 
-void Table::closeStream()
+void TableCursor::closeStream()
 {
     if (!m_stream)
         return;
