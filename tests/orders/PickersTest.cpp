@@ -1,4 +1,4 @@
-#include "OrdersFixture.h"
+#include "OrdersScreenFixture.h"
 
 #include "app/ModalDriver.h"
 #include "consultation/TelaClientes.h"
@@ -12,12 +12,12 @@
 
 #include <QPushButton>
 
-class PickersTest : public OrdersFixture
+class PickersTest : public OrdersScreenFixture
 {
 protected:
     void SetUp() override
     {
-        OrdersFixture::SetUp();
+        OrdersScreenFixture::SetUp();
         addClient(QStringLiteral("000003"), QStringLiteral("CASA VERDE"), QStringLiteral("N"), QStringLiteral("LINS"));
         addClient(
             QStringLiteral("000001"), QStringLiteral("MERCADO BOM"), QStringLiteral("A"), QStringLiteral("BAURU"));
@@ -43,7 +43,7 @@ protected:
     void TearDown() override
     {
         m_screen.reset();
-        OrdersFixture::TearDown();
+        OrdersScreenFixture::TearDown();
     }
 
     TFPedidos &s() { return *m_screen; }

@@ -1,4 +1,4 @@
-#include "OrdersFixture.h"
+#include "OrdersScreenFixture.h"
 
 #include "app/ModalDriver.h"
 #include "consultation/TelaClientes.h"
@@ -19,12 +19,12 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
-class TelaPedidosTest : public OrdersFixture
+class TelaPedidosTest : public OrdersScreenFixture
 {
 protected:
     void SetUp() override
     {
-        OrdersFixture::SetUp();
+        OrdersScreenFixture::SetUp();
         addClient(QStringLiteral("000123"), QStringLiteral("MERCADO BOM"), QStringLiteral("+"));
         addClient(QStringLiteral("000200"), QStringLiteral("PADARIA SOL"));
         addReceivable(QStringLiteral("000123"), today().addDays(-5), QStringLiteral("100"));
