@@ -88,7 +88,9 @@ TEST(ClienteChecks, FindingsInTheOrderOfThePage)
         fields << problem.field;
         confirmable << problem.confirmable;
     }
-    EXPECT_EQ(fields, (QStringList { "NOME", "CNPJ", "EMAIL", "FAX" }));
+    EXPECT_EQ(fields,
+        (QStringList {
+            QStringLiteral("NOME"), QStringLiteral("CNPJ"), QStringLiteral("EMAIL"), QStringLiteral("FAX") }));
     EXPECT_EQ(confirmable, (QList<bool> { false, true, false, true }));
     EXPECT_EQ(
         found[1].text, QStringLiteral("O CPF/CNPJ \"123\" não é um CPF (11 algarismos) nem um CNPJ (14 algarismos)."));

@@ -20,13 +20,17 @@ TEST_F(ClientesLogicTest, NextFreeNumberSkipsCodesInUseAndStopsAt999999)
 {
     const QList<NumberCase> cases = {
         { "", {}, 1 }, // no client is 000000
-        { "0", { "000001" }, 2 },
+        { "0", { QStringLiteral("000001") }, 2 },
         { "41", {}, 41 },
-        { "41", { "000040", "000041", "000042", "00004A", "0043", "000044" }, 43 },
-        { "7", { "00007A", " 00007", "0007" }, 7 }, // only the exact six-digit code counts
+        { "41",
+            { QStringLiteral("000040"), QStringLiteral("000041"), QStringLiteral("000042"), QStringLiteral("00004A"),
+                QStringLiteral("0043"), QStringLiteral("000044") },
+            43 },
+        // Only the exact six-digit code counts.
+        { "7", { QStringLiteral("00007A"), QStringLiteral(" 00007"), QStringLiteral("0007") }, 7 },
         { "12,5", {}, 13 }, // written with "000000", which rounds half away from zero
         { "999999", {}, 999999 },
-        { "999998", { "999998", "999999" }, -1 },
+        { "999998", { QStringLiteral("999998"), QStringLiteral("999999") }, -1 },
         { "1000000", {}, -1 },
         { "-3", {}, -1 },
     };
@@ -57,11 +61,11 @@ TEST_F(ClientesLogicTest, NewClientIsStoredWithTheRaisedNumberOnlyWhenSaved)
     EXPECT_TRUE(logic.isChanging());
     EXPECT_TRUE(logic.isNewClient());
     EXPECT_TRUE(logic.newClientUntouched());
-    EXPECT_EQ(d().ClientesCODIGO->asString(), "000007");
-    EXPECT_EQ(d().ClientesPRECO->asString(), "+");
-    EXPECT_EQ(d().ClientesCONCEITO->asString(), "J");
+    EXPECT_EQ(d().ClientesCODIGO->asString(), QStringLiteral("000007"));
+    EXPECT_EQ(d().ClientesPRECO->asString(), QStringLiteral("+"));
+    EXPECT_EQ(d().ClientesCONCEITO->asString(), QStringLiteral("J"));
     EXPECT_EQ(storedCount("clientes"), 1);
-    EXPECT_EQ(d().ParametrosPROXIMA_NF->asString(), "7");
+    EXPECT_EQ(d().ParametrosPROXIMA_NF->asString(), QStringLiteral("7"));
 
     // Cancelling leaves nothing behind and does not use the code up.
     d().ClientesNOME->setAsString(QStringLiteral("DIGITADO"));
@@ -69,17 +73,17 @@ TEST_F(ClientesLogicTest, NewClientIsStoredWithTheRaisedNumberOnlyWhenSaved)
     logic.cancelClient();
     EXPECT_FALSE(logic.isChanging());
     EXPECT_EQ(storedCount("clientes"), 1);
-    EXPECT_EQ(d().ParametrosPROXIMA_NF->asString(), "7");
+    EXPECT_EQ(d().ParametrosPROXIMA_NF->asString(), QStringLiteral("7"));
 
     logic.newClient();
-    EXPECT_EQ(d().ClientesCODIGO->asString(), "000007");
+    EXPECT_EQ(d().ClientesCODIGO->asString(), QStringLiteral("000007"));
     d().ClientesNOME->setAsString(QStringLiteral("GRAVADO"));
     logic.saveClient();
     EXPECT_FALSE(logic.isNewClient());
-    EXPECT_EQ(storedClient(QStringLiteral("000007"), "NOME"), "GRAVADO");
-    EXPECT_EQ(storedClient(QStringLiteral("000007"), "PRECO"), "+");
-    EXPECT_EQ(storedClient(QStringLiteral("000007"), "CONCEITO"), "J");
-    EXPECT_EQ(d().ParametrosPROXIMA_NF->asString(), "8");
+    EXPECT_EQ(storedClient(QStringLiteral("000007"), "NOME"), QStringLiteral("GRAVADO"));
+    EXPECT_EQ(storedClient(QStringLiteral("000007"), "PRECO"), QStringLiteral("+"));
+    EXPECT_EQ(storedClient(QStringLiteral("000007"), "CONCEITO"), QStringLiteral("J"));
+    EXPECT_EQ(d().ParametrosPROXIMA_NF->asString(), QStringLiteral("8"));
 }
 
 TEST_F(ClientesLogicTest, NewClientNeverReusesACodeAndIsRefusedWithoutParameters)
@@ -91,11 +95,11 @@ TEST_F(ClientesLogicTest, NewClientNeverReusesACodeAndIsRefusedWithoutParameters
     addClient(QStringLiteral("000005"), QStringLiteral("JA EXISTE"));
     ClientesLogic logic(d());
     logic.newClient();
-    EXPECT_EQ(d().ClientesCODIGO->asString(), "000006");
+    EXPECT_EQ(d().ClientesCODIGO->asString(), QStringLiteral("000006"));
     d().ClientesNOME->setAsString(QStringLiteral("NOVO"));
     logic.saveClient();
-    EXPECT_EQ(d().ParametrosPROXIMA_NF->asString(), "7");
-    EXPECT_EQ(storedClient(QStringLiteral("000005"), "NOME"), "JA EXISTE");
+    EXPECT_EQ(d().ParametrosPROXIMA_NF->asString(), QStringLiteral("7"));
+    EXPECT_EQ(storedClient(QStringLiteral("000005"), "NOME"), QStringLiteral("JA EXISTE"));
     EXPECT_EQ(storedCount("clientes", QStringLiteral("CODIGO='000005'")), 1);
 
     setProximaNf(QStringLiteral("999999"));
@@ -103,7 +107,7 @@ TEST_F(ClientesLogicTest, NewClientNeverReusesACodeAndIsRefusedWithoutParameters
     const int before = storedCount("clientes");
     EXPECT_TRUE(errorOf([&] { ClientesLogic(d()).newClient(); }).contains(QStringLiteral("999999")));
     EXPECT_EQ(storedCount("clientes"), before);
-    EXPECT_EQ(d().ParametrosPROXIMA_NF->asString(), "999999");
+    EXPECT_EQ(d().ParametrosPROXIMA_NF->asString(), QStringLiteral("999999"));
 }
 
 // Under a city filter the new client (no city yet) would be hidden and another client opened instead.
@@ -118,16 +122,18 @@ TEST_F(ClientesLogicTest, NewClientUnderACityFilterIsTheOneOpenedForChange)
 
     logic.newClient();
     EXPECT_FALSE(d().Clientes->filtered());
-    EXPECT_EQ(d().ClientesCODIGO->asString(), "000010");
+    EXPECT_EQ(d().ClientesCODIGO->asString(), QStringLiteral("000010"));
     d().ClientesNOME->setAsString(QStringLiteral("NOVO"));
     logic.saveClient();
-    EXPECT_EQ(storedClient(QStringLiteral("000010"), "NOME"), "NOVO");
-    EXPECT_EQ(storedClient(QStringLiteral("000001"), "NOME"), "BETO");
+    EXPECT_EQ(storedClient(QStringLiteral("000010"), "NOME"), QStringLiteral("NOVO"));
+    EXPECT_EQ(storedClient(QStringLiteral("000001"), "NOME"), QStringLiteral("BETO"));
 }
 
 TEST_F(ClientesLogicTest, SaveMarksChangedClientsAndKeepsClientsCreatedHere)
 {
-    const QList<QPair<QString, QString>> markers = { { "N", "A" }, { "A", "A" }, { "+", "+" }, { "", "A" } };
+    const QList<QPair<QString, QString>> markers
+        = { { QStringLiteral("N"), QStringLiteral("A") }, { QStringLiteral("A"), QStringLiteral("A") },
+              { QStringLiteral("+"), QStringLiteral("+") }, { QStringLiteral(""), QStringLiteral("A") } };
     int code = 1;
     for (const auto &[before, after] : markers) {
         SCOPED_TRACE(before.toStdString());
@@ -153,14 +159,14 @@ TEST_F(ClientesLogicTest, SaveAddsAMissingCityOnceAndLeavesTheCityListOnIt)
         logic.editClient();
         logic.saveClient();
         EXPECT_EQ(storedCount("cidades"), 3);
-        EXPECT_EQ(d().CidadesCIDADE->asString(), "JUNDIAI");
+        EXPECT_EQ(d().CidadesCIDADE->asString(), QStringLiteral("JUNDIAI"));
     }
 
     // A known city is found (and becomes current); an empty city is not a city.
     d().Clientes->edit();
     d().ClientesCIDADE->setAsString(QStringLiteral("AMPARO"));
     logic.saveClient();
-    EXPECT_EQ(d().CidadesCIDADE->asString(), "AMPARO");
+    EXPECT_EQ(d().CidadesCIDADE->asString(), QStringLiteral("AMPARO"));
     d().Clientes->edit();
     d().ClientesCIDADE->clear();
     logic.saveClient();
@@ -178,8 +184,8 @@ TEST_F(ClientesLogicTest, SaveReadsTheCityOfTheSavedClientUnderAFilter)
     logic.editClient();
     d().ClientesCIDADE->setAsString(QStringLiteral("SALTO"));
     logic.saveClient();
-    EXPECT_EQ(storedClient(QStringLiteral("000001"), "CIDADE"), "SALTO");
-    EXPECT_EQ(storedClient(QStringLiteral("000001"), "PRECO"), "A");
+    EXPECT_EQ(storedClient(QStringLiteral("000001"), "CIDADE"), QStringLiteral("SALTO"));
+    EXPECT_EQ(storedClient(QStringLiteral("000001"), "PRECO"), QStringLiteral("A"));
     EXPECT_EQ(storedCount("cidades", QStringLiteral("CIDADE='SALTO'")), 1);
 }
 
@@ -198,23 +204,23 @@ TEST_F(ClientesLogicTest, FilterByCityAndShowAllLeaveTheFirstClientCurrent)
     d().Clientes->last();
     logic.filterByCity();
     EXPECT_EQ(d().Clientes->recordCount(), 2);
-    EXPECT_EQ(d().ClientesNOME->asString(), "MARIA");
+    EXPECT_EQ(d().ClientesNOME->asString(), QStringLiteral("MARIA"));
 
     d().Cidades->last();
     logic.filterByCity();
-    EXPECT_EQ(d().ClientesNOME->asString(), "ALICE");
+    EXPECT_EQ(d().ClientesNOME->asString(), QStringLiteral("ALICE"));
 
     d().Clientes->last();
     logic.showAll();
     EXPECT_EQ(d().Clientes->recordCount(), 4);
-    EXPECT_EQ(d().ClientesNOME->asString(), "ALICE");
+    EXPECT_EQ(d().ClientesNOME->asString(), QStringLiteral("ALICE"));
     d().Clientes->last();
     logic.showAll(); // already unfiltered
-    EXPECT_EQ(d().ClientesNOME->asString(), "ALICE");
+    EXPECT_EQ(d().ClientesNOME->asString(), QStringLiteral("ALICE"));
 
     add(d().Cidades, { { "CIDADE", QStringLiteral("SANTA BARBARA D'OESTE") } });
     logic.filterByCity();
-    EXPECT_EQ(d().ClientesNOME->asString(), "D'AVILA");
+    EXPECT_EQ(d().ClientesNOME->asString(), QStringLiteral("D'AVILA"));
 }
 
 TEST_F(ClientesLogicTest, ReceivablesSplitOnTodayAndSumToFourDecimals)
@@ -237,19 +243,19 @@ TEST_F(ClientesLogicTest, ReceivablesSplitOnTodayAndSumToFourDecimals)
     ClientesLogic logic(d());
     d().Clientes->locate(QStringLiteral("CODIGO"), QStringLiteral("000001"));
     const ClientesLogic::Receivables sums = logic.receivables(today);
-    EXPECT_EQ(ClientesLogic::panelText(sums.overdue), "R$ 1.234,50  ");
-    EXPECT_EQ(ClientesLogic::panelText(sums.fallingDue), "R$ 51,60  ");
-    EXPECT_EQ(ClientesLogic::panelText(sums.total()), "R$ 1.286,10  ");
+    EXPECT_EQ(ClientesLogic::panelText(sums.overdue), QStringLiteral("R$ 1.234,50  "));
+    EXPECT_EQ(ClientesLogic::panelText(sums.fallingDue), QStringLiteral("R$ 51,60  "));
+    EXPECT_EQ(ClientesLogic::panelText(sums.total()), QStringLiteral("R$ 1.286,10  "));
     EXPECT_EQ(sums.fallingDue, Money::fromUnits(516000));
 
     d().Clientes->locate(QStringLiteral("CODIGO"), QStringLiteral("000002"));
-    EXPECT_EQ(ClientesLogic::panelText(logic.receivables(today).overdue), "R$ 99,00  ");
+    EXPECT_EQ(ClientesLogic::panelText(logic.receivables(today).overdue), QStringLiteral("R$ 99,00  "));
 
     addClient(QStringLiteral("000003"), QStringLiteral("CAIO"));
     d().Clientes->locate(QStringLiteral("CODIGO"), QStringLiteral("000003"));
     const ClientesLogic::Receivables none = logic.receivables(today);
     for (Money amount : { none.overdue, none.fallingDue, none.total() })
-        EXPECT_EQ(ClientesLogic::panelText(amount), "R$ 0,00  ");
+        EXPECT_EQ(ClientesLogic::panelText(amount), QStringLiteral("R$ 0,00  "));
 }
 
 TEST_F(ClientesLogicTest, CanDeleteOnlyClientsCreatedHere)
@@ -279,15 +285,15 @@ TEST_F(ClientesLogicTest, HandOverPutsTheCurrentClientIntoTheOrderBeingEdited)
             { "NOME_CLIENTE", QStringLiteral("OUTRO") }, { "TRANSMITIDO", QStringLiteral("N") } });
     d().Pedidos->edit();
     logic.handOverToOrder();
-    EXPECT_EQ(d().PedidosCLIENTE->asString(), "000042");
-    EXPECT_EQ(d().PedidosNOME_CLIENTE->asString(), "LOJA DO ZE");
+    EXPECT_EQ(d().PedidosCLIENTE->asString(), QStringLiteral("000042"));
+    EXPECT_EQ(d().PedidosNOME_CLIENTE->asString(), QStringLiteral("LOJA DO ZE"));
     d().Pedidos->post();
 
     // An order not open for change is opened for it; the order screen writes it.
     addClient(QStringLiteral("000043"), QStringLiteral("MERCADO"));
     logic.handOverToOrder();
     EXPECT_TRUE(d().Pedidos->isEditing());
-    EXPECT_EQ(d().PedidosCLIENTE->asString(), "000043");
+    EXPECT_EQ(d().PedidosCLIENTE->asString(), QStringLiteral("000043"));
     d().Pedidos->post();
     EXPECT_EQ(storedCount("pedidos", QStringLiteral("NOME_CLIENTE='MERCADO' AND CODIGO='000001'")), 1);
 }
@@ -296,8 +302,10 @@ TEST_F(ClientesLogicTest, NameSearchIgnoresTheCaseOfTheTypedText)
 {
     for (const char *name : { "ANTONIO", "JOÃO", "SILVA", "SILVEIRA", "SOUZA" })
         add(d().Clientes, { { "NOME", QString::fromUtf8(name) } });
-    const QList<QPair<QString, QString>> cases = { { "sil", "SILVA" }, { "Silve", "SILVEIRA" }, { "joão", "JOÃO" },
-        { "", "ANTONIO" }, { "zz", "SOUZA" }, { "b", "JOÃO" } };
+    const QList<QPair<QString, QString>> cases
+        = { { QStringLiteral("sil"), QStringLiteral("SILVA") }, { QStringLiteral("Silve"), QStringLiteral("SILVEIRA") },
+              { QStringLiteral("joão"), QStringLiteral("JOÃO") }, { QStringLiteral(""), QStringLiteral("ANTONIO") },
+              { QStringLiteral("zz"), QStringLiteral("SOUZA") }, { QStringLiteral("b"), QStringLiteral("JOÃO") } };
     for (const auto &[typed, found] : cases) {
         findNearestName(*d().Clientes, typed);
         EXPECT_EQ(d().ClientesNOME->asString(), found) << typed.toStdString();
@@ -311,7 +319,7 @@ TEST_F(ClientesLogicTest, ChangingAnEmptyListIsRefusedInsteadOfMakingAClientWith
         logic.editClient();
         ADD_FAILURE() << "no error";
     } catch (const AppError &e) {
-        EXPECT_EQ(e.message(), "Não é possível realizar esta operação em um arquivo vazio");
+        EXPECT_EQ(e.message(), QStringLiteral("Não é possível realizar esta operação em um arquivo vazio"));
     }
     EXPECT_EQ(d().Clientes->state(), Table::State::Browse);
     EXPECT_TRUE(d().Clientes->isEmpty());

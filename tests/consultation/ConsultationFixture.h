@@ -4,10 +4,7 @@
 #include "platform/AppError.h"
 #include "support/ScriptedDialogs.h"
 
-#include <QApplication>
 #include <QTemporaryDir>
-#include <QTest>
-#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -24,7 +21,8 @@ inline void PrintTo(const QString &text, std::ostream *out)
 }
 
 // A data module on a fresh database and scripted dialogs for each test of the register and the
-// catalogue.
+// catalogue. No widgets here: the headless tests build on this alone, the screens' tests on
+// ScreenFixture.
 class ConsultationFixture : public ::testing::Test
 {
 protected:
@@ -95,15 +93,19 @@ protected:
         return QStringLiteral("<no error>");
     }
 
-    // Shows a screen as the active window, so that focus and key events reach it as they do a user's.
-    static void showActive(QWidget &screen)
-    {
-        screen.show();
-        QApplication::setActiveWindow(&screen);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
-    }
-
     QTemporaryDir m_dir;
     std::unique_ptr<TDados> m_dados;
     ScriptedDialogs m_dialogs;
+};
+
+// Any error that reached the general error report fails the test unless the test looked at it and
+// cleared it.
+class NoStrayErrorsFixture : public ConsultationFixture
+{
+protected:
+    void TearDown() override
+    {
+        EXPECT_TRUE(m_dialogs.errors().isEmpty()) << m_dialogs.errors().join(QStringLiteral(" | ")).toStdString();
+        ConsultationFixture::TearDown();
+    }
 };

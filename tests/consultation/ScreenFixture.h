@@ -3,21 +3,23 @@
 #include "ConsultationFixture.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
+#include <QWidget>
 
 // Drives the real screens as a user does: mouse clicks on buttons and tabs, keys into the focused
-// control. Any error that reached the general error report fails the test unless the test looked at
-// it and cleared it.
-class ScreenFixture : public ConsultationFixture
-{
-protected:
-    void TearDown() override
+// control. A fixture of screens takes these beside the data helpers of its headless fixture.
+struct ScreenDriver {
+    // Shows a screen as the active window, so that focus and key events reach it as they do a user's.
+    static void showActive(QWidget &screen)
     {
-        EXPECT_TRUE(m_dialogs.errors().isEmpty()) << m_dialogs.errors().join(QStringLiteral(" | ")).toStdString();
-        ConsultationFixture::TearDown();
+        screen.show();
+        QApplication::setActiveWindow(&screen);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
     }
 
     // A click lands where the button is on screen, so the button must be showing. It lands near the
@@ -65,4 +67,9 @@ protected:
     }
 
     static QWidget *focused() { return QApplication::focusWidget(); }
+};
+
+// The register's and the catalogue's screens.
+class ScreenFixture : public NoStrayErrorsFixture, protected ScreenDriver
+{
 };

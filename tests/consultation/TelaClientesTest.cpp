@@ -79,12 +79,12 @@ TEST_F(TelaClientesTest, AlterarAndGravarMarkReceivedClientsAndKeepClientsCreate
     EXPECT_EQ(focused(), s->DBEdit2);
     click(s->B4);
     EXPECT_TRUE(browsing(*s));
-    EXPECT_EQ(storedClient(QStringLiteral("000001"), "PRECO"), "A");
+    EXPECT_EQ(storedClient(QStringLiteral("000001"), "PRECO"), QStringLiteral("A"));
 
     clickTab(s->Paginas, s->Acesso);
     click(s->B1);
     const QString created = d().ClientesCODIGO->asString();
-    EXPECT_EQ(created, "000100");
+    EXPECT_EQ(created, QStringLiteral("000100"));
     for (const QString &name : { QStringLiteral("primeiro"), QStringLiteral("segundo"), QStringLiteral("terceiro") }) {
         if (!changing(*s))
             click(s->B2);
@@ -92,7 +92,7 @@ TEST_F(TelaClientesTest, AlterarAndGravarMarkReceivedClientsAndKeepClientsCreate
         QTest::keyClicks(s->DBEdit2, name);
         click(s->B4);
         EXPECT_EQ(storedClient(created, "NOME"), name.toUpper());
-        EXPECT_EQ(storedClient(created, "PRECO"), "+");
+        EXPECT_EQ(storedClient(created, "PRECO"), QStringLiteral("+"));
     }
 }
 
@@ -106,16 +106,16 @@ TEST_F(TelaClientesTest, NovoThenCancelarLeavesTheRegisterAndProximoClienteAsThe
     EXPECT_TRUE(changing(*s));
     EXPECT_TRUE(s->B1->isEnabled());
     EXPECT_EQ(focused(), s->DBEdit2);
-    EXPECT_EQ(s->DBEdit1->text(), "000001");
+    EXPECT_EQ(s->DBEdit1->text(), QStringLiteral("000001"));
 
     QTest::keyClicks(s->DBEdit2, QStringLiteral("fulano"));
-    EXPECT_EQ(s->DBEdit2->text(), "FULANO");
+    EXPECT_EQ(s->DBEdit2->text(), QStringLiteral("FULANO"));
     click(s->B5);
     EXPECT_TRUE(browsing(*s));
     EXPECT_EQ(storedCount("clientes"), 1);
-    EXPECT_EQ(d().ParametrosPROXIMA_NF->asString(), "");
+    EXPECT_EQ(d().ParametrosPROXIMA_NF->asString(), QStringLiteral(""));
     EXPECT_EQ(s->DBGrid1->gridModel()->rowCount(), 1);
-    EXPECT_EQ(d().ClientesNOME->asString(), "ZULMIRA");
+    EXPECT_EQ(d().ClientesNOME->asString(), QStringLiteral("ZULMIRA"));
 
     // Nothing typed: turning back to the list drops the new client without a word.
     clickTab(s->Paginas, s->Acesso);
@@ -138,9 +138,9 @@ TEST_F(TelaClientesTest, NovoThenCancelarLeavesTheRegisterAndProximoClienteAsThe
     type(s->DBEdit2, QStringLiteral("bento"));
     click(s->B4);
     EXPECT_TRUE(browsing(*s));
-    EXPECT_EQ(storedClient(QStringLiteral("000001"), "NOME"), "BENTO");
-    EXPECT_EQ(storedClient(QStringLiteral("000001"), "PRECO"), "+");
-    EXPECT_EQ(d().ParametrosPROXIMA_NF->asString(), "2");
+    EXPECT_EQ(storedClient(QStringLiteral("000001"), "NOME"), QStringLiteral("BENTO"));
+    EXPECT_EQ(storedClient(QStringLiteral("000001"), "PRECO"), QStringLiteral("+"));
+    EXPECT_EQ(d().ParametrosPROXIMA_NF->asString(), QStringLiteral("2"));
 }
 
 // A client of the head office arrives with "Fis/Jur" empty; the tax number keeps its form, whatever
@@ -174,7 +174,7 @@ TEST_F(TelaClientesTest, AlterarKeepsAHeadOfficeTaxNumberByteForByte)
         for (int i = 0; i < 8; ++i)
             QTest::keyClick(focused(), Qt::Key_Return);
         ASSERT_EQ(focused(), s->DBEdit9);
-        EXPECT_EQ(s->DBComboBox1->currentText(), "");
+        EXPECT_EQ(s->DBComboBox1->currentText(), QStringLiteral(""));
         EXPECT_EQ(s->DBEdit9->editMask(), c.mask);
         EXPECT_EQ(s->DBEdit9->text(), c.cnpj);
         if (!c.valid)
@@ -199,8 +199,8 @@ TEST_F(TelaClientesTest, AlterarKeepsAHeadOfficeTaxNumberByteForByte)
     QTest::keyClick(s->DBEdit9, Qt::Key_0);
     click(s->B4);
     EXPECT_TRUE(browsing(*s));
-    EXPECT_EQ(storedClient(QStringLiteral("000004"), "CNPJ"), "19.066.532/0001-50");
-    EXPECT_EQ(storedClient(QStringLiteral("000004"), "PRECO"), "A");
+    EXPECT_EQ(storedClient(QStringLiteral("000004"), "CNPJ"), QStringLiteral("19.066.532/0001-50"));
+    EXPECT_EQ(storedClient(QStringLiteral("000004"), "PRECO"), QStringLiteral("A"));
 }
 
 // Each finding stops the save with the focus where it is corrected; a tax number or phone the
@@ -221,7 +221,7 @@ TEST_F(TelaClientesTest, GravarChecksTaxNumberEmailAndPhones)
     EXPECT_EQ(m_dialogs.calls()[0].text,
         QStringLiteral("O CPF/CNPJ \"123.456.789-00\" não é um CPF válido: os dígitos verificadores não conferem."
                        "\rGravar assim mesmo?"));
-    EXPECT_EQ(m_dialogs.calls()[0].detail, "&Não");
+    EXPECT_EQ(m_dialogs.calls()[0].detail, QStringLiteral("&Não"));
     EXPECT_EQ(focused(), s->DBEdit9);
     EXPECT_TRUE(changing(*s));
     m_dialogs.clear();
@@ -232,7 +232,7 @@ TEST_F(TelaClientesTest, GravarChecksTaxNumberEmailAndPhones)
         QStringList { QStringLiteral("O e-mail \"teste.email@@exemplo\" não é um endereço válido (como "
                                      "nome@empresa.com.br). Corrija-o ou deixe-o em branco.") });
     EXPECT_EQ(focused(), s->DBEdit14);
-    EXPECT_EQ(storedClient(QStringLiteral("000001"), "PRECO"), "N");
+    EXPECT_EQ(storedClient(QStringLiteral("000001"), "PRECO"), QStringLiteral("N"));
     m_dialogs.clear();
 
     retype(s->DBEdit14, QStringLiteral("teste.email@exemplo.com.br"));
@@ -248,10 +248,10 @@ TEST_F(TelaClientesTest, GravarChecksTaxNumberEmailAndPhones)
     m_dialogs.answerQuestion(true);
     click(s->B4);
     EXPECT_TRUE(browsing(*s));
-    EXPECT_EQ(storedClient(QStringLiteral("000001"), "CNPJ"), "123.456.789-00");
-    EXPECT_EQ(storedClient(QStringLiteral("000001"), "EMAIL"), "teste.email@exemplo.com.br");
-    EXPECT_EQ(storedClient(QStringLiteral("000001"), "FAX"), "(11) 3456-7890");
-    EXPECT_EQ(storedClient(QStringLiteral("000001"), "PRECO"), "A");
+    EXPECT_EQ(storedClient(QStringLiteral("000001"), "CNPJ"), QStringLiteral("123.456.789-00"));
+    EXPECT_EQ(storedClient(QStringLiteral("000001"), "EMAIL"), QStringLiteral("teste.email@exemplo.com.br"));
+    EXPECT_EQ(storedClient(QStringLiteral("000001"), "FAX"), QStringLiteral("(11) 3456-7890"));
+    EXPECT_EQ(storedClient(QStringLiteral("000001"), "PRECO"), QStringLiteral("A"));
 }
 
 TEST_F(TelaClientesTest, NovoOnACodeInUseMovesOnAndPastTheLastCodeIsRefused)
@@ -260,7 +260,7 @@ TEST_F(TelaClientesTest, NovoOnACodeInUseMovesOnAndPastTheLastCodeIsRefused)
     addClient(QStringLiteral("000007"), QStringLiteral("DA MATRIZ"));
     auto s = open();
     click(s->B1);
-    EXPECT_EQ(d().ClientesCODIGO->asString(), "000008");
+    EXPECT_EQ(d().ClientesCODIGO->asString(), QStringLiteral("000008"));
     click(s->B5);
     clickTab(s->Paginas, s->Acesso);
 
@@ -301,11 +301,11 @@ TEST_F(TelaClientesTest, DetailsEditsFollowTheEntryRulesAndTheFocusOrder)
     type(s->DBEdit10, QStringLiteral("12.345-x"));
     type(s->DBEdit16, QStringLiteral("comercio"));
     click(s->B4);
-    EXPECT_EQ(storedClient(QStringLiteral("000001"), "ENDERECO"), "RUA DAS FLORES, 12");
-    EXPECT_EQ(storedClient(QStringLiteral("000001"), "EMAIL"), "ana.souza@exemplo.com");
-    EXPECT_EQ(storedClient(QStringLiteral("000001"), "CEP"), "13201-000");
-    EXPECT_EQ(storedClient(QStringLiteral("000001"), "INCRICAO"), "12.345-x");
-    EXPECT_EQ(storedClient(QStringLiteral("000001"), "ATIVIDADE"), "");
+    EXPECT_EQ(storedClient(QStringLiteral("000001"), "ENDERECO"), QStringLiteral("RUA DAS FLORES, 12"));
+    EXPECT_EQ(storedClient(QStringLiteral("000001"), "EMAIL"), QStringLiteral("ana.souza@exemplo.com"));
+    EXPECT_EQ(storedClient(QStringLiteral("000001"), "CEP"), QStringLiteral("13201-000"));
+    EXPECT_EQ(storedClient(QStringLiteral("000001"), "INCRICAO"), QStringLiteral("12.345-x"));
+    EXPECT_EQ(storedClient(QStringLiteral("000001"), "ATIVIDADE"), QStringLiteral(""));
 }
 
 TEST_F(TelaClientesTest, TheFJChoiceSetsTheTaxNumberMaskUntilGravar)
@@ -314,7 +314,7 @@ TEST_F(TelaClientesTest, TheFJChoiceSetsTheTaxNumberMaskUntilGravar)
     auto s = open();
     QTest::keyClick(s->Consulta, Qt::Key_Return);
     click(s->B2);
-    EXPECT_EQ(s->DBEdit9->editMask(), "");
+    EXPECT_EQ(s->DBEdit9->editMask(), QStringLiteral(""));
 
     // Leaving the list with nothing chosen.
     s->DBComboBox1->setFocus();
@@ -323,7 +323,7 @@ TEST_F(TelaClientesTest, TheFJChoiceSetsTheTaxNumberMaskUntilGravar)
 
     s->DBComboBox1->setFocus();
     QTest::keyClick(s->DBComboBox1, Qt::Key_J);
-    EXPECT_EQ(s->DBComboBox1->currentText(), "J");
+    EXPECT_EQ(s->DBComboBox1->currentText(), QStringLiteral("J"));
     QTest::keyClick(s->DBComboBox1, Qt::Key_Return);
     EXPECT_EQ(s->DBEdit9->editMask(), TFClientes::companyMask);
 
@@ -332,14 +332,14 @@ TEST_F(TelaClientesTest, TheFJChoiceSetsTheTaxNumberMaskUntilGravar)
     QTest::keyClick(s->DBComboBox1, Qt::Key_Return);
     EXPECT_EQ(s->DBEdit9->editMask(), TFClientes::personMask);
     type(s->DBEdit9, QStringLiteral("12345678909"));
-    EXPECT_EQ(s->DBEdit9->text(), "123.456.789-09");
+    EXPECT_EQ(s->DBEdit9->text(), QStringLiteral("123.456.789-09"));
 
     // Gravar with the focus still in the masked edit (Alt+G) keeps what was typed.
     QTest::keyClick(s->DBEdit9, Qt::Key_G, Qt::AltModifier);
     ASSERT_TRUE(waitFor([&] { return browsing(*s); }));
-    EXPECT_EQ(s->DBEdit9->editMask(), "");
-    EXPECT_EQ(storedClient(QStringLiteral("000001"), "CNPJ"), "123.456.789-09");
-    EXPECT_EQ(storedClient(QStringLiteral("000001"), "CONCEITO"), "F");
+    EXPECT_EQ(s->DBEdit9->editMask(), QStringLiteral(""));
+    EXPECT_EQ(storedClient(QStringLiteral("000001"), "CNPJ"), QStringLiteral("123.456.789-09"));
+    EXPECT_EQ(storedClient(QStringLiteral("000001"), "CONCEITO"), QStringLiteral("F"));
 }
 
 TEST_F(TelaClientesTest, FinanceiroPageShowsTheReceivablesSummary)
@@ -354,9 +354,9 @@ TEST_F(TelaClientesTest, FinanceiroPageShowsTheReceivablesSummary)
     auto s = open();
     clickTab(s->Paginas, s->Financeiro);
     EXPECT_EQ(s->DBGrid2->gridModel()->rowCount(), 3);
-    EXPECT_EQ(s->Panel9->text(), "R$ 1.234,50  ");
-    EXPECT_EQ(s->Panel10->text(), "R$ 30,25  ");
-    EXPECT_EQ(s->Panel11->text(), "R$ 1.264,75  ");
+    EXPECT_EQ(s->Panel9->text(), QStringLiteral("R$ 1.234,50  "));
+    EXPECT_EQ(s->Panel10->text(), QStringLiteral("R$ 30,25  "));
+    EXPECT_EQ(s->Panel11->text(), QStringLiteral("R$ 1.264,75  "));
     EXPECT_TRUE(s->Panel9->font().bold());
 
     clickTab(s->Paginas, s->Acesso);
@@ -364,24 +364,29 @@ TEST_F(TelaClientesTest, FinanceiroPageShowsTheReceivablesSummary)
     QTest::keyClick(s->Consulta, Qt::Key_Down);
     clickTab(s->Paginas, s->Financeiro);
     for (QLabel *panel : { s->Panel9, s->Panel10, s->Panel11 })
-        EXPECT_EQ(panel->text(), "R$ 0,00  ");
+        EXPECT_EQ(panel->text(), QStringLiteral("R$ 0,00  "));
 }
 
 TEST_F(TelaClientesTest, VendasPageShowsTheSalesOfTheClientAndTheItemsOfTheSale)
 {
     addClient(QStringLiteral("000001"), QStringLiteral("ANA"));
     addClient(QStringLiteral("000002"), QStringLiteral("BIA"));
-    add(d().Historico, { { "CONTROLE", "1" }, { "CLIENTE", "000001" }, { "NRO_NOTA", "000010" }, { "TOTAL", "10" } });
-    add(d().Historico, { { "CONTROLE", "2" }, { "CLIENTE", "000001" }, { "NRO_NOTA", "000011" }, { "TOTAL", "20" } });
+    add(d().Historico,
+        { { "CONTROLE", QStringLiteral("1") }, { "CLIENTE", QStringLiteral("000001") },
+            { "NRO_NOTA", QStringLiteral("000010") }, { "TOTAL", QStringLiteral("10") } });
+    add(d().Historico,
+        { { "CONTROLE", QStringLiteral("2") }, { "CLIENTE", QStringLiteral("000001") },
+            { "NRO_NOTA", QStringLiteral("000011") }, { "TOTAL", QStringLiteral("20") } });
     for (const char *item : { "PARAFUSO", "PORCA", "ARRUELA" })
-        add(d().HistoricoItens, { { "CONTROLE", "2" }, { "NOME", QString::fromLatin1(item) } });
+        add(d().HistoricoItens, { { "CONTROLE", QStringLiteral("2") }, { "NOME", QString::fromLatin1(item) } });
     auto s = open();
     clickTab(s->Paginas, s->Vendas);
     EXPECT_EQ(s->DBGrid3->gridModel()->rowCount(), 2);
     EXPECT_EQ(s->DBGrid4->gridModel()->rowCount(), 0);
     QTest::keyClick(s->DBGrid3, Qt::Key_Down);
     EXPECT_EQ(s->DBGrid4->gridModel()->rowCount(), 3);
-    EXPECT_EQ(s->DBGrid4->gridModel()->data(s->DBGrid4->gridModel()->index(0, 1)).toString(), "ARRUELA");
+    EXPECT_EQ(
+        s->DBGrid4->gridModel()->data(s->DBGrid4->gridModel()->index(0, 1)).toString(), QStringLiteral("ARRUELA"));
 
     doubleClickRow(s->DBGrid4, 0);
     EXPECT_EQ(s->Paginas->currentWidget(), s->Detalhes);
@@ -401,21 +406,21 @@ TEST_F(TelaClientesTest, GravarAddsANewCityOnceAndTheFilterButtonsStartAtTheFirs
     // "Filtrar" with no city chosen: the city list's first entry.
     click(s->BitBtn2);
     EXPECT_EQ(d().Clientes->recordCount(), 1);
-    EXPECT_EQ(d().ClientesNOME->asString(), "ALICE");
+    EXPECT_EQ(d().ClientesNOME->asString(), QStringLiteral("ALICE"));
 
     // A city chosen in the box.
     s->DBLookupComboBox1->setFocus();
     QTest::keyClick(s->DBLookupComboBox1, Qt::Key_C);
-    EXPECT_EQ(s->DBLookupComboBox1->currentText(), "CAMPINAS");
+    EXPECT_EQ(s->DBLookupComboBox1->currentText(), QStringLiteral("CAMPINAS"));
     click(s->BitBtn2);
-    EXPECT_EQ(d().ClientesNOME->asString(), "BRUNO");
+    EXPECT_EQ(d().ClientesNOME->asString(), QStringLiteral("BRUNO"));
 
     click(s->BitBtn3);
     EXPECT_EQ(d().Clientes->recordCount(), 4);
-    EXPECT_EQ(d().ClientesNOME->asString(), "ALICE");
+    EXPECT_EQ(d().ClientesNOME->asString(), QStringLiteral("ALICE"));
     QTest::keyClick(s->Consulta, Qt::Key_Down);
     click(s->BitBtn3);
-    EXPECT_EQ(d().ClientesNOME->asString(), "ALICE");
+    EXPECT_EQ(d().ClientesNOME->asString(), QStringLiteral("ALICE"));
 
     // ZECA's city is not in the list: the first save adds it, the second finds it.
     goTo(*s, QStringLiteral("ZECA"));
@@ -430,7 +435,7 @@ TEST_F(TelaClientesTest, GravarAddsANewCityOnceAndTheFilterButtonsStartAtTheFirs
     clickTab(s->Paginas, s->Acesso);
     click(s->BitBtn2);
     EXPECT_EQ(d().Clientes->recordCount(), 2);
-    EXPECT_EQ(d().ClientesNOME->asString(), "MARIA");
+    EXPECT_EQ(d().ClientesNOME->asString(), QStringLiteral("MARIA"));
 }
 
 TEST_F(TelaClientesTest, CityBoxListsCitiesInNameOrderAndTodosClearsTheSearch)
@@ -454,10 +459,10 @@ TEST_F(TelaClientesTest, CityBoxListsCitiesInNameOrderAndTodosClearsTheSearch)
     EXPECT_EQ(d().CidadesCIDADE->asString(), QStringLiteral("RIBEIRÃO PRETO"));
 
     type(s->Consulta, QStringLiteral("sil"));
-    EXPECT_EQ(d().ClientesNOME->asString(), "SILVA");
+    EXPECT_EQ(d().ClientesNOME->asString(), QStringLiteral("SILVA"));
     click(s->BitBtn3);
-    EXPECT_EQ(s->Consulta->text(), "");
-    EXPECT_EQ(d().ClientesNOME->asString(), "ANA");
+    EXPECT_EQ(s->Consulta->text(), QStringLiteral(""));
+    EXPECT_EQ(d().ClientesNOME->asString(), QStringLiteral("ANA"));
 }
 
 // Widths dragged by the user come back when the register is opened again; the others keep the
@@ -503,7 +508,7 @@ TEST_F(TelaClientesTest, ExcluirIsRefusedForClientsNotCreatedHereAndAsksForTheOt
         goTo(*s, name);
         QTest::keyClick(s->Consulta, Qt::Key_Return);
         click(s->B3);
-        EXPECT_EQ(m_dialogs.messages(), QStringList { "Exclusão Não Permitida!" });
+        EXPECT_EQ(m_dialogs.messages(), QStringList { QStringLiteral("Exclusão Não Permitida!") });
         EXPECT_TRUE(m_dialogs.questions().isEmpty());
         m_dialogs.clear();
         clickTab(s->Paginas, s->Acesso);
@@ -514,16 +519,16 @@ TEST_F(TelaClientesTest, ExcluirIsRefusedForClientsNotCreatedHereAndAsksForTheOt
     QTest::keyClick(s->Consulta, Qt::Key_Return);
     m_dialogs.answerQuestion(false);
     click(s->B3);
-    EXPECT_EQ(m_dialogs.questions(), QStringList { "Confirma Exclusão do Cliente ?" });
-    EXPECT_EQ(m_dialogs.calls().last().detail, "&Não");
+    EXPECT_EQ(m_dialogs.questions(), QStringList { QStringLiteral("Confirma Exclusão do Cliente ?") });
+    EXPECT_EQ(m_dialogs.calls().last().detail, QStringLiteral("&Não"));
     EXPECT_EQ(storedCount("clientes"), 4);
 
     m_dialogs.answerQuestion(true);
     click(s->B3);
     EXPECT_EQ(storedCount("clientes"), 3);
-    EXPECT_EQ(storedClient(QStringLiteral("000003"), "NOME"), "<none>");
-    EXPECT_EQ(d().ClientesNOME->asString(), "OMEGA");
-    EXPECT_EQ(s->DBEdit2->text(), "OMEGA");
+    EXPECT_EQ(storedClient(QStringLiteral("000003"), "NOME"), QStringLiteral("<none>"));
+    EXPECT_EQ(d().ClientesNOME->asString(), QStringLiteral("OMEGA"));
+    EXPECT_EQ(s->DBEdit2->text(), QStringLiteral("OMEGA"));
 }
 
 // The real question box: Enter chooses its default button, which keeps the client.
@@ -542,7 +547,7 @@ TEST_F(TelaClientesTest, EnterOnTheDeleteQuestionKeepsTheClient)
     click(s->B3);
     EXPECT_EQ(asked, QStringLiteral("Confirma Exclusão do Cliente ?"));
     EXPECT_EQ(storedCount("clientes"), 1);
-    EXPECT_EQ(d().ClientesNOME->asString(), "GAMA");
+    EXPECT_EQ(d().ClientesNOME->asString(), QStringLiteral("GAMA"));
 }
 
 TEST_F(TelaClientesTest, SearchEditFindsTypedNamesAndMovesTheListWithoutTheCaret)
@@ -552,25 +557,25 @@ TEST_F(TelaClientesTest, SearchEditFindsTypedNamesAndMovesTheListWithoutTheCaret
         addClient(ClientesLogic::codeOf(code++), QString::fromLatin1(name));
     auto s = open();
     type(s->Consulta, QStringLiteral("sil"));
-    EXPECT_EQ(d().ClientesNOME->asString(), "SILVA");
+    EXPECT_EQ(d().ClientesNOME->asString(), QStringLiteral("SILVA"));
     EXPECT_EQ(s->DBGrid1->currentIndex().row(), 1);
 
     QTest::keyClick(s->Consulta, Qt::Key_Down);
-    EXPECT_EQ(d().ClientesNOME->asString(), "SILVEIRA");
+    EXPECT_EQ(d().ClientesNOME->asString(), QStringLiteral("SILVEIRA"));
     EXPECT_EQ(s->DBGrid1->currentIndex().row(), 2);
     QTest::keyClick(s->Consulta, Qt::Key_Left);
     QTest::keyClick(s->Consulta, Qt::Key_Up);
     QTest::keyClick(s->Consulta, Qt::Key_Up);
-    EXPECT_EQ(d().ClientesNOME->asString(), "ANTONIO");
-    EXPECT_EQ(s->Consulta->text(), "sil");
+    EXPECT_EQ(d().ClientesNOME->asString(), QStringLiteral("ANTONIO"));
+    EXPECT_EQ(s->Consulta->text(), QStringLiteral("sil"));
     EXPECT_EQ(s->Consulta->cursorPosition(), 2);
 
     QTest::keyClick(s->Consulta, Qt::Key_Backspace);
-    EXPECT_EQ(d().ClientesNOME->asString(), "SOUZA"); // "SL": the first name at or after it
+    EXPECT_EQ(d().ClientesNOME->asString(), QStringLiteral("SOUZA")); // "SL": the first name at or after it
 
     QTest::keyClick(s->Consulta, Qt::Key_Return);
     EXPECT_EQ(s->Paginas->currentWidget(), s->Detalhes);
-    EXPECT_EQ(s->DBEdit2->text(), "SOUZA");
+    EXPECT_EQ(s->DBEdit2->text(), QStringLiteral("SOUZA"));
 }
 
 TEST_F(TelaClientesTest, EnterAlwaysTurnsToTheDetailsAndADoubleClickOnlyWithClients)
@@ -599,8 +604,8 @@ TEST_F(TelaClientesTest, LeavingTheDetailsOrClosingWhileChangingSavesAsGravar)
     QTest::keyClicks(s->DBEdit6, QStringLiteral("salto"));
     clickTab(s->Paginas, s->Vendas);
     EXPECT_TRUE(browsing(*s));
-    EXPECT_EQ(storedClient(QStringLiteral("000001"), "CIDADE"), "SALTO");
-    EXPECT_EQ(storedClient(QStringLiteral("000001"), "PRECO"), "A");
+    EXPECT_EQ(storedClient(QStringLiteral("000001"), "CIDADE"), QStringLiteral("SALTO"));
+    EXPECT_EQ(storedClient(QStringLiteral("000001"), "PRECO"), QStringLiteral("A"));
     EXPECT_EQ(storedCount("cidades"), 1);
 
     // Turning to the details from code does not save; only the user's change of page does.
@@ -612,8 +617,8 @@ TEST_F(TelaClientesTest, LeavingTheDetailsOrClosingWhileChangingSavesAsGravar)
     s->close();
     EXPECT_FALSE(s->isVisible());
     EXPECT_FALSE(d().Clientes->isEditing());
-    EXPECT_EQ(storedClient(QStringLiteral("000002"), "NOME"), "BIAX");
-    EXPECT_EQ(storedClient(QStringLiteral("000002"), "PRECO"), "A");
+    EXPECT_EQ(storedClient(QStringLiteral("000002"), "NOME"), QStringLiteral("BIAX"));
+    EXPECT_EQ(storedClient(QStringLiteral("000002"), "PRECO"), QStringLiteral("A"));
 }
 
 TEST_F(TelaClientesTest, EscapeDoesNotCloseTheScreen)
@@ -639,8 +644,8 @@ TEST_F(TelaClientesTest, OpenedForANewClientOfAnOrderHandsCodeAndNameOverOnClose
 
     EXPECT_FALSE(s->isVisible());
     EXPECT_EQ(storedClient(QStringLiteral("000100"), "NOME"), QStringLiteral("PADARIA PÃO QUENTE"));
-    EXPECT_EQ(storedClient(QStringLiteral("000100"), "PRECO"), "+");
-    EXPECT_EQ(d().PedidosCLIENTE->asString(), "000100");
+    EXPECT_EQ(storedClient(QStringLiteral("000100"), "PRECO"), QStringLiteral("+"));
+    EXPECT_EQ(d().PedidosCLIENTE->asString(), QStringLiteral("000100"));
     EXPECT_EQ(d().PedidosNOME_CLIENTE->asString(), QStringLiteral("PADARIA PÃO QUENTE"));
 }
 
@@ -653,9 +658,9 @@ TEST_F(TelaClientesTest, OpenedFromTheClientPickerOrRefusedAtStartHandsNothingOv
     addClient(QStringLiteral("000001"), QStringLiteral("ANA"));
 
     auto picker = open(true, false);
-    EXPECT_EQ(d().ClientesCODIGO->asString(), "000100");
+    EXPECT_EQ(d().ClientesCODIGO->asString(), QStringLiteral("000100"));
     click(picker->BitBtn1);
-    EXPECT_EQ(d().PedidosCLIENTE->asString(), "000009");
+    EXPECT_EQ(d().PedidosCLIENTE->asString(), QStringLiteral("000009"));
 
     setProximaNf(QStringLiteral("1000000"));
     auto refused = open(true, true);
@@ -663,6 +668,6 @@ TEST_F(TelaClientesTest, OpenedFromTheClientPickerOrRefusedAtStartHandsNothingOv
     m_dialogs.clear();
     EXPECT_EQ(refused->Paginas->currentWidget(), refused->Acesso);
     click(refused->BitBtn1);
-    EXPECT_EQ(d().PedidosCLIENTE->asString(), "000009");
-    EXPECT_EQ(d().PedidosNOME_CLIENTE->asString(), "ANTERIOR");
+    EXPECT_EQ(d().PedidosCLIENTE->asString(), QStringLiteral("000009"));
+    EXPECT_EQ(d().PedidosNOME_CLIENTE->asString(), QStringLiteral("ANTERIOR"));
 }

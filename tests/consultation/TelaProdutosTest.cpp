@@ -54,30 +54,31 @@ TEST_F(TelaProdutosTest, StockBoxShowsOnlyProductsInStockFromTheFirst)
     EXPECT_EQ(s->Paginas->currentWidget(), s->Acesso);
     EXPECT_EQ(focused(), s->Consulta);
     EXPECT_FALSE(s->CheckBox1->isChecked());
-    EXPECT_EQ(d().ProdutosNOME->asString(), "ALICATE");
+    EXPECT_EQ(d().ProdutosNOME->asString(), QStringLiteral("ALICATE"));
     EXPECT_EQ(s->DBGrid1->gridModel()->rowCount(), 6);
-    EXPECT_EQ(s->DBGrid1->gridModel()->data(s->DBGrid1->gridModel()->index(4, 2)).toString(), "0,500");
+    EXPECT_EQ(s->DBGrid1->gridModel()->data(s->DBGrid1->gridModel()->index(4, 2)).toString(), QStringLiteral("0,500"));
 
     QTest::keyClick(s->Consulta, Qt::Key_Down);
     click(s->CheckBox1);
-    EXPECT_EQ(listedNames(), (QStringList { "ALICATE", "PARAFUSO", "SERROTE" }));
+    EXPECT_EQ(listedNames(),
+        (QStringList { QStringLiteral("ALICATE"), QStringLiteral("PARAFUSO"), QStringLiteral("SERROTE") }));
     EXPECT_EQ(s->DBGrid1->gridModel()->rowCount(), 3);
-    EXPECT_EQ(d().ProdutosNOME->asString(), "ALICATE");
+    EXPECT_EQ(d().ProdutosNOME->asString(), QStringLiteral("ALICATE"));
 
     QTest::keyClick(s->Consulta, Qt::Key_Down);
     click(s->CheckBox1);
     EXPECT_EQ(listedNames().size(), 6);
-    EXPECT_EQ(d().ProdutosNOME->asString(), "ALICATE");
+    EXPECT_EQ(d().ProdutosNOME->asString(), QStringLiteral("ALICATE"));
 }
 
 TEST_F(TelaProdutosTest, APriceTypedOnTheDetailsIsStoredWhenMovingToTheNextProduct)
 {
     auto s = open();
     type(s->Consulta, QStringLiteral("mar"));
-    EXPECT_EQ(d().ProdutosNOME->asString(), "MARTELO");
+    EXPECT_EQ(d().ProdutosNOME->asString(), QStringLiteral("MARTELO"));
     QTest::keyClick(s->Consulta, Qt::Key_Return);
     EXPECT_EQ(s->Paginas->currentWidget(), s->Detalhes);
-    EXPECT_EQ(s->DBEdit7->text(), "10,00");
+    EXPECT_EQ(s->DBEdit7->text(), QStringLiteral("10,00"));
     EXPECT_GT(s->DBEdit7->font().pointSizeF(), s->DBEdit1->font().pointSizeF());
     EXPECT_TRUE(s->DBEdit7->font().bold());
 
@@ -85,16 +86,16 @@ TEST_F(TelaProdutosTest, APriceTypedOnTheDetailsIsStoredWhenMovingToTheNextProdu
     s->DBEdit7->selectAll();
     QTest::keyClicks(s->DBEdit7, QStringLiteral("1234,5"));
     click(s->BitBtn6);
-    EXPECT_EQ(d().ProdutosNOME->asString(), "PARAFUSO");
+    EXPECT_EQ(d().ProdutosNOME->asString(), QStringLiteral("PARAFUSO"));
     EXPECT_FALSE(d().Produtos->isEditing());
-    EXPECT_EQ(storedPrice("MARTELO"), "1234,5");
+    EXPECT_EQ(storedPrice("MARTELO"), QStringLiteral("1234,5"));
 
     click(s->BitBtn4);
-    EXPECT_EQ(d().ProdutosNOME->asString(), "ALICATE");
+    EXPECT_EQ(d().ProdutosNOME->asString(), QStringLiteral("ALICATE"));
     click(s->BitBtn7);
-    EXPECT_EQ(d().ProdutosNOME->asString(), "SERROTE");
+    EXPECT_EQ(d().ProdutosNOME->asString(), QStringLiteral("SERROTE"));
     click(s->BitBtn5);
-    EXPECT_EQ(d().ProdutosNOME->asString(), "PARAFUSO");
+    EXPECT_EQ(d().ProdutosNOME->asString(), QStringLiteral("PARAFUSO"));
 }
 
 TEST_F(TelaProdutosTest, ClosingSavesTheTypedChangeAndSwitchesTheStockFilterOff)
@@ -111,7 +112,7 @@ TEST_F(TelaProdutosTest, ClosingSavesTheTypedChangeAndSwitchesTheStockFilterOff)
     EXPECT_FALSE(d().Produtos->filtered());
     EXPECT_FALSE(d().Produtos->isEditing());
     EXPECT_EQ(d().Produtos->recordCount(), 6);
-    EXPECT_EQ(d().ProdutosNOME->asString(), "ALICATE");
+    EXPECT_EQ(d().ProdutosNOME->asString(), QStringLiteral("ALICATE"));
     auto st = d().database().prepare(QStringLiteral("SELECT PRECO3 FROM produtos WHERE NOME='PARAFUSO'"));
     ASSERT_TRUE(st->step());
     EXPECT_EQ(st->column(0).toDouble(), 7.0);
@@ -126,13 +127,13 @@ TEST_F(TelaProdutosTest, SearchEditAndDoubleClickTurnToTheDetails)
 {
     auto s = open();
     type(s->Consulta, QStringLiteral("ch"));
-    EXPECT_EQ(d().ProdutosNOME->asString(), "CHAVE");
+    EXPECT_EQ(d().ProdutosNOME->asString(), QStringLiteral("CHAVE"));
     QTest::keyClick(s->Consulta, Qt::Key_Up);
-    EXPECT_EQ(d().ProdutosNOME->asString(), "BROCA");
+    EXPECT_EQ(d().ProdutosNOME->asString(), QStringLiteral("BROCA"));
     EXPECT_EQ(s->Consulta->cursorPosition(), 2);
     doubleClickRow(s->DBGrid1, 1);
     EXPECT_EQ(s->Paginas->currentWidget(), s->Detalhes);
-    EXPECT_EQ(s->DBEdit2->text(), "BROCA");
+    EXPECT_EQ(s->DBEdit2->text(), QStringLiteral("BROCA"));
 
     // Back on "&Consulta" the focus is in the search edit; with no product listed, a double-click
     // stays there and Enter still turns to the details.

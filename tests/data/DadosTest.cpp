@@ -33,25 +33,28 @@ class UpgradeTest : public DataFixture, public ::testing::WithParamInterface<QSt
 
 TEST_P(UpgradeTest, AddsTheMissingRemarkColumnsAndKeepsOrders)
 {
-    add(d().Pedidos, { { "CODIGO", "000001" }, { "OBS1", "primeiro" } });
-    add(d().Pedidos, { { "CODIGO", "000002" }, { "obs4", "quarta" } });
+    add(d().Pedidos, { { "CODIGO", QStringLiteral("000001") }, { "OBS1", QStringLiteral("primeiro") } });
+    add(d().Pedidos, { { "CODIGO", QStringLiteral("000002") }, { "obs4", QStringLiteral("quarta") } });
     m_dados.reset();
     dropOrderColumns(dbPath(), GetParam());
 
     reopen();
     EXPECT_TRUE(d().Pedidos->isOpen());
-    EXPECT_EQ(column(d().Pedidos, "OBS1"), (QStringList { "primeiro", "" }));
+    EXPECT_EQ(column(d().Pedidos, "OBS1"), (QStringList { QStringLiteral("primeiro"), QStringLiteral("") }));
     const bool kept = !GetParam().contains(QStringLiteral("obs4"));
-    EXPECT_EQ(column(d().Pedidos, "obs4"), (QStringList { "", kept ? "quarta" : "" }));
+    EXPECT_EQ(column(d().Pedidos, "obs4"),
+        (QStringList { QStringLiteral(""), kept ? QStringLiteral("quarta") : QStringLiteral("") }));
     d().Pedidos->first();
     d().Pedidos->edit();
-    d().Pedidosobs7->setAsString("sétima");
+    d().Pedidosobs7->setAsString(QStringLiteral("sétima"));
     d().Pedidos->post();
-    EXPECT_EQ(d().Pedidosobs7->asString(), "sétima");
+    EXPECT_EQ(d().Pedidosobs7->asString(), QStringLiteral("sétima"));
 }
 
 INSTANTIATE_TEST_SUITE_P(OrderFiles, UpgradeTest,
-    ::testing::Values(QStringList {}, QStringList { "obs4", "obs5", "obs6", "obs7" }, QStringList { "obs6", "obs7" }));
+    ::testing::Values(QStringList {},
+        QStringList { QStringLiteral("obs4"), QStringLiteral("obs5"), QStringLiteral("obs6"), QStringLiteral("obs7") },
+        QStringList { QStringLiteral("obs6"), QStringLiteral("obs7") }));
 
 using StartTest = DataFixture;
 
@@ -76,30 +79,31 @@ TEST_F(StartTest, MissingTableOrFieldStopsTheStart)
         Database db(dbPath());
         db.exec(QStringLiteral("ALTER TABLE clientes DROP COLUMN CEP"));
     }
-    EXPECT_EQ(startError(dbPath()), "Campo 'CEP' não encontrado na tabela Clientes.DB");
+    EXPECT_EQ(startError(dbPath()), QStringLiteral("Campo 'CEP' não encontrado na tabela Clientes.DB"));
     {
         Database db(dbPath());
         db.exec(QStringLiteral("DROP TABLE tipos"));
         db.exec(QStringLiteral("ALTER TABLE clientes ADD CEP TEXT"));
     }
-    EXPECT_EQ(startError(dbPath()), "Tabela não encontrada: Tipos.db");
+    EXPECT_EQ(startError(dbPath()), QStringLiteral("Tabela não encontrada: Tipos.db"));
 }
 
 TEST_F(StartTest, SecondCursorOnTheOrderFile)
 {
-    add(d().Pedidos, { { "CODIGO", "000002" } });
-    add(d().Pedidos, { { "CODIGO", "000001" } });
+    add(d().Pedidos, { { "CODIGO", QStringLiteral("000002") } });
+    add(d().Pedidos, { { "CODIGO", QStringLiteral("000001") } });
     TableDef def = *TDados::declaration(QStringLiteral("Pedidos"));
     def.order = QStringLiteral("CODIGO");
     auto own = d().createTable(def);
     own->open();
-    EXPECT_EQ(column(own.get(), "CODIGO"), (QStringList { "000001", "000002" }));
-    ASSERT_TRUE(own->locate("CODIGO", "000002"));
-    EXPECT_EQ(own->fieldByName("TOTAL")->asString(), "");
+    EXPECT_EQ(column(own.get(), "CODIGO"), (QStringList { QStringLiteral("000001"), QStringLiteral("000002") }));
+    ASSERT_TRUE(own->locate(QStringLiteral("CODIGO"), QStringLiteral("000002")));
+    EXPECT_EQ(own->fieldByName(QStringLiteral("TOTAL"))->asString(), QStringLiteral(""));
     d().Pedidos->first(); // the stored order: 000002 first
     d().Pedidos->edit();
-    d().PedidosTOTAL->setAsString("10");
+    d().PedidosTOTAL->setAsString(QStringLiteral("10"));
     d().Pedidos->post();
-    EXPECT_EQ(own->fieldByName("TOTAL")->asString(), "10"); // the own cursor re-reads what the other wrote
-    EXPECT_EQ(own->fieldByName("CODIGO")->asString(), "000002");
+    // The own cursor re-reads what the other wrote.
+    EXPECT_EQ(own->fieldByName(QStringLiteral("TOTAL"))->asString(), QStringLiteral("10"));
+    EXPECT_EQ(own->fieldByName(QStringLiteral("CODIGO"))->asString(), QStringLiteral("000002"));
 }

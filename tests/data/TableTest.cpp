@@ -32,14 +32,17 @@ TEST_F(TableTest, NavigationFlagsOnEmptyAndFilledSets)
 
     for (const char *city : { "ARAXA", "BAURU", "CAMPINAS" })
         add(t, { { "CIDADE", QString::fromLatin1(city) } });
-    EXPECT_EQ(column(t, "CIDADE"), (QStringList { "ARAXA", "BAURU", "CAMPINAS" }));
+    EXPECT_EQ(column(t, "CIDADE"),
+        (QStringList { QStringLiteral("ARAXA"), QStringLiteral("BAURU"), QStringLiteral("CAMPINAS") }));
     EXPECT_TRUE(t->eof());
-    EXPECT_EQ(t->fieldByName("CIDADE")->asString(), "CAMPINAS"); // Next at the end stays on the last record
+    // Next at the end stays on the last record.
+    EXPECT_EQ(t->fieldByName(QStringLiteral("CIDADE"))->asString(), QStringLiteral("CAMPINAS"));
 
     QStringList backwards;
     for (t->last(); !t->bof(); t->prior())
-        backwards << t->fieldByName("CIDADE")->asString();
-    EXPECT_EQ(backwards, (QStringList { "CAMPINAS", "BAURU", "ARAXA" }));
+        backwards << t->fieldByName(QStringLiteral("CIDADE"))->asString();
+    EXPECT_EQ(
+        backwards, (QStringList { QStringLiteral("CAMPINAS"), QStringLiteral("BAURU"), QStringLiteral("ARAXA") }));
 
     t->first();
     EXPECT_TRUE(t->bof());
@@ -56,14 +59,15 @@ TEST_F(TableTest, DeleteMakesNextCurrentAndEmptiesTheSet)
     t->first();
     t->next();
     t->deleteRecord();
-    EXPECT_EQ(d().CidadesCIDADE->asString(), "C");
+    EXPECT_EQ(d().CidadesCIDADE->asString(), QStringLiteral("C"));
     t->last();
     t->deleteRecord();
-    EXPECT_EQ(d().CidadesCIDADE->asString(), "C"); // the previous one after deleting the last
+    EXPECT_EQ(d().CidadesCIDADE->asString(), QStringLiteral("C")); // the previous one after deleting the last
     for (t->first(); !t->eof();)
         t->deleteRecord();
     EXPECT_EQ(t->recordCount(), 0);
-    EXPECT_EQ(errorOf([&] { t->deleteRecord(); }), "Não é possível realizar esta operação em um arquivo vazio");
+    EXPECT_EQ(errorOf([&] { t->deleteRecord(); }),
+        QStringLiteral("Não é possível realizar esta operação em um arquivo vazio"));
     t->edit(); // on an empty set: a new record
     EXPECT_EQ(t->state(), Table::State::Insert);
     t->cancel();
@@ -72,28 +76,29 @@ TEST_F(TableTest, DeleteMakesNextCurrentAndEmptiesTheSet)
 TEST_F(TableTest, EditPostCancelAndTheEditingState)
 {
     Table *t = d().Cidades;
-    EXPECT_EQ(errorOf([&] { d().CidadesCIDADE->setAsString("X"); }), "Arquivo não está em modo de edição ou inserção");
-    add(t, { { "CIDADE", "BAURU" } });
-    add(t, { { "CIDADE", "ARAXA" } });
-    EXPECT_EQ(d().CidadesCIDADE->asString(), "ARAXA"); // Post keeps the new record current
+    EXPECT_EQ(errorOf([&] { d().CidadesCIDADE->setAsString(QStringLiteral("X")); }),
+        QStringLiteral("Arquivo não está em modo de edição ou inserção"));
+    add(t, { { "CIDADE", QStringLiteral("BAURU") } });
+    add(t, { { "CIDADE", QStringLiteral("ARAXA") } });
+    EXPECT_EQ(d().CidadesCIDADE->asString(), QStringLiteral("ARAXA")); // Post keeps the new record current
 
     t->edit();
     EXPECT_EQ(t->state(), Table::State::Edit);
-    d().CidadesCIDADE->setAsString("ARACAJU");
+    d().CidadesCIDADE->setAsString(QStringLiteral("ARACAJU"));
     t->cancel();
     EXPECT_EQ(t->state(), Table::State::Browse);
-    EXPECT_EQ(d().CidadesCIDADE->asString(), "ARAXA");
+    EXPECT_EQ(d().CidadesCIDADE->asString(), QStringLiteral("ARAXA"));
 
     t->append();
-    d().CidadesCIDADE->setAsString("NOVA");
+    d().CidadesCIDADE->setAsString(QStringLiteral("NOVA"));
     t->cancel(); // an unposted new record disappears
     EXPECT_EQ(t->recordCount(), 2);
-    EXPECT_EQ(d().CidadesCIDADE->asString(), "ARAXA");
+    EXPECT_EQ(d().CidadesCIDADE->asString(), QStringLiteral("ARAXA"));
 }
 
 TEST_F(TableTest, ImplicitSaveOnMoveSearchFilterAndOrder)
 {
-    addClients(d(), { "ANA", "BETO", "CARLA" });
+    addClients(d(), { QStringLiteral("ANA"), QStringLiteral("BETO"), QStringLiteral("CARLA") });
     Table *c = d().Clientes;
     struct Case {
         const char *name;
@@ -101,19 +106,19 @@ TEST_F(TableTest, ImplicitSaveOnMoveSearchFilterAndOrder)
     };
     const Case moves[] = {
         { "next", [&] { c->next(); } },
-        { "findNearest", [&] { c->findNearest("C"); } },
+        { "findNearest", [&] { c->findNearest(QStringLiteral("C")); } },
         { "filter",
             [&] {
-                c->setFilter("PRECO='+'");
+                c->setFilter(QStringLiteral("PRECO='+'"));
                 c->setFiltered(true);
                 c->setFiltered(false);
             } },
         { "order",
             [&] {
-                c->setOrder("CODIGO");
-                c->setOrder("NOME");
+                c->setOrder(QStringLiteral("CODIGO"));
+                c->setOrder(QStringLiteral("NOME"));
             } },
-        { "locate", [&] { c->locate("NOME", "CARLA"); } },
+        { "locate", [&] { c->locate(QStringLiteral("NOME"), QStringLiteral("CARLA")); } },
     };
     int n = 0;
     for (const Case &move : moves) {
@@ -124,7 +129,7 @@ TEST_F(TableTest, ImplicitSaveOnMoveSearchFilterAndOrder)
         d().ClientesOBS->setAsString(obs);
         move.action();
         EXPECT_EQ(c->state(), Table::State::Browse);
-        ASSERT_TRUE(c->locate("NOME", "ANA"));
+        ASSERT_TRUE(c->locate(QStringLiteral("NOME"), QStringLiteral("ANA")));
         EXPECT_EQ(d().ClientesOBS->asString(), obs);
     }
 
@@ -140,34 +145,43 @@ TEST_F(TableTest, ImplicitSaveOnMoveSearchFilterAndOrder)
 
 TEST_F(TableTest, OrderChangeKeepsTheCurrentRecord)
 {
-    addClients(d(), { "CARLA", "ANA", "BETO" });
+    addClients(d(), { QStringLiteral("CARLA"), QStringLiteral("ANA"), QStringLiteral("BETO") });
     Table *c = d().Clientes;
-    EXPECT_EQ(column(c, "NOME"), (QStringList { "ANA", "BETO", "CARLA" }));
-    ASSERT_TRUE(c->locate("NOME", "BETO"));
-    c->setOrder("CODIGO");
-    EXPECT_EQ(d().ClientesNOME->asString(), "BETO");
-    EXPECT_EQ(column(c, "NOME"), (QStringList { "CARLA", "ANA", "BETO" }));
-    c->setOrder("CIDADE;NOME");
-    EXPECT_EQ(column(c, "NOME"), (QStringList { "ANA", "BETO", "CARLA" })); // empty cities, then by name
+    EXPECT_EQ(
+        column(c, "NOME"), (QStringList { QStringLiteral("ANA"), QStringLiteral("BETO"), QStringLiteral("CARLA") }));
+    ASSERT_TRUE(c->locate(QStringLiteral("NOME"), QStringLiteral("BETO")));
+    c->setOrder(QStringLiteral("CODIGO"));
+    EXPECT_EQ(d().ClientesNOME->asString(), QStringLiteral("BETO"));
+    EXPECT_EQ(
+        column(c, "NOME"), (QStringList { QStringLiteral("CARLA"), QStringLiteral("ANA"), QStringLiteral("BETO") }));
+    c->setOrder(QStringLiteral("CIDADE;NOME"));
+    // Empty cities, then by name.
+    EXPECT_EQ(
+        column(c, "NOME"), (QStringList { QStringLiteral("ANA"), QStringLiteral("BETO"), QStringLiteral("CARLA") }));
 }
 
 TEST_F(TableTest, PostPlacesRecordsInOrderAndFollowsChangedKeys)
 {
-    addClients(d(), { "MARIA", "ANA", "ZECA", "JOAO" });
+    addClients(d(), { QStringLiteral("MARIA"), QStringLiteral("ANA"), QStringLiteral("ZECA"), QStringLiteral("JOAO") });
     Table *c = d().Clientes;
-    EXPECT_EQ(column(c, "NOME"), (QStringList { "ANA", "JOAO", "MARIA", "ZECA" }));
-    ASSERT_TRUE(c->locate("NOME", "ANA"));
+    EXPECT_EQ(column(c, "NOME"),
+        (QStringList {
+            QStringLiteral("ANA"), QStringLiteral("JOAO"), QStringLiteral("MARIA"), QStringLiteral("ZECA") }));
+    ASSERT_TRUE(c->locate(QStringLiteral("NOME"), QStringLiteral("ANA")));
     c->edit();
-    d().ClientesNOME->setAsString("PEDRO");
+    d().ClientesNOME->setAsString(QStringLiteral("PEDRO"));
     c->post();
-    EXPECT_EQ(d().ClientesNOME->asString(), "PEDRO");
+    EXPECT_EQ(d().ClientesNOME->asString(), QStringLiteral("PEDRO"));
     EXPECT_EQ(c->recNo(), 2);
-    EXPECT_EQ(column(c, "NOME"), (QStringList { "JOAO", "MARIA", "PEDRO", "ZECA" }));
+    EXPECT_EQ(column(c, "NOME"),
+        (QStringList {
+            QStringLiteral("JOAO"), QStringLiteral("MARIA"), QStringLiteral("PEDRO"), QStringLiteral("ZECA") }));
 }
 
 TEST_F(TableTest, FindNearestOnTheFirstOrderField)
 {
-    addClients(d(), { "ANA", "BETO", "CARLA", "silva" });
+    addClients(
+        d(), { QStringLiteral("ANA"), QStringLiteral("BETO"), QStringLiteral("CARLA"), QStringLiteral("silva") });
     Table *c = d().Clientes;
     const std::pair<const char *, const char *> cases[] = {
         { "B", "BETO" }, { "BETO", "BETO" }, { "BF", "CARLA" }, { "", "ANA" }, { "S", "silva" }, { "ZZZ", "silva" },
@@ -178,7 +192,7 @@ TEST_F(TableTest, FindNearestOnTheFirstOrderField)
         EXPECT_EQ(d().ClientesNOME->asString(), QString::fromLatin1(expected)) << text;
         EXPECT_FALSE(c->eof());
     }
-    EXPECT_FALSE(errorOf([&] { d().Cidades->findNearest("A"); }).isEmpty());
+    EXPECT_FALSE(errorOf([&] { d().Cidades->findNearest(QStringLiteral("A")); }).isEmpty());
 }
 
 // Names sort and are found as a Portuguese reader expects, without regard to case or accents; the
@@ -186,10 +200,12 @@ TEST_F(TableTest, FindNearestOnTheFirstOrderField)
 TEST_F(TableTest, NamesOrderAndSearchWithoutRegardToCaseOrAccents)
 {
     addClients(d(),
-        { "SABÃO", "ÓLEO DE SOJA", "ARGAMASSA", "AÇÚCAR", "Parafuso Phillips", "PARAFUSO", "óleo", "ARGAMASSA FINA",
-            "ZINCO" });
-    const QStringList order = { "AÇÚCAR", "ARGAMASSA", "ARGAMASSA FINA", "óleo", "ÓLEO DE SOJA", "PARAFUSO",
-        "Parafuso Phillips", "SABÃO", "ZINCO" };
+        { QStringLiteral("SABÃO"), QStringLiteral("ÓLEO DE SOJA"), QStringLiteral("ARGAMASSA"),
+            QStringLiteral("AÇÚCAR"), QStringLiteral("Parafuso Phillips"), QStringLiteral("PARAFUSO"),
+            QStringLiteral("óleo"), QStringLiteral("ARGAMASSA FINA"), QStringLiteral("ZINCO") });
+    const QStringList order = { QStringLiteral("AÇÚCAR"), QStringLiteral("ARGAMASSA"), QStringLiteral("ARGAMASSA FINA"),
+        QStringLiteral("óleo"), QStringLiteral("ÓLEO DE SOJA"), QStringLiteral("PARAFUSO"),
+        QStringLiteral("Parafuso Phillips"), QStringLiteral("SABÃO"), QStringLiteral("ZINCO") };
     EXPECT_EQ(column(d().Clientes, "NOME"), order); // placed record by record as they were posted
     reopen();
     EXPECT_EQ(column(d().Clientes, "NOME"), order); // read back in SQLite's order
@@ -208,26 +224,26 @@ TEST_F(TableTest, NamesOrderAndSearchWithoutRegardToCaseOrAccents)
         EXPECT_EQ(d().ClientesNOME->asString(), QString::fromUtf8(expected)) << text;
     }
 
-    const auto plan
-        = d().database().prepare("EXPLAIN QUERY PLAN SELECT rowid FROM clientes ORDER BY NOME_ORDEM, NOME, rowid");
+    const auto plan = d().database().prepare(
+        QStringLiteral("EXPLAIN QUERY PLAN SELECT rowid FROM clientes ORDER BY NOME_ORDEM, NOME, rowid"));
     QStringList steps;
     while (plan->step())
         steps << plan->column(3).toString();
-    EXPECT_FALSE(steps.join(' ').contains("TEMP B-TREE")) << qPrintable(steps.join(' '));
+    EXPECT_FALSE(steps.join(u' ').contains(QStringLiteral("TEMP B-TREE"))) << qPrintable(steps.join(u' '));
 }
 
 TEST_F(TableTest, LocateIsExactAndCaseSensitive)
 {
-    addClients(d(), { "ANA", "Ana", "BETO" });
+    addClients(d(), { QStringLiteral("ANA"), QStringLiteral("Ana"), QStringLiteral("BETO") });
     Table *c = d().Clientes;
     c->last();
-    EXPECT_TRUE(c->locate("NOME", "Ana"));
-    EXPECT_EQ(d().ClientesCODIGO->asString(), "000002");
-    EXPECT_FALSE(c->locate("NOME", "ana"));
-    EXPECT_FALSE(c->locate("NOME", "AN"));
-    EXPECT_EQ(d().ClientesCODIGO->asString(), "000002"); // a miss leaves the cursor where it was
-    EXPECT_TRUE(c->locate("CODIGO", "000003"));
-    EXPECT_EQ(d().ClientesNOME->asString(), "BETO");
+    EXPECT_TRUE(c->locate(QStringLiteral("NOME"), QStringLiteral("Ana")));
+    EXPECT_EQ(d().ClientesCODIGO->asString(), QStringLiteral("000002"));
+    EXPECT_FALSE(c->locate(QStringLiteral("NOME"), QStringLiteral("ana")));
+    EXPECT_FALSE(c->locate(QStringLiteral("NOME"), QStringLiteral("AN")));
+    EXPECT_EQ(d().ClientesCODIGO->asString(), QStringLiteral("000002")); // a miss leaves the cursor where it was
+    EXPECT_TRUE(c->locate(QStringLiteral("CODIGO"), QStringLiteral("000003")));
+    EXPECT_EQ(d().ClientesNOME->asString(), QStringLiteral("BETO"));
 }
 
 TEST_F(TableTest, FiltersWithTextsAndDateRanges)
@@ -244,16 +260,21 @@ TEST_F(TableTest, FiltersWithTextsAndDateRanges)
         add(p,
             { { "CODIGO", QString::fromLatin1(r[0]) }, { "DATA", QString::fromLatin1(r[1]) },
                 { "TRANSMITIDO", QString::fromLatin1(r[2]) }, { "NOME_CLIENTE", QString::fromUtf8(r[3]) } });
-    p->setOrder("CODIGO");
+    p->setOrder(QStringLiteral("CODIGO"));
     const std::pair<const char *, QStringList> cases[] = {
-        { "TRANSMITIDO='N'", { "000001", "000003", "000004" } },
-        { "DATA>='01/01/2014' AND DATA<='31/12/2014'", { "000002", "000003", "000004" } },
-        { "NOME_CLIENTE='O''BRIEN' OR NOME_CLIENTE='D''AVILA'", { "000001", "000002" } },
-        { "nome_cliente = 'ZÉ'", { "000005" } },
-        { "TRANSMITIDO<>'N' AND DATA>'31/12/2014'", { "000005" } },
-        { "(TRANSMITIDO='S' OR DATA<'01/01/2014') AND CODIGO<>'000005'", { "000001", "000002" } },
+        { "TRANSMITIDO='N'", { QStringLiteral("000001"), QStringLiteral("000003"), QStringLiteral("000004") } },
+        { "DATA>='01/01/2014' AND DATA<='31/12/2014'",
+            { QStringLiteral("000002"), QStringLiteral("000003"), QStringLiteral("000004") } },
+        { "NOME_CLIENTE='O''BRIEN' OR NOME_CLIENTE='D''AVILA'",
+            { QStringLiteral("000001"), QStringLiteral("000002") } },
+        { "nome_cliente = 'ZÉ'", { QStringLiteral("000005") } },
+        { "TRANSMITIDO<>'N' AND DATA>'31/12/2014'", { QStringLiteral("000005") } },
+        { "(TRANSMITIDO='S' OR DATA<'01/01/2014') AND CODIGO<>'000005'",
+            { QStringLiteral("000001"), QStringLiteral("000002") } },
         { "TOTAL>0", {} },
-        { "OBS1=''", { "000001", "000002", "000003", "000004", "000005" } },
+        { "OBS1=''",
+            { QStringLiteral("000001"), QStringLiteral("000002"), QStringLiteral("000003"), QStringLiteral("000004"),
+                QStringLiteral("000005") } },
     };
     for (const auto &[filter, expected] : cases) {
         p->setFilter(QString::fromUtf8(filter));
@@ -266,37 +287,42 @@ TEST_F(TableTest, FiltersWithTextsAndDateRanges)
 
 TEST_F(TableTest, FilterSwitchMakesTheFirstRecordCurrentAndBadTextsAreRefused)
 {
-    addClients(d(), { "ANA", "BETO", "CARLA" });
+    addClients(d(), { QStringLiteral("ANA"), QStringLiteral("BETO"), QStringLiteral("CARLA") });
     Table *c = d().Clientes;
     c->last();
-    c->setFilter("NOME>='B'");
-    EXPECT_EQ(d().ClientesNOME->asString(), "CARLA"); // off: nothing moves
+    c->setFilter(QStringLiteral("NOME>='B'"));
+    EXPECT_EQ(d().ClientesNOME->asString(), QStringLiteral("CARLA")); // off: nothing moves
     c->setFiltered(true);
-    EXPECT_EQ(d().ClientesNOME->asString(), "BETO");
+    EXPECT_EQ(d().ClientesNOME->asString(), QStringLiteral("BETO"));
     c->next();
-    c->setFilter("NOME<>'BETO'");
-    EXPECT_EQ(d().ClientesNOME->asString(), "ANA");
+    c->setFilter(QStringLiteral("NOME<>'BETO'"));
+    EXPECT_EQ(d().ClientesNOME->asString(), QStringLiteral("ANA"));
 
     const char *bad[]
         = { "NOME=", "NOME='ANA", "XYZ='1'", "NOME LIKE 'A%'", "NOME='A' AND", "NOME='A'; DROP TABLE clientes" };
     for (const char *text : bad)
-        EXPECT_NE(errorOf([&] { c->setFilter(QString::fromLatin1(text)); }), "<no error>") << text;
-    EXPECT_EQ(c->filter(), "NOME<>'BETO'");
-    EXPECT_EQ(errorOf([&] { d().Pedidos->setFilter("DATA>='31/02/2014'"); }), "'31/02/2014' não é uma data válida");
+        EXPECT_NE(errorOf([&] { c->setFilter(QString::fromLatin1(text)); }), QStringLiteral("<no error>")) << text;
+    EXPECT_EQ(c->filter(), QStringLiteral("NOME<>'BETO'"));
+    EXPECT_EQ(errorOf([&] { d().Pedidos->setFilter(QStringLiteral("DATA>='31/02/2014'")); }),
+        QStringLiteral("'31/02/2014' não é uma data válida"));
     EXPECT_EQ(c->recordCount(), 2);
 }
 
 TEST_F(TableTest, DetailsFollowEveryMoveOfTheirMaster)
 {
-    addClients(d(), { "ANA", "BETO" });
+    addClients(d(), { QStringLiteral("ANA"), QStringLiteral("BETO") });
     const std::pair<const char *, const char *> receivables[]
         = { { "000001", "10" }, { "000001", "20" }, { "000002", "30" } };
     for (const auto &[client, value] : receivables)
         add(d().Financeiro,
             { { "CLIENTE", QString::fromLatin1(client) }, { "VALOR", QString::fromLatin1(value) },
-                { "VENCTO", "01/02/2014" } });
-    add(d().Historico, { { "CONTROLE", "7" }, { "CLIENTE", "000002" }, { "DATA", "01/01/2014" } });
-    add(d().Historico, { { "CONTROLE", "8" }, { "CLIENTE", "000002" }, { "DATA", "02/01/2014" } });
+                { "VENCTO", QStringLiteral("01/02/2014") } });
+    add(d().Historico,
+        { { "CONTROLE", QStringLiteral("7") }, { "CLIENTE", QStringLiteral("000002") },
+            { "DATA", QStringLiteral("01/01/2014") } });
+    add(d().Historico,
+        { { "CONTROLE", QStringLiteral("8") }, { "CLIENTE", QStringLiteral("000002") },
+            { "DATA", QStringLiteral("02/01/2014") } });
     for (const auto &[controle, name] : { std::pair { "7", "PARAFUSO" }, { "7", "PORCA" }, { "8", "ARRUELA" } })
         add(d().HistoricoItens,
             { { "CONTROLE", QString::fromLatin1(controle) }, { "NOME", QString::fromLatin1(name) } });
@@ -307,22 +333,23 @@ TEST_F(TableTest, DetailsFollowEveryMoveOfTheirMaster)
     EXPECT_EQ(d().Historico->recordCount(), 0);
     EXPECT_TRUE(d().HistoricoItens->eof());
     c->next();
-    EXPECT_EQ(column(d().Financeiro, "VALOR"), (QStringList { "30" }));
+    EXPECT_EQ(column(d().Financeiro, "VALOR"), (QStringList { QStringLiteral("30") }));
     EXPECT_EQ(d().Historico->recordCount(), 2);
     d().Historico->first();
-    EXPECT_EQ(column(d().HistoricoItens, "NOME"), (QStringList { "PARAFUSO", "PORCA" }));
+    EXPECT_EQ(
+        column(d().HistoricoItens, "NOME"), (QStringList { QStringLiteral("PARAFUSO"), QStringLiteral("PORCA") }));
     d().Historico->next();
-    EXPECT_EQ(column(d().HistoricoItens, "NOME"), (QStringList { "ARRUELA" }));
+    EXPECT_EQ(column(d().HistoricoItens, "NOME"), (QStringList { QStringLiteral("ARRUELA") }));
 
     // A new detail record takes the master's key.
-    add(d().Financeiro, { { "VALOR", "40" } });
-    EXPECT_EQ(d().FinanceiroCLIENTE->asString(), "000002");
+    add(d().Financeiro, { { "VALOR", QStringLiteral("40") } });
+    EXPECT_EQ(d().FinanceiroCLIENTE->asString(), QStringLiteral("000002"));
     EXPECT_EQ(d().Financeiro->recordCount(), 2);
 }
 
 TEST_F(TableTest, DetailSignalsFollowTheMaster)
 {
-    addClients(d(), { "ANA", "BETO" });
+    addClients(d(), { QStringLiteral("ANA"), QStringLiteral("BETO") });
     d().Clientes->first();
     QSignalSpy spy(d().Financeiro, &Table::dataSetChanged);
     QSignalSpy items(d().HistoricoItens, &Table::dataSetChanged);
@@ -337,24 +364,26 @@ TEST_F(TableTest, CursorsOnOneStoredTableAreIndependent)
     for (const auto &[produto, cliente] : { std::pair { "P1", "000001" }, { "P2", "000002" }, { "P1", "000002" } })
         add(d().Vendas,
             { { "PRODUTO", QString::fromLatin1(produto) }, { "CLIENTE", QString::fromLatin1(cliente) },
-                { "CONTROLE", "1" }, { "DATA", "01/01/2014" } });
-    add(d().Produtos, { { "CODIGO", "P1" }, { "NOME", "PORCA" } });
-    add(d().Clientes, { { "CODIGO", "000001" } });
-    add(d().Historico, { { "CONTROLE", "1" }, { "CLIENTE", "000001" } });
+                { "CONTROLE", QStringLiteral("1") }, { "DATA", QStringLiteral("01/01/2014") } });
+    add(d().Produtos, { { "CODIGO", QStringLiteral("P1") }, { "NOME", QStringLiteral("PORCA") } });
+    add(d().Clientes, { { "CODIGO", QStringLiteral("000001") } });
+    add(d().Historico, { { "CONTROLE", QStringLiteral("1") }, { "CLIENTE", QStringLiteral("000001") } });
 
-    d().Vendas->setFilter("CLIENTE='000002'");
+    d().Vendas->setFilter(QStringLiteral("CLIENTE='000002'"));
     d().Vendas->setFiltered(true);
     EXPECT_EQ(d().Vendas->recordCount(), 2);
     EXPECT_EQ(d().HistoricoItens->recordCount(), 3);
     EXPECT_EQ(d().HistoricoCli->recordCount(), 2); // linked to product P1
-    d().HistoricoCli->setFilter("CLIENTE='000001'");
+    d().HistoricoCli->setFilter(QStringLiteral("CLIENTE='000001'"));
     d().HistoricoCli->setFiltered(true);
     EXPECT_EQ(d().HistoricoCli->recordCount(), 1);
     EXPECT_EQ(d().Vendas->recordCount(), 2);
 
     // A record written through one cursor is seen by the others, and they say so.
     QSignalSpy vendasChanged(d().Vendas, &Table::dataSetChanged);
-    add(d().HistoricoItens, { { "CONTROLE", "1" }, { "PRODUTO", "P1" }, { "CLIENTE", "000001" } });
+    add(d().HistoricoItens,
+        { { "CONTROLE", QStringLiteral("1") }, { "PRODUTO", QStringLiteral("P1") },
+            { "CLIENTE", QStringLiteral("000001") } });
     EXPECT_EQ(d().HistoricoCli->recordCount(), 2);
     EXPECT_EQ(d().Vendas->recordCount(), 2);
     EXPECT_GE(vendasChanged.count(), 1);
@@ -363,22 +392,23 @@ TEST_F(TableTest, CursorsOnOneStoredTableAreIndependent)
 
 TEST_F(TableTest, LookupFieldsAreReadOnlyAndEmptyWithoutMatch)
 {
-    add(d().Formas, { { "CODIGO", "030" }, { "DESCRICAO", "30 DIAS" } });
-    add(d().Pedidos, { { "CODIGO", "000001" }, { "FORMA", "030" } });
-    EXPECT_EQ(d().PedidosNewForma->asString(), "30 DIAS");
-    add(d().Pedidos, { { "CODIGO", "000002" }, { "FORMA", "999" } });
-    EXPECT_EQ(d().PedidosNewForma->asString(), "");
-    add(d().Pedidos, { { "CODIGO", "000003" } });
-    EXPECT_EQ(d().PedidosNewForma->asString(), "");
+    add(d().Formas, { { "CODIGO", QStringLiteral("030") }, { "DESCRICAO", QStringLiteral("30 DIAS") } });
+    add(d().Pedidos, { { "CODIGO", QStringLiteral("000001") }, { "FORMA", QStringLiteral("030") } });
+    EXPECT_EQ(d().PedidosNewForma->asString(), QStringLiteral("30 DIAS"));
+    add(d().Pedidos, { { "CODIGO", QStringLiteral("000002") }, { "FORMA", QStringLiteral("999") } });
+    EXPECT_EQ(d().PedidosNewForma->asString(), QStringLiteral(""));
+    add(d().Pedidos, { { "CODIGO", QStringLiteral("000003") } });
+    EXPECT_EQ(d().PedidosNewForma->asString(), QStringLiteral(""));
     d().Pedidos->edit();
-    EXPECT_EQ(errorOf([&] { d().PedidosNewForma->setAsString("X"); }), "O campo 'NewForma' não pode ser modificado");
+    EXPECT_EQ(errorOf([&] { d().PedidosNewForma->setAsString(QStringLiteral("X")); }),
+        QStringLiteral("O campo 'NewForma' não pode ser modificado"));
     d().Pedidos->cancel();
 
-    add(d().Clientes, { { "CODIGO", "000009" }, { "NOME", "JOSÉ" } });
+    add(d().Clientes, { { "CODIGO", QStringLiteral("000009") }, { "NOME", QStringLiteral("JOSÉ") } });
     d().Vendas->open();
-    add(d().Vendas, { { "CLIENTE", "000009" } });
-    EXPECT_EQ(d().VendasNewCliente->asString(), "JOSÉ");
-    EXPECT_EQ(d().Vendas->valueAt(0, *d().VendasNewCliente).toString(), "JOSÉ");
+    add(d().Vendas, { { "CLIENTE", QStringLiteral("000009") } });
+    EXPECT_EQ(d().VendasNewCliente->asString(), QStringLiteral("JOSÉ"));
+    EXPECT_EQ(d().Vendas->valueAt(0, *d().VendasNewCliente).toString(), QStringLiteral("JOSÉ"));
 }
 
 TEST_F(TableTest, FieldConversionsAndMessages)
@@ -401,23 +431,23 @@ TEST_F(TableTest, FieldConversionsAndMessages)
     for (const Bad &b : bad)
         EXPECT_EQ(errorOf([&] { b.field->setAsString(QString::fromUtf8(b.text)); }), QString::fromUtf8(b.message));
 
-    d().ProdutosPRECO1->setAsString("1234,5");
-    d().ProdutosESTOQUE_LOJA->setAsString("2");
+    d().ProdutosPRECO1->setAsString(QStringLiteral("1234,5"));
+    d().ProdutosESTOQUE_LOJA->setAsString(QStringLiteral("2"));
     d().ProdutosNOME->setAsString(QString(70, u'X'));
     p->post();
     EXPECT_DOUBLE_EQ(d().ProdutosPRECO1->asFloat(), 1234.5);
-    EXPECT_EQ(d().ProdutosPRECO1->asString(), "1234,5");
-    EXPECT_EQ(d().ProdutosPRECO1->displayText(), "1.234,50");
-    EXPECT_EQ(d().ProdutosPRECO1->editText(), "1234,50");
-    EXPECT_EQ(d().ProdutosESTOQUE_LOJA->displayText(), "2,000");
+    EXPECT_EQ(d().ProdutosPRECO1->asString(), QStringLiteral("1234,5"));
+    EXPECT_EQ(d().ProdutosPRECO1->displayText(), QStringLiteral("1.234,50"));
+    EXPECT_EQ(d().ProdutosPRECO1->editText(), QStringLiteral("1234,50"));
+    EXPECT_EQ(d().ProdutosESTOQUE_LOJA->displayText(), QStringLiteral("2,000"));
     EXPECT_EQ(d().ProdutosNOME->asString().size(), 60); // cut to the field's size
     EXPECT_EQ(d().ProdutosPRECO2->asFloat(), 0); // empty reads as 0
-    EXPECT_EQ(d().ProdutosPRECO2->displayText(), "");
+    EXPECT_EQ(d().ProdutosPRECO2->displayText(), QStringLiteral(""));
 
     d().Pedidos->cancel();
     d().Pedidos->append();
-    d().PedidosDATA->setAsString("5/3/14");
-    EXPECT_EQ(d().PedidosDATA->asString(), "05/03/2014");
+    d().PedidosDATA->setAsString(QStringLiteral("5/3/14"));
+    EXPECT_EQ(d().PedidosDATA->asString(), QStringLiteral("05/03/2014"));
     EXPECT_EQ(d().PedidosDATA->asDate(), QDate(2014, 3, 5));
     d().PedidosDATA->clear();
     EXPECT_FALSE(d().PedidosDATA->asDate().isValid());
@@ -426,25 +456,27 @@ TEST_F(TableTest, FieldConversionsAndMessages)
 
 TEST_F(TableTest, RolledBackTransactionLeavesCursorsOnTheOldData)
 {
-    addClients(d(), { "ANA", "BETO" });
+    addClients(d(), { QStringLiteral("ANA"), QStringLiteral("BETO") });
     {
         Transaction transaction(d().database());
         d().Clientes->first();
         d().Clientes->deleteRecord();
-        add(d().Clientes, { { "CODIGO", "000003" }, { "NOME", "CARLA" } });
-        EXPECT_EQ(column(d().Clientes, "NOME"), (QStringList { "BETO", "CARLA" }));
+        add(d().Clientes, { { "CODIGO", QStringLiteral("000003") }, { "NOME", QStringLiteral("CARLA") } });
+        EXPECT_EQ(column(d().Clientes, "NOME"), (QStringList { QStringLiteral("BETO"), QStringLiteral("CARLA") }));
     }
-    EXPECT_EQ(column(d().Clientes, "NOME"), (QStringList { "ANA", "BETO" }));
+    EXPECT_EQ(column(d().Clientes, "NOME"), (QStringList { QStringLiteral("ANA"), QStringLiteral("BETO") }));
 }
 
 TEST_F(TableTest, ValuesSurviveReopening)
 {
-    add(d().Parametros, { { "VENDEDOR", "000123" }, { "PROXIMA_NF", "17" }, { "NOME_VENDEDOR", "JOÃO D'ÁVILA" } });
+    add(d().Parametros,
+        { { "VENDEDOR", QStringLiteral("000123") }, { "PROXIMA_NF", QStringLiteral("17") },
+            { "NOME_VENDEDOR", QStringLiteral("JOÃO D'ÁVILA") } });
     reopen();
     EXPECT_EQ(d().Parametros->recordCount(), 1);
-    EXPECT_EQ(d().ParametrosVENDEDOR->asString(), "000123");
+    EXPECT_EQ(d().ParametrosVENDEDOR->asString(), QStringLiteral("000123"));
     EXPECT_EQ(d().ParametrosPROXIMA_NF->asInteger(), 17);
-    EXPECT_EQ(d().ParametrosNOME_VENDEDOR->asString(), "JOÃO D'ÁVILA");
+    EXPECT_EQ(d().ParametrosNOME_VENDEDOR->asString(), QStringLiteral("JOÃO D'ÁVILA"));
 }
 
 TEST_F(TableTest, WalkStaysCorrectWhenTheDataChangesUnderIt)
@@ -460,7 +492,7 @@ TEST_F(TableTest, WalkStaysCorrectWhenTheDataChangesUnderIt)
     for (t->first(); !t->eof(); t->next()) {
         seen << d().CidadesCIDADE->asString();
         if (seen.size() == 10)
-            add(other.get(), { { "CIDADE", "C40" } }); // written through another cursor
+            add(other.get(), { { "CIDADE", QStringLiteral("C40") } }); // written through another cursor
         if (seen.size() == 20)
             transaction = std::make_unique<Transaction>(d().database()); // SQL run mid-walk
         if (seen.size() == 30)

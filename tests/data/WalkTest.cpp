@@ -149,7 +149,8 @@ TEST_F(WalkTest, RecordsWrittenDuringTheWalkAreSeen)
         if (seen == 1000)
             add(other.get(),
                 { { "SEQ", QString::number(itemCount) }, { "CLIENTE", client(itemCount) },
-                    { "DATA", date(itemCount).toString(QStringLiteral("dd/MM/yyyy")) }, { "TOTAL", "7500" } });
+                    { "DATA", date(itemCount).toString(QStringLiteral("dd/MM/yyyy")) },
+                    { "TOTAL", QStringLiteral("7500") } });
     });
     QList<int> expected = itemsExcept({});
     expected << itemCount;
@@ -160,19 +161,19 @@ TEST_F(WalkTest, RecordsWrittenDuringTheWalkAreSeen)
 // A parsed date is kept only while the record's value stays the same.
 TEST_F(WalkTest, DateReadAgainAfterItChanges)
 {
-    add(d().Pedidos, { { "CODIGO", "000001" }, { "DATA", "05/03/2014" } });
+    add(d().Pedidos, { { "CODIGO", QStringLiteral("000001") }, { "DATA", QStringLiteral("05/03/2014") } });
     Field *data = d().PedidosDATA;
     EXPECT_EQ(data->asDate(), QDate(2014, 3, 5));
     d().Pedidos->edit();
     data->setAsString(QStringLiteral("06/03/2014"));
     EXPECT_EQ(data->asDate(), QDate(2014, 3, 6));
-    EXPECT_EQ(data->asString(), "06/03/2014");
+    EXPECT_EQ(data->asString(), QStringLiteral("06/03/2014"));
     d().Pedidos->cancel();
     EXPECT_EQ(data->asDate(), QDate(2014, 3, 5));
     d().Pedidos->edit();
     data->clear();
     EXPECT_EQ(data->asDate(), QDate());
-    EXPECT_EQ(data->asString(), "");
+    EXPECT_EQ(data->asString(), QStringLiteral(""));
 }
 
 // Opening and a bulk change find no records until they are needed; the first access stands on the

@@ -69,7 +69,7 @@ TEST(TarumoApplication, AFailingButtonKeepsWorking)
 
 TEST(TarumoApplication, QtTextsAreInPortuguese)
 {
-    EXPECT_EQ(QCoreApplication::translate("QLineEdit", "&Undo"), "&Desfazer");
+    EXPECT_EQ(QCoreApplication::translate("QLineEdit", "&Undo"), QStringLiteral("&Desfazer"));
 }
 
 int main(int argc, char **argv)

@@ -29,20 +29,20 @@ TEST_F(BoundControlsTest, DBTextFollowsEveryChange)
     auto *price = new DBText(&window);
     price->setDataSource(Dados->DSProdutos);
     price->setDataField(QStringLiteral("PRECO1"));
-    EXPECT_EQ(price->text(), "1.234,50");
+    EXPECT_EQ(price->text(), QStringLiteral("1.234,50"));
 
     Dados->Produtos->next();
-    EXPECT_EQ(price->text(), "3,00");
+    EXPECT_EQ(price->text(), QStringLiteral("3,00"));
     Dados->Produtos->edit();
     Dados->ProdutosPRECO1->setAsFloat(7.25);
-    EXPECT_EQ(price->text(), "7,25");
+    EXPECT_EQ(price->text(), QStringLiteral("7,25"));
     Dados->Produtos->cancel();
-    EXPECT_EQ(price->text(), "3,00");
+    EXPECT_EQ(price->text(), QStringLiteral("3,00"));
     Dados->Produtos->setFilter(QStringLiteral("NOME='NADA'"));
     Dados->Produtos->setFiltered(true);
-    EXPECT_EQ(price->text(), "");
+    EXPECT_EQ(price->text(), QStringLiteral(""));
     Dados->Produtos->close();
-    EXPECT_EQ(price->text(), "");
+    EXPECT_EQ(price->text(), QStringLiteral(""));
 
     showWindow();
     QSignalSpy doubleClicks(price, &DBText::doubleClicked);
@@ -63,16 +63,16 @@ TEST_F(BoundControlsTest, DBComboBoxWritesTheChosenItem)
     kind->setFocus();
     QTest::keyClick(kind, Qt::Key_Down);
     EXPECT_EQ(Dados->Clientes->state(), Table::State::Edit);
-    EXPECT_EQ(Dados->ClientesCONCEITO->asString(), "F");
+    EXPECT_EQ(Dados->ClientesCONCEITO->asString(), QStringLiteral("F"));
     QTest::keyClick(kind, Qt::Key_Down);
     Dados->Clientes->post();
-    EXPECT_EQ(Dados->ClientesCONCEITO->asString(), "J");
+    EXPECT_EQ(Dados->ClientesCONCEITO->asString(), QStringLiteral("J"));
 
     Dados->Clientes->edit();
     Dados->ClientesCONCEITO->setAsString(QStringLiteral("F"));
-    EXPECT_EQ(kind->currentText(), "F");
+    EXPECT_EQ(kind->currentText(), QStringLiteral("F"));
     Dados->Clientes->cancel();
-    EXPECT_EQ(kind->currentText(), "J");
+    EXPECT_EQ(kind->currentText(), QStringLiteral("J"));
 }
 
 TEST_F(BoundControlsTest, DBCheckBoxWritesCheckedAndUncheckedValues)
@@ -94,12 +94,12 @@ TEST_F(BoundControlsTest, DBCheckBoxWritesCheckedAndUncheckedValues)
     Dados->Parametros->edit();
     QTest::mouseClick(check, Qt::LeftButton);
     EXPECT_FALSE(check->isChecked());
-    EXPECT_EQ(Dados->ParametrosALTERA_PRECO->asString(), "N");
+    EXPECT_EQ(Dados->ParametrosALTERA_PRECO->asString(), QStringLiteral("N"));
     check->setValueChecked(QStringLiteral("True"));
     check->setValueUnchecked(QStringLiteral("False"));
     QTest::mouseClick(check, Qt::LeftButton);
     Dados->Parametros->post();
-    EXPECT_EQ(Dados->ParametrosALTERA_PRECO->asString(), "True");
+    EXPECT_EQ(Dados->ParametrosALTERA_PRECO->asString(), QStringLiteral("True"));
 }
 
 TEST_F(BoundControlsTest, LookupBoxMakesTheChosenCityCurrent)
@@ -115,20 +115,20 @@ TEST_F(BoundControlsTest, LookupBoxMakesTheChosenCityCurrent)
 
     // Entries in the list table's order; reading them does not move it.
     EXPECT_EQ(cities->count(), 3);
-    EXPECT_EQ(cities->itemText(0), "CURITIBA");
-    EXPECT_EQ(Dados->CidadesCIDADE->asString(), "CURITIBA");
+    EXPECT_EQ(cities->itemText(0), QStringLiteral("CURITIBA"));
+    EXPECT_EQ(Dados->CidadesCIDADE->asString(), QStringLiteral("CURITIBA"));
 
     cities->setFocus();
     QTest::keyClick(cities, Qt::Key_Down);
     QTest::keyClick(cities, Qt::Key_Down);
-    EXPECT_EQ(cities->currentText(), "ARAUCARIA");
-    EXPECT_EQ(Dados->CidadesCIDADE->asString(), "ARAUCARIA");
+    EXPECT_EQ(cities->currentText(), QStringLiteral("ARAUCARIA"));
+    EXPECT_EQ(Dados->CidadesCIDADE->asString(), QStringLiteral("ARAUCARIA"));
 
     // A city added later is listed once the list is reread, and the choice stays.
     addCity(QStringLiteral("MARINGA"));
     cities->refreshItems();
     EXPECT_EQ(cities->count(), 4);
-    EXPECT_EQ(cities->currentText(), "ARAUCARIA");
+    EXPECT_EQ(cities->currentText(), QStringLiteral("ARAUCARIA"));
 }
 
 TEST_F(BoundControlsTest, BoundLookupBoxWritesTheKey)
@@ -142,11 +142,11 @@ TEST_F(BoundControlsTest, BoundLookupBoxWritesTheKey)
     city->setDataSource(Dados->DSClientes);
     city->setDataField(QStringLiteral("CIDADE"));
     showWindow();
-    EXPECT_EQ(city->currentText(), "LONDRINA");
+    EXPECT_EQ(city->currentText(), QStringLiteral("LONDRINA"));
 
     city->setFocus();
     QTest::keyClick(city, Qt::Key_Up);
     Dados->Clientes->post();
-    EXPECT_EQ(Dados->ClientesCIDADE->asString(), "CURITIBA");
-    EXPECT_EQ(Dados->CidadesCIDADE->asString(), "CURITIBA");
+    EXPECT_EQ(Dados->ClientesCIDADE->asString(), QStringLiteral("CURITIBA"));
+    EXPECT_EQ(Dados->CidadesCIDADE->asString(), QStringLiteral("CURITIBA"));
 }

@@ -43,18 +43,18 @@ TEST_F(DBEditTest, TypingWithAutoEditOpensTheRecordAndPostWritesTheText)
     DBEdit *name = makeEdit(Dados->DSClientes, QStringLiteral("NOME"), DBEdit::CharCase::Upper);
     DBEdit *city = makeEdit(Dados->DSClientes, QStringLiteral("CIDADE"), DBEdit::CharCase::Upper);
     showWindow();
-    EXPECT_EQ(name->text(), "ANA");
+    EXPECT_EQ(name->text(), QStringLiteral("ANA"));
 
     retype(name, QStringLiteral("maria josé"));
     EXPECT_EQ(Dados->Clientes->state(), Table::State::Edit);
-    EXPECT_EQ(name->text(), "MARIA JOSÉ");
-    EXPECT_EQ(Dados->ClientesNOME->asString(), "ANA") << "typed text stays in the edit until written";
+    EXPECT_EQ(name->text(), QStringLiteral("MARIA JOSÉ"));
+    EXPECT_EQ(Dados->ClientesNOME->asString(), QStringLiteral("ANA")) << "typed text stays in the edit until written";
 
     // Two edits with pending text: writing one must not drop the other's.
     retype(city, QStringLiteral("curitiba"));
     Dados->Clientes->post();
-    EXPECT_EQ(Dados->ClientesNOME->asString(), "MARIA JOSÉ");
-    EXPECT_EQ(Dados->ClientesCIDADE->asString(), "CURITIBA");
+    EXPECT_EQ(Dados->ClientesNOME->asString(), QStringLiteral("MARIA JOSÉ"));
+    EXPECT_EQ(Dados->ClientesCIDADE->asString(), QStringLiteral("CURITIBA"));
     EXPECT_FALSE(name->isModified());
     EXPECT_TRUE(dialogs.calls().isEmpty());
 }
@@ -70,9 +70,9 @@ TEST_F(DBEditTest, PendingTextIsWrittenBeforeAnImplicitSave)
     retype(name, QStringLiteral("AARAO"));
     Dados->Clientes->last(); // moving saves the record being edited
     EXPECT_EQ(Dados->Clientes->state(), Table::State::Browse);
-    EXPECT_EQ(name->text(), "BETO") << "the edit follows the cursor";
+    EXPECT_EQ(name->text(), QStringLiteral("BETO")) << "the edit follows the cursor";
     ASSERT_TRUE(Dados->Clientes->locate(QStringLiteral("CODIGO"), QStringLiteral("000001")));
-    EXPECT_EQ(Dados->ClientesNOME->asString(), "AARAO");
+    EXPECT_EQ(Dados->ClientesNOME->asString(), QStringLiteral("AARAO"));
 }
 
 TEST_F(DBEditTest, LettersTurnToTheChosenCaseWhileTyped)
@@ -83,15 +83,15 @@ TEST_F(DBEditTest, LettersTurnToTheChosenCaseWhileTyped)
     showWindow();
 
     retype(mail, QStringLiteral("Ana@Loja.COM.br"));
-    EXPECT_EQ(mail->text(), "ana@loja.com.br");
+    EXPECT_EQ(mail->text(), QStringLiteral("ana@loja.com.br"));
     retype(plain, QStringLiteral("Ramal A"));
-    EXPECT_EQ(plain->text(), "Ramal A");
+    EXPECT_EQ(plain->text(), QStringLiteral("Ramal A"));
 
     // Pasted text is converted too.
     mail->selectAll();
     QApplication::clipboard()->setText(QStringLiteral("OUTRO@X.COM"));
     mail->paste();
-    EXPECT_EQ(mail->text(), "outro@x.com");
+    EXPECT_EQ(mail->text(), QStringLiteral("outro@x.com"));
 }
 
 TEST_F(DBEditTest, MaskLiteralsAreStoredWithTheText)
@@ -101,7 +101,7 @@ TEST_F(DBEditTest, MaskLiteralsAreStoredWithTheText)
     DBEdit *cnpj = makeEdit(Dados->DSClientes, QStringLiteral("CNPJ"));
     cnpj->setEditMask(QStringLiteral("99.999.999/9999-99"));
     showWindow();
-    EXPECT_EQ(cep->editMask(), "99999-999");
+    EXPECT_EQ(cep->editMask(), QStringLiteral("99999-999"));
 
     cep->setFocus();
     cep->setCursorPosition(0);
@@ -110,8 +110,8 @@ TEST_F(DBEditTest, MaskLiteralsAreStoredWithTheText)
     cnpj->setCursorPosition(0);
     QTest::keyClicks(cnpj, QStringLiteral("12345678000190"));
     Dados->Clientes->post();
-    EXPECT_EQ(Dados->ClientesCEP->asString(), "01310-100");
-    EXPECT_EQ(Dados->ClientesCNPJ->asString(), "12.345.678/0001-90");
+    EXPECT_EQ(Dados->ClientesCEP->asString(), QStringLiteral("01310-100"));
+    EXPECT_EQ(Dados->ClientesCNPJ->asString(), QStringLiteral("12.345.678/0001-90"));
 
     // Emptied, only the literals would remain: the field becomes empty.
     cep->setFocus();
@@ -121,8 +121,8 @@ TEST_F(DBEditTest, MaskLiteralsAreStoredWithTheText)
     EXPECT_TRUE(Dados->ClientesCEP->isNull());
 
     cnpj->setEditMask(QString());
-    EXPECT_EQ(cnpj->editMask(), "");
-    EXPECT_EQ(cnpj->text(), "12.345.678/0001-90");
+    EXPECT_EQ(cnpj->editMask(), QStringLiteral(""));
+    EXPECT_EQ(cnpj->text(), QStringLiteral("12.345.678/0001-90"));
 }
 
 TEST_F(DBEditTest, NumbersShowFormattedAndEditWithoutGrouping)
@@ -132,11 +132,11 @@ TEST_F(DBEditTest, NumbersShowFormattedAndEditWithoutGrouping)
     DBEdit *name = makeEdit(Dados->DSProdutos, QStringLiteral("NOME"));
     showWindow();
     name->setFocus();
-    EXPECT_EQ(price->text(), "1.234,50");
+    EXPECT_EQ(price->text(), QStringLiteral("1.234,50"));
     price->setFocus();
-    EXPECT_EQ(price->text(), "1234,50");
+    EXPECT_EQ(price->text(), QStringLiteral("1234,50"));
     name->setFocus();
-    EXPECT_EQ(price->text(), "1.234,50");
+    EXPECT_EQ(price->text(), QStringLiteral("1.234,50"));
 }
 
 TEST_F(DBEditTest, RefusedTextOnLeavingIsReportedAndTheFocusStays)
@@ -155,7 +155,7 @@ TEST_F(DBEditTest, RefusedTextOnLeavingIsReportedAndTheFocusStays)
     QTest::keyClick(price, Qt::Key_Tab);
     EXPECT_EQ(dialogs.errors(), QStringList { message });
     EXPECT_EQ(QApplication::focusWidget(), price);
-    EXPECT_EQ(price->text(), "abc");
+    EXPECT_EQ(price->text(), QStringLiteral("abc"));
 
     // A click elsewhere is refused the same way, and the clicked button does not act.
     QTest::mouseClick(button, Qt::LeftButton);
@@ -172,7 +172,7 @@ TEST_F(DBEditTest, RefusedTextOnLeavingIsReportedAndTheFocusStays)
     QTest::keyClick(price, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), name);
     EXPECT_DOUBLE_EQ(Dados->ProdutosPRECO1->asFloat(), 12.5);
-    EXPECT_EQ(price->text(), "12,50");
+    EXPECT_EQ(price->text(), QStringLiteral("12,50"));
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(dialogs.errors().size(), 2);
@@ -187,14 +187,14 @@ TEST_F(DBEditTest, WithoutAutoEditTypingIsRefusedUntilTheRecordIsOpenedForChange
     showWindow();
 
     retype(company, QStringLiteral("outra"));
-    EXPECT_EQ(company->text(), "LOJA");
+    EXPECT_EQ(company->text(), QStringLiteral("LOJA"));
     EXPECT_EQ(Dados->Parametros->state(), Table::State::Browse);
     EXPECT_FALSE(company->isModified());
 
     Dados->Parametros->edit();
     retype(company, QStringLiteral("outra"));
     Dados->Parametros->post();
-    EXPECT_EQ(Dados->ParametrosNOME_EMPRESA->asString(), "OUTRA");
+    EXPECT_EQ(Dados->ParametrosNOME_EMPRESA->asString(), QStringLiteral("OUTRA"));
 }
 
 TEST_F(DBEditTest, ReadOnlyEditsAndEscapeLeaveTheFieldAlone)
@@ -206,15 +206,15 @@ TEST_F(DBEditTest, ReadOnlyEditsAndEscapeLeaveTheFieldAlone)
     showWindow();
 
     retype(code, QStringLiteral("999"));
-    EXPECT_EQ(code->text(), "000001");
+    EXPECT_EQ(code->text(), QStringLiteral("000001"));
     EXPECT_EQ(Dados->Clientes->state(), Table::State::Browse);
 
     retype(name, QStringLiteral("BIA"));
     QTest::keyClick(name, Qt::Key_Escape);
-    EXPECT_EQ(name->text(), "ANA");
+    EXPECT_EQ(name->text(), QStringLiteral("ANA"));
     EXPECT_FALSE(name->isModified());
     Dados->Clientes->post();
-    EXPECT_EQ(Dados->ClientesNOME->asString(), "ANA");
+    EXPECT_EQ(Dados->ClientesNOME->asString(), QStringLiteral("ANA"));
 }
 
 TEST_F(DBEditTest, CancelDropsTypedTextAndCodeChangesShow)
@@ -225,15 +225,15 @@ TEST_F(DBEditTest, CancelDropsTypedTextAndCodeChangesShow)
 
     retype(name, QStringLiteral("BIA"));
     Dados->Clientes->cancel();
-    EXPECT_EQ(name->text(), "ANA");
+    EXPECT_EQ(name->text(), QStringLiteral("ANA"));
     EXPECT_FALSE(name->isModified());
 
     // A value set by code replaces what is shown, even over typed text of that very field.
     retype(name, QStringLiteral("CAIO"));
     Dados->ClientesNOME->setAsString(QStringLiteral("DORA"));
-    EXPECT_EQ(name->text(), "DORA");
+    EXPECT_EQ(name->text(), QStringLiteral("DORA"));
     Dados->Clientes->post();
-    EXPECT_EQ(Dados->ClientesNOME->asString(), "DORA");
+    EXPECT_EQ(Dados->ClientesNOME->asString(), QStringLiteral("DORA"));
 }
 
 TEST_F(DBEditTest, PasswordModeShowsStars)

@@ -66,12 +66,12 @@ TEST_F(DBGridTest, ShowsFormattedColumnsWithBoldTitles)
 
     EXPECT_EQ(model->rowCount(), 4);
     EXPECT_EQ(model->columnCount(), 3);
-    EXPECT_EQ(cell(grid, 0, 1), "ANEL");
-    EXPECT_EQ(cell(grid, 0, 2), "1.234,50");
-    EXPECT_EQ(cell(grid, 2, 2), "0,50");
+    EXPECT_EQ(cell(grid, 0, 1), QStringLiteral("ANEL"));
+    EXPECT_EQ(cell(grid, 0, 2), QStringLiteral("1.234,50"));
+    EXPECT_EQ(cell(grid, 2, 2), QStringLiteral("0,50"));
     EXPECT_EQ(model->index(0, 2).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
     EXPECT_EQ(model->index(0, 1).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
-    EXPECT_EQ(model->headerData(2, Qt::Horizontal).toString(), "Preço");
+    EXPECT_EQ(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Preço"));
     EXPECT_TRUE(model->headerData(0, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
     EXPECT_EQ(grid->columnWidth(2), 80);
     EXPECT_FALSE(model->flags(model->index(0, 0)) & Qt::ItemIsEditable);
@@ -111,7 +111,7 @@ TEST_F(DBGridTest, CurrentRowAndCurrentRecordMoveTogether)
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Down);
     EXPECT_EQ(Dados->Produtos->recNo(), 3);
-    EXPECT_EQ(Dados->ProdutosNOME->asString(), "DADO");
+    EXPECT_EQ(Dados->ProdutosNOME->asString(), QStringLiteral("DADO"));
 
     const QRect first = grid->visualRect(grid->model()->index(0, 1));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, first.center());
@@ -172,17 +172,17 @@ TEST_F(DBGridTest, FollowsFiltersEditsAndNewRecords)
     Dados->Produtos->setFilter(QStringLiteral("NOME='CAPA' OR NOME='DADO'"));
     Dados->Produtos->setFiltered(true);
     EXPECT_EQ(grid->model()->rowCount(), 2);
-    EXPECT_EQ(cell(grid, 0, 1), "CAPA");
+    EXPECT_EQ(cell(grid, 0, 1), QStringLiteral("CAPA"));
     EXPECT_EQ(grid->currentIndex().row(), 0);
 
     // Values changed in the record being edited show at once; a post puts the row in its place.
     Dados->Produtos->edit();
     Dados->ProdutosPRECO1->setAsFloat(99);
-    EXPECT_EQ(cell(grid, 0, 2), "99,00");
+    EXPECT_EQ(cell(grid, 0, 2), QStringLiteral("99,00"));
     Dados->ProdutosNOME->setAsString(QStringLiteral("DADO"));
     Dados->Produtos->post();
-    EXPECT_EQ(cell(grid, 0, 1), "DADO");
-    EXPECT_EQ(cell(grid, 1, 1), "DADO");
+    EXPECT_EQ(cell(grid, 0, 1), QStringLiteral("DADO"));
+    EXPECT_EQ(cell(grid, 1, 1), QStringLiteral("DADO"));
 
     Dados->Produtos->setFiltered(false);
     EXPECT_EQ(grid->model()->rowCount(), 4);
@@ -197,7 +197,7 @@ TEST_F(DBGridTest, RowColoursComeFromTheRule)
     addFourProducts();
     DBGrid *grid = makeProductGrid();
     grid->setRowColors([grid](int row) -> std::optional<QPair<QColor, QColor>> {
-        if (grid->gridModel()->storedValue(row, QStringLiteral("CODIGO")).toString() == "000002")
+        if (grid->gridModel()->storedValue(row, QStringLiteral("CODIGO")).toString() == QStringLiteral("000002"))
             return QPair<QColor, QColor>(Qt::blue, Qt::white);
         return std::nullopt;
     });
@@ -243,14 +243,14 @@ TEST_F(DBGridTest, LargeTableOpensWithoutReadingItsRows)
 
     EXPECT_EQ(model->rowCount(), count);
     EXPECT_LT(model->rowsRead(), 100u) << "only the rows on screen are read";
-    EXPECT_EQ(cell(grid, 0, 1), "PRODUTO 000001");
+    EXPECT_EQ(cell(grid, 0, 1), QStringLiteral("PRODUTO 000001"));
 
     timer.restart();
     Dados->Produtos->last();
     QApplication::processEvents();
     const qint64 lastMs = timer.elapsed();
     EXPECT_EQ(grid->currentIndex().row(), count - 1);
-    EXPECT_EQ(cell(grid, count - 1, 2), "200.000,00");
+    EXPECT_EQ(cell(grid, count - 1, 2), QStringLiteral("200.000,00"));
     EXPECT_LT(model->rowsRead(), 200u);
 
     // Scrolling page by page keeps the cache bounded.

@@ -39,8 +39,9 @@ TEST(Dialogs, ErrorReportAddsTheFinalFullStop)
 
 TEST(Dialogs, CarriageReturnsBreakLines)
 {
-    EXPECT_EQ(displayedMessage(QStringLiteral("Cliente com débitos\rVencidos")), "Cliente com débitos\nVencidos");
-    EXPECT_EQ(displayedMessage(QStringLiteral("a\r\nb")), "a\nb");
+    EXPECT_EQ(displayedMessage(QStringLiteral("Cliente com débitos\rVencidos")),
+        QStringLiteral("Cliente com débitos\nVencidos"));
+    EXPECT_EQ(displayedMessage(QStringLiteral("a\r\nb")), QStringLiteral("a\nb"));
 }
 
 TEST(Dialogs, GuardedReportsErrorsAndSaysWhetherTheActionEnded)
@@ -68,10 +69,10 @@ TEST(Dialogs, ScriptedDialogsAnswerInOrderAndFlagSurprises)
         EXPECT_FALSE(ask.question(QStringLiteral("Outra ?")));
         EXPECT_EQ(ask.inputBox(QStringLiteral("Tarumo"), QStringLiteral("Código"), {}), QStringLiteral("000123"));
         EXPECT_EQ(ask.inputBox(QStringLiteral("Tarumo"), QStringLiteral("Código"), {}), std::nullopt);
-        EXPECT_EQ(ask.openFile(QStringLiteral("Abrir"), QStringLiteral("/tmp"), {}), "/tmp/a.txt");
+        EXPECT_EQ(ask.openFile(QStringLiteral("Abrir"), QStringLiteral("/tmp"), {}), QStringLiteral("/tmp/a.txt"));
         ask.message(QStringLiteral("Senha Inválida!"));
         ASSERT_EQ(dialogs.calls().size(), 6);
-        EXPECT_EQ(dialogs.calls()[2].caption, "Tarumo");
+        EXPECT_EQ(dialogs.calls()[2].caption, QStringLiteral("Tarumo"));
         EXPECT_EQ(dialogs.messages(), QStringList { QStringLiteral("Senha Inválida!") });
     }
     EXPECT_NONFATAL_FAILURE(
@@ -135,7 +136,7 @@ TEST(Dialogs, RealBoxesHaveTheProgramsCaptionsAndButtons)
         clickButton(box, QStringLiteral("OK"));
     });
     real.message(QStringLiteral("Cliente com débitos\rVencidos"));
-    EXPECT_EQ(seen, "Tarumo|Cliente com débitos\nVencidos|OK");
+    EXPECT_EQ(seen, QStringLiteral("Tarumo|Cliente com débitos\nVencidos|OK"));
 
     whenDialogShows([&](QWidget *w) {
         auto *box = qobject_cast<QMessageBox *>(w);
@@ -145,7 +146,7 @@ TEST(Dialogs, RealBoxesHaveTheProgramsCaptionsAndButtons)
         clickButton(box, QStringLiteral("OK"));
     });
     real.error(QStringLiteral("Tabela não encontrada"));
-    EXPECT_EQ(seen, "Tarumo|Tabela não encontrada.");
+    EXPECT_EQ(seen, QStringLiteral("Tarumo|Tabela não encontrada."));
 
     for (const bool yes : { true, false }) {
         whenDialogShows([&](QWidget *w) {
@@ -156,7 +157,7 @@ TEST(Dialogs, RealBoxesHaveTheProgramsCaptionsAndButtons)
             clickButton(box, yes ? QStringLiteral("&Sim") : QStringLiteral("&Não"));
         });
         EXPECT_EQ(real.question(QStringLiteral("Confirma Exclusão do Pedido ?")), yes);
-        EXPECT_EQ(seen, "Aviso|&Não,&Sim");
+        EXPECT_EQ(seen, QStringLiteral("Aviso|&Não,&Sim"));
     }
 }
 
@@ -167,11 +168,11 @@ TEST(Dialogs, RealInputBoxAndFileChooser)
         whenDialogShows([&](QWidget *w) {
             auto *input = qobject_cast<QInputDialog *>(w);
             ASSERT_NE(input, nullptr);
-            EXPECT_EQ(input->windowTitle(), "Pedido");
-            EXPECT_EQ(input->labelText(), "Número do pedido:");
-            EXPECT_EQ(input->textValue(), "000001");
-            EXPECT_EQ(input->okButtonText(), "OK");
-            EXPECT_EQ(input->cancelButtonText(), "Cancela");
+            EXPECT_EQ(input->windowTitle(), QStringLiteral("Pedido"));
+            EXPECT_EQ(input->labelText(), QStringLiteral("Número do pedido:"));
+            EXPECT_EQ(input->textValue(), QStringLiteral("000001"));
+            EXPECT_EQ(input->okButtonText(), QStringLiteral("OK"));
+            EXPECT_EQ(input->cancelButtonText(), QStringLiteral("Cancela"));
             input->setTextValue(QStringLiteral("000042"));
             accept ? input->accept() : input->reject();
         });

@@ -65,5 +65,5 @@ TEST_F(KeyNavigationTest, OtherKeysAreLeftToTheControl)
     EXPECT_EQ(edits[0]->cursorPosition(), 1);
     QTest::keyClick(edits[0], Qt::Key_Down, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), edits[0]);
-    EXPECT_EQ(edits[0]->text(), "ab");
+    EXPECT_EQ(edits[0]->text(), QStringLiteral("ab"));
 }

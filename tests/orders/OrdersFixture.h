@@ -1,14 +1,15 @@
 #pragma once
 
-#include "consultation/ScreenFixture.h"
+#include "consultation/ConsultationFixture.h"
 
 #include "data/Field.h"
 
 #include <QDate>
 
 // The data module with the master data an order needs: clients (one with receivables), payment
-// terms and types, products; readers of what was stored, past every cursor.
-class OrdersFixture : public ScreenFixture
+// terms and types, products; readers of what was stored, past every cursor. Headless: the screens'
+// tests build on OrdersScreenFixture.
+class OrdersFixture : public NoStrayErrorsFixture
 {
 protected:
     static QString iso(const QDate &date) { return date.toString(Qt::ISODate); }

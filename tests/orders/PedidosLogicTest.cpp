@@ -57,14 +57,14 @@ TEST_F(PedidosLogicTest, NextNumberFollowsTheHighestCodeWhateverTheOrdering)
     for (const QString &ordering : { QStringLiteral("NOME_CLIENTE"), QStringLiteral("DATA"), QString() }) {
         d().Pedidos->setOrder(ordering);
         EXPECT_EQ(logic().nextNumber(), 42) << ordering.toStdString();
-        EXPECT_EQ(d().Pedidos->order(), "CODIGO");
+        EXPECT_EQ(d().Pedidos->order(), QStringLiteral("CODIGO"));
     }
 }
 
 TEST_F(PedidosLogicTest, NoNumberPastSixDigits)
 {
     addOrder(QStringLiteral("999998"));
-    EXPECT_EQ(newOrder(), "999999");
+    EXPECT_EQ(newOrder(), QStringLiteral("999999"));
     d().Pedidos->post();
     const QString error = errorOf([&] { newOrder(); });
     EXPECT_TRUE(error.startsWith(QStringLiteral("Não é possível incluir o pedido"))) << error.toStdString();
@@ -73,12 +73,12 @@ TEST_F(PedidosLogicTest, NoNumberPastSixDigits)
 
 TEST_F(PedidosLogicTest, NewOrderIsStoredAtOnceAndLeftOpenForChange)
 {
-    EXPECT_EQ(newOrder(), "000001");
+    EXPECT_EQ(newOrder(), QStringLiteral("000001"));
     EXPECT_EQ(d().Pedidos->state(), Table::State::Edit);
-    EXPECT_EQ(storedOrder(QStringLiteral("000001"), "DATA").toString(), "2014-03-05");
-    EXPECT_EQ(storedOrder(QStringLiteral("000001"), "HORA").toString(), "14:05");
-    EXPECT_EQ(storedOrder(QStringLiteral("000001"), "TRANSMITIDO").toString(), "N");
-    EXPECT_EQ(storedOrder(QStringLiteral("000001"), "NOTA_FISCAL").toString(), "S");
+    EXPECT_EQ(storedOrder(QStringLiteral("000001"), "DATA").toString(), QStringLiteral("2014-03-05"));
+    EXPECT_EQ(storedOrder(QStringLiteral("000001"), "HORA").toString(), QStringLiteral("14:05"));
+    EXPECT_EQ(storedOrder(QStringLiteral("000001"), "TRANSMITIDO").toString(), QStringLiteral("N"));
+    EXPECT_EQ(storedOrder(QStringLiteral("000001"), "NOTA_FISCAL").toString(), QStringLiteral("S"));
     EXPECT_TRUE(storedOrder(QStringLiteral("000001"), "CLIENTE").isNull());
     EXPECT_TRUE(storedOrder(QStringLiteral("000001"), "EMPRESA").isNull());
 }
@@ -114,16 +114,16 @@ TEST_F(PedidosLogicTest, ClientCheckCompletesCopiesAndSumsOverdueBalances)
 
     const PedidosLogic::ClientCheck check = logic().checkClient(QStringLiteral("123"), today());
     EXPECT_EQ(check.result, PedidosLogic::ClientResult::Found);
-    EXPECT_EQ(check.code, "000123");
+    EXPECT_EQ(check.code, QStringLiteral("000123"));
     EXPECT_EQ(check.overdue, Money::fromDouble(150.5));
     EXPECT_EQ(PedidosLogic::overdueMessage(check.overdue),
         QStringLiteral("ATENÇÃO: Cliente com Títulos Vencidos!\rR$ 150,50"));
     EXPECT_FALSE(d().Clientes->filtered());
-    EXPECT_EQ(d().PedidosCLIENTE->asString(), "000123");
-    EXPECT_EQ(d().PedidosNOME_CLIENTE->asString(), "MERCADO BOM");
-    EXPECT_EQ(d().PedidosPRECO->asString(), "+");
+    EXPECT_EQ(d().PedidosCLIENTE->asString(), QStringLiteral("000123"));
+    EXPECT_EQ(d().PedidosNOME_CLIENTE->asString(), QStringLiteral("MERCADO BOM"));
+    EXPECT_EQ(d().PedidosPRECO->asString(), QStringLiteral("+"));
     EXPECT_TRUE(d().HistoricoCli->filtered());
-    EXPECT_EQ(d().HistoricoCli->filter(), "CLIENTE='000123'");
+    EXPECT_EQ(d().HistoricoCli->filter(), QStringLiteral("CLIENTE='000123'"));
 
     EXPECT_EQ(logic().checkClient(QStringLiteral("000200"), today()).overdue, Money());
     EXPECT_EQ(PedidosLogic::overdueMessage(Money::fromDouble(1234.5)),
@@ -140,16 +140,16 @@ TEST_F(PedidosLogicTest, UnknownOrEmptyClientCodes)
 
     const PedidosLogic::ClientCheck unknown = logic().checkClient(QStringLiteral("9"), today());
     EXPECT_EQ(unknown.result, PedidosLogic::ClientResult::NotFound);
-    EXPECT_EQ(unknown.code, "000009");
-    EXPECT_EQ(d().PedidosCLIENTE->asString(), "000123");
-    EXPECT_EQ(d().PedidosNOME_CLIENTE->asString(), "MERCADO BOM");
-    EXPECT_EQ(d().PedidosPRECO->asString(), "A");
-    EXPECT_EQ(d().HistoricoCli->filter(), "CLIENTE='000123'");
+    EXPECT_EQ(unknown.code, QStringLiteral("000009"));
+    EXPECT_EQ(d().PedidosCLIENTE->asString(), QStringLiteral("000123"));
+    EXPECT_EQ(d().PedidosNOME_CLIENTE->asString(), QStringLiteral("MERCADO BOM"));
+    EXPECT_EQ(d().PedidosPRECO->asString(), QStringLiteral("A"));
+    EXPECT_EQ(d().HistoricoCli->filter(), QStringLiteral("CLIENTE='000123'"));
 
     EXPECT_EQ(logic().checkClient(QString(), today()).result, PedidosLogic::ClientResult::Empty);
     for (Field *field : { d().PedidosCLIENTE, d().PedidosNOME_CLIENTE, d().PedidosPRECO })
         EXPECT_TRUE(field->isNull()) << field->name().toStdString();
-    EXPECT_EQ(d().HistoricoCli->filter(), "CLIENTE='000123'");
+    EXPECT_EQ(d().HistoricoCli->filter(), QStringLiteral("CLIENTE='000123'"));
     logic().postOrder();
     EXPECT_TRUE(storedOrder(d().PedidosCODIGO->asString(), "NOME_CLIENTE").isNull());
 
@@ -157,10 +157,10 @@ TEST_F(PedidosLogicTest, UnknownOrEmptyClientCodes)
     ASSERT_TRUE(logic().openForChange());
     logic().checkClient(QStringLiteral("A'B"), today());
     EXPECT_TRUE(d().PedidosCLIENTE->isNull());
-    EXPECT_EQ(d().HistoricoCli->filter(), "CLIENTE='000123'");
+    EXPECT_EQ(d().HistoricoCli->filter(), QStringLiteral("CLIENTE='000123'"));
     addClient(QStringLiteral("000A'B"), QStringLiteral("APOSTROFO"));
     logic().checkClient(QStringLiteral("A'B"), today());
-    EXPECT_EQ(d().HistoricoCli->filter(), "CLIENTE='000A''B'");
+    EXPECT_EQ(d().HistoricoCli->filter(), QStringLiteral("CLIENTE='000A''B'"));
 }
 
 TEST_F(PedidosLogicTest, NewItemTakesTheProductAndTheOrdersMark)
@@ -175,17 +175,17 @@ TEST_F(PedidosLogicTest, NewItemTakesTheProductAndTheOrdersMark)
     EXPECT_EQ(d().Itens->state(), Table::State::Insert);
     EXPECT_EQ(d().ItensPEDIDO->asString(), order);
     EXPECT_EQ(d().ItensSEQ->asFloat(), 1);
-    EXPECT_EQ(d().ItensCOD_PRODUTO->asString(), "000042");
-    EXPECT_EQ(d().ItensDESCRICAO->asString(), "PARAFUSO");
+    EXPECT_EQ(d().ItensCOD_PRODUTO->asString(), QStringLiteral("000042"));
+    EXPECT_EQ(d().ItensDESCRICAO->asString(), QStringLiteral("PARAFUSO"));
     EXPECT_EQ(d().ItensQUANTIDADE->asFloat(), 1);
     EXPECT_EQ(d().ItensVL_UNITARIO->asFloat(), 10);
-    EXPECT_EQ(d().ItensESTOQUE->asString(), "Loja");
-    EXPECT_EQ(d().ItensPRECO->asString(), "1");
+    EXPECT_EQ(d().ItensESTOQUE->asString(), QStringLiteral("Loja"));
+    EXPECT_EQ(d().ItensPRECO->asString(), QStringLiteral("1"));
     d().Itens->cancel();
 
     d().PedidosPRECO->setAsString(QStringLiteral("+"));
     ASSERT_TRUE(logic().takeProduct(QStringLiteral("1234567")));
-    EXPECT_EQ(d().ItensPRECO->asString(), "+");
+    EXPECT_EQ(d().ItensPRECO->asString(), QStringLiteral("+"));
     EXPECT_TRUE(d().ItensVL_UNITARIO->isNull());
     // Leaving the discount without a price: the total is not valid and the item stays pending.
     EXPECT_FALSE(logic().storeItem());
@@ -320,7 +320,7 @@ TEST_F(PedidosLogicTest, DeletingAnOrderTakesOnlyItsItems)
         addItem(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("10"), QString());
     ASSERT_TRUE(logic().takeProduct(QStringLiteral("1"))); // pending, never stored
     logic().deleteOrder();
-    EXPECT_EQ(storedOrder(deleted, "CODIGO").toString(), "<none>");
+    EXPECT_EQ(storedOrder(deleted, "CODIGO").toString(), QStringLiteral("<none>"));
     EXPECT_EQ(storedCount("itens", QStringLiteral("PEDIDO='%1'").arg(deleted)), 0);
     EXPECT_EQ(storedItems(kept).size(), 1);
     EXPECT_EQ(storedCount("pedidos"), 1);
@@ -368,18 +368,18 @@ TEST_F(PedidosLogicTest, EmptyNewOrderIsNotKept)
     addProduct(QStringLiteral("000001"), QStringLiteral("PARAFUSO"), QStringLiteral("10"));
     addClient(QStringLiteral("000123"), QStringLiteral("MERCADO BOM"));
     using Left = PedidosLogic::LeftOrder;
-    EXPECT_EQ(newOrder(), "000001");
+    EXPECT_EQ(newOrder(), QStringLiteral("000001"));
     EXPECT_EQ(logic().leaveOrder(), Left::Discarded);
     EXPECT_EQ(storedCount("pedidos"), 0);
-    EXPECT_EQ(newOrder(), "000001");
+    EXPECT_EQ(newOrder(), QStringLiteral("000001"));
     d().PedidosOBS1->setAsString(QStringLiteral("NADA"));
     EXPECT_EQ(logic().leaveOrder(), Left::DiscardedWithText);
     EXPECT_EQ(storedCount("pedidos"), 0);
 
-    EXPECT_EQ(newOrder(), "000001");
+    EXPECT_EQ(newOrder(), QStringLiteral("000001"));
     logic().checkClient(QStringLiteral("123"), today());
     EXPECT_EQ(logic().leaveOrder(), Left::Stored);
-    EXPECT_EQ(newOrder(), "000002");
+    EXPECT_EQ(newOrder(), QStringLiteral("000002"));
     addItem(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("10"), QString());
     EXPECT_EQ(logic().leaveOrder(), Left::Stored);
     EXPECT_EQ(storedCount("pedidos"), 2);
@@ -479,7 +479,7 @@ TEST_F(PedidosLogicTest, CodesFromFixedWidthFieldsAreFound)
     addClient(QStringLiteral("000123"), QStringLiteral("MERCADO BOM                    "));
     newOrder();
     EXPECT_EQ(logic().checkClient(QStringLiteral("123"), today()).result, PedidosLogic::ClientResult::Found);
-    EXPECT_EQ(d().PedidosNOME_CLIENTE->asString(), "MERCADO BOM");
+    EXPECT_EQ(d().PedidosNOME_CLIENTE->asString(), QStringLiteral("MERCADO BOM"));
     ASSERT_TRUE(logic().takeProduct(QStringLiteral("42")));
-    EXPECT_EQ(d().ItensDESCRICAO->asString(), "PARAFUSO");
+    EXPECT_EQ(d().ItensDESCRICAO->asString(), QStringLiteral("PARAFUSO"));
 }

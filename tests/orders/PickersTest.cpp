@@ -1,4 +1,4 @@
-#include "OrdersFixture.h"
+#include "OrdersScreenFixture.h"
 
 #include "app/ModalDriver.h"
 #include "consultation/TelaClientes.h"
@@ -12,12 +12,12 @@
 
 #include <QPushButton>
 
-class PickersTest : public OrdersFixture
+class PickersTest : public OrdersScreenFixture
 {
 protected:
     void SetUp() override
     {
-        OrdersFixture::SetUp();
+        OrdersScreenFixture::SetUp();
         addClient(QStringLiteral("000003"), QStringLiteral("CASA VERDE"), QStringLiteral("N"), QStringLiteral("LINS"));
         addClient(
             QStringLiteral("000001"), QStringLiteral("MERCADO BOM"), QStringLiteral("A"), QStringLiteral("BAURU"));
@@ -43,7 +43,7 @@ protected:
     void TearDown() override
     {
         m_screen.reset();
-        OrdersFixture::TearDown();
+        OrdersScreenFixture::TearDown();
     }
 
     TFPedidos &s() { return *m_screen; }
@@ -68,18 +68,18 @@ TEST_F(PickersTest, ClientPickerSearchesByNameAndEnterChooses)
 {
     pick<TFConsClientes>(s().Cliente, [this](TFConsClientes &picker) {
         EXPECT_EQ(focused(), picker.Consulta);
-        EXPECT_EQ(d().ClientesNOME->asString(), "CASA VERDE");
+        EXPECT_EQ(d().ClientesNOME->asString(), QStringLiteral("CASA VERDE"));
         keys(picker.Consulta, QStringLiteral("merc"));
-        EXPECT_EQ(d().ClientesNOME->asString(), "MERCADO BOM");
+        EXPECT_EQ(d().ClientesNOME->asString(), QStringLiteral("MERCADO BOM"));
         QTest::keyClick(picker.Consulta, Qt::Key_Down);
-        EXPECT_EQ(d().ClientesNOME->asString(), "MERCEARIA ZE");
+        EXPECT_EQ(d().ClientesNOME->asString(), QStringLiteral("MERCEARIA ZE"));
         QTest::keyClick(picker.Consulta, Qt::Key_Return);
     });
-    EXPECT_EQ(d().PedidosCLIENTE->asString(), "000002");
-    EXPECT_EQ(d().PedidosNOME_CLIENTE->asString(), "MERCEARIA ZE");
-    EXPECT_EQ(d().PedidosPRECO->asString(), "N");
+    EXPECT_EQ(d().PedidosCLIENTE->asString(), QStringLiteral("000002"));
+    EXPECT_EQ(d().PedidosNOME_CLIENTE->asString(), QStringLiteral("MERCEARIA ZE"));
+    EXPECT_EQ(d().PedidosPRECO->asString(), QStringLiteral("N"));
     EXPECT_EQ(focused(), s().Cliente);
-    EXPECT_EQ(s().Cliente->selectedText(), "000002");
+    EXPECT_EQ(s().Cliente->selectedText(), QStringLiteral("000002"));
     EXPECT_TRUE(m_dialogs.calls().isEmpty());
 
     // Leaving the box checks the picked client again.
@@ -105,7 +105,7 @@ TEST_F(PickersTest, CityFilterStaysUntilTheClientBoxIsLeft)
     pick<TFConsClientes>(s().Cliente, [this](TFConsClientes &picker) {
         click(picker.BitBtn3); // "Filtrar" on the city list's current entry, the last one added
         EXPECT_EQ(d().Clientes->recordCount(), 2);
-        EXPECT_EQ(d().ClientesNOME->asString(), "CASA VERDE");
+        EXPECT_EQ(d().ClientesNOME->asString(), QStringLiteral("CASA VERDE"));
         click(picker.BitBtn4);
         EXPECT_EQ(d().Clientes->recordCount(), 3);
         d().Cidades->first();
@@ -113,25 +113,25 @@ TEST_F(PickersTest, CityFilterStaysUntilTheClientBoxIsLeft)
         EXPECT_EQ(d().Clientes->recordCount(), 1);
         QTest::keyClick(picker.Consulta, Qt::Key_Return);
     });
-    EXPECT_EQ(d().PedidosNOME_CLIENTE->asString(), "MERCADO BOM");
+    EXPECT_EQ(d().PedidosNOME_CLIENTE->asString(), QStringLiteral("MERCADO BOM"));
     EXPECT_TRUE(d().Clientes->filtered());
     s().Cliente->selectAll();
     keys(s().Cliente, QStringLiteral("3"));
     QTest::keyClick(s().Cliente, Qt::Key_Return);
     EXPECT_FALSE(d().Clientes->filtered());
-    EXPECT_EQ(d().PedidosNOME_CLIENTE->asString(), "CASA VERDE");
+    EXPECT_EQ(d().PedidosNOME_CLIENTE->asString(), QStringLiteral("CASA VERDE"));
 }
 
 TEST_F(PickersTest, TermsPickerWritesTheCode)
 {
     pick<TFConsFormas>(s().Forma, [this](TFConsFormas &picker) {
-        EXPECT_EQ(d().FormasDESCRICAO->asString(), "30 DIAS");
+        EXPECT_EQ(d().FormasDESCRICAO->asString(), QStringLiteral("30 DIAS"));
         QTest::keyClick(picker.Consulta, Qt::Key_Down);
         QTest::keyClick(picker.Consulta, Qt::Key_Return);
     });
-    EXPECT_EQ(d().PedidosFORMA->asString(), "000060");
+    EXPECT_EQ(d().PedidosFORMA->asString(), QStringLiteral("000060"));
     EXPECT_EQ(focused(), s().Forma);
-    EXPECT_EQ(s().Forma->selectedText(), "000060");
+    EXPECT_EQ(s().Forma->selectedText(), QStringLiteral("000060"));
 }
 
 TEST_F(PickersTest, ProductPickerReopensOnTheLastProductUntilTheNextOrder)
@@ -140,33 +140,33 @@ TEST_F(PickersTest, ProductPickerReopensOnTheLastProductUntilTheNextOrder)
     keys(s().Cliente, QStringLiteral("1"));
     QTest::keyClick(s().Cliente, Qt::Key_Return);
     pick<TFConsProdutos>(s().Produto, [this](TFConsProdutos &picker) {
-        EXPECT_EQ(d().ProdutosNOME->asString(), "ALICATE");
+        EXPECT_EQ(d().ProdutosNOME->asString(), QStringLiteral("ALICATE"));
         keys(picker.Consulta, QStringLiteral("b"));
-        EXPECT_EQ(d().ProdutosNOME->asString(), "BROCA");
+        EXPECT_EQ(d().ProdutosNOME->asString(), QStringLiteral("BROCA"));
         // The purchases of the highlighted product by the client checked last.
         EXPECT_EQ(picker.DBGrid2->gridModel()->rowCount(), 1);
         picker.DBGrid1->setFocus();
         QTest::keyClick(picker.DBGrid1, Qt::Key_Down);
-        EXPECT_EQ(d().ProdutosNOME->asString(), "SERROTE");
+        EXPECT_EQ(d().ProdutosNOME->asString(), QStringLiteral("SERROTE"));
         EXPECT_EQ(picker.DBGrid2->gridModel()->rowCount(), 0);
         d().Produtos->setFilter(QStringLiteral("PRECO1>6"));
         d().Produtos->setFiltered(true);
         d().Produtos->locate(QStringLiteral("CODIGO"), QStringLiteral("000012"));
         click(picker.BitBtn1);
     });
-    EXPECT_EQ(s().Produto->text(), "000012");
-    EXPECT_EQ(s().UltimoProduto, "000012");
+    EXPECT_EQ(s().Produto->text(), QStringLiteral("000012"));
+    EXPECT_EQ(s().UltimoProduto, QStringLiteral("000012"));
     EXPECT_FALSE(d().Produtos->filtered());
     EXPECT_EQ(focused(), s().Produto);
     QTest::keyClick(s().Produto, Qt::Key_Return);
-    EXPECT_EQ(d().ItensCOD_PRODUTO->asString(), "000012");
+    EXPECT_EQ(d().ItensCOD_PRODUTO->asString(), QStringLiteral("000012"));
     EXPECT_EQ(focused(), s().DBEdit4);
 
     pick<TFConsProdutos>(s().Produto, [this](TFConsProdutos &picker) {
-        EXPECT_EQ(d().ProdutosCODIGO->asString(), "000012");
+        EXPECT_EQ(d().ProdutosCODIGO->asString(), QStringLiteral("000012"));
         click(picker.BitBtn2);
     });
-    EXPECT_EQ(s().UltimoProduto, "000012");
+    EXPECT_EQ(s().UltimoProduto, QStringLiteral("000012"));
 
     click(s().B2);
     EXPECT_EQ(m_dialogs.messages(), QStringList { QStringLiteral("Informe a Empresa!") });
@@ -175,12 +175,12 @@ TEST_F(PickersTest, ProductPickerReopensOnTheLastProductUntilTheNextOrder)
     m_dialogs.answerQuestion(false); // "Gravar o item pendente?"
     click(s().BitBtn7);
     EXPECT_EQ(m_dialogs.questions(), QStringList { QStringLiteral("Gravar o item pendente?") });
-    EXPECT_EQ(s().UltimoProduto, "000012");
+    EXPECT_EQ(s().UltimoProduto, QStringLiteral("000012"));
     clickTab(s().Paginas, s().Acesso);
     click(s().B1);
     EXPECT_TRUE(s().UltimoProduto.isEmpty());
     pick<TFConsProdutos>(s().Produto, [this](TFConsProdutos &picker) {
-        EXPECT_EQ(d().ProdutosNOME->asString(), "ALICATE");
+        EXPECT_EQ(d().ProdutosNOME->asString(), QStringLiteral("ALICATE"));
         click(picker.BitBtn2);
     });
 }
@@ -197,9 +197,9 @@ TEST_F(PickersTest, NovoInTheClientPickerRegistersWithoutTouchingTheOrder)
         });
         click(picker.BitBtn5);
         EXPECT_FALSE(driver->isActive());
-        EXPECT_EQ(d().ClientesCODIGO->asString(), "000700");
+        EXPECT_EQ(d().ClientesCODIGO->asString(), QStringLiteral("000700"));
         click(picker.BitBtn2);
     });
-    EXPECT_EQ(storedClient(QStringLiteral("000700"), "NOME"), "NOVA");
+    EXPECT_EQ(storedClient(QStringLiteral("000700"), "NOME"), QStringLiteral("NOVA"));
     EXPECT_TRUE(d().PedidosCLIENTE->isNull());
 }

@@ -1,4 +1,4 @@
-#include "OrdersFixture.h"
+#include "OrdersScreenFixture.h"
 
 #include "app/ModalDriver.h"
 #include "consultation/TelaClientes.h"
@@ -19,12 +19,12 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
-class TelaPedidosTest : public OrdersFixture
+class TelaPedidosTest : public OrdersScreenFixture
 {
 protected:
     void SetUp() override
     {
-        OrdersFixture::SetUp();
+        OrdersScreenFixture::SetUp();
         addClient(QStringLiteral("000123"), QStringLiteral("MERCADO BOM"), QStringLiteral("+"));
         addClient(QStringLiteral("000200"), QStringLiteral("PADARIA SOL"));
         addReceivable(QStringLiteral("000123"), today().addDays(-5), QStringLiteral("100"));
@@ -101,15 +101,15 @@ TEST_F(TelaPedidosTest, TheRoadOfOneOrderFromTheKeyboard)
     click(s->B1);
     EXPECT_EQ(s->Paginas->currentWidget(), s->Detalhes);
     EXPECT_TRUE(s->PDados->isEnabled());
-    EXPECT_EQ(storedOrder(QStringLiteral("000001"), "TRANSMITIDO").toString(), "N");
+    EXPECT_EQ(storedOrder(QStringLiteral("000001"), "TRANSMITIDO").toString(), QStringLiteral("N"));
 
     enter(s->Cliente, QStringLiteral("123"));
-    EXPECT_EQ(s->Cliente->text(), "000123");
+    EXPECT_EQ(s->Cliente->text(), QStringLiteral("000123"));
     EXPECT_EQ(
         m_dialogs.messages(), QStringList { QStringLiteral("ATENÇÃO: Cliente com Títulos Vencidos!\rR$ 150,50") });
-    EXPECT_EQ(s->NomeCliente->text(), "MERCADO BOM");
+    EXPECT_EQ(s->NomeCliente->text(), QStringLiteral("MERCADO BOM"));
     enter(s->Forma, QStringLiteral("000030"));
-    EXPECT_EQ(s->DescricaoForma->text(), "30 DIAS");
+    EXPECT_EQ(s->DescricaoForma->text(), QStringLiteral("30 DIAS"));
     ASSERT_EQ(focused(), s->DBLookupComboBox1);
     QTest::keyClick(s->DBLookupComboBox1, Qt::Key_Down);
     QTest::keyClick(s->DBLookupComboBox1, Qt::Key_Down);
@@ -121,7 +121,7 @@ TEST_F(TelaPedidosTest, TheRoadOfOneOrderFromTheKeyboard)
 
     addItem(*s, QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("12,5"), QStringLiteral("10"));
     addItem(*s, QStringLiteral("2"), QStringLiteral("3"), QString(), QString());
-    EXPECT_EQ(s->DBText1->text(), "32,50");
+    EXPECT_EQ(s->DBText1->text(), QStringLiteral("32,50"));
     QTest::keyClick(s->Produto, Qt::Key_Return);
     EXPECT_EQ(focused(), s->Observacoes.first());
     keys(s->Observacoes.first(), QStringLiteral("entregar cedo"));
@@ -159,7 +159,7 @@ TEST_F(TelaPedidosTest, TheRoadOfOneOrderFromTheKeyboard)
         EXPECT_TRUE(storedOrder(code, untouched).isNull()) << untouched;
     EXPECT_EQ(storedItems(code),
         (QStringList { QStringLiteral("1 000001 2 11.25 2.5 22.5"), QStringLiteral("2 000002 3 3.3333 0 9.9999") }));
-    EXPECT_EQ(cell(s->DBGrid1, 0, 2).toString(), "MERCADO BOM");
+    EXPECT_EQ(cell(s->DBGrid1, 0, 2).toString(), QStringLiteral("MERCADO BOM"));
 }
 
 TEST_F(TelaPedidosTest, GravarWantsTheCompanyButTheListTabSavesWithout)
@@ -178,7 +178,7 @@ TEST_F(TelaPedidosTest, GravarWantsTheCompanyButTheListTabSavesWithout)
     clickTab(s->Paginas, s->Acesso);
     EXPECT_TRUE(m_dialogs.calls().isEmpty());
     EXPECT_FALSE(d().Pedidos->isEditing());
-    EXPECT_EQ(storedOrder(QStringLiteral("000001"), "CLIENTE").toString(), "000200");
+    EXPECT_EQ(storedOrder(QStringLiteral("000001"), "CLIENTE").toString(), QStringLiteral("000200"));
     EXPECT_TRUE(storedOrder(QStringLiteral("000001"), "EMPRESA").isNull());
     EXPECT_EQ(focused(), s->Consulta);
 }
@@ -196,10 +196,10 @@ TEST_F(TelaPedidosTest, NumberingAndTheDetailsTabOfAnEmptyRegister)
     s->ComboBox1->setFocus();
     QTest::keyClick(s->ComboBox1, Qt::Key_Down); // "Data"
     QTest::keyClick(s->ComboBox1, Qt::Key_Down); // "Cliente"
-    EXPECT_EQ(d().Pedidos->order(), "NOME_CLIENTE");
+    EXPECT_EQ(d().Pedidos->order(), QStringLiteral("NOME_CLIENTE"));
     click(s->B1);
-    EXPECT_EQ(s->DBEdit1->text(), "000042");
-    EXPECT_EQ(s->ComboBox1->currentText(), "Cliente");
+    EXPECT_EQ(s->DBEdit1->text(), QStringLiteral("000042"));
+    EXPECT_EQ(s->ComboBox1->currentText(), QStringLiteral("Cliente"));
 }
 
 TEST_F(TelaPedidosTest, PopupEntryTogglesTheFlagAndTheRowColour)
@@ -219,12 +219,12 @@ TEST_F(TelaPedidosTest, PopupEntryTogglesTheFlagAndTheRowColour)
         s->PopupMenu1->close();
         return caption;
     };
-    EXPECT_EQ(d().PedidosCODIGO->asString(), "000002");
-    EXPECT_EQ(popup(), "Marcar como Transmitido");
-    EXPECT_EQ(storedOrder(QStringLiteral("000002"), "TRANSMITIDO").toString(), "S");
+    EXPECT_EQ(d().PedidosCODIGO->asString(), QStringLiteral("000002"));
+    EXPECT_EQ(popup(), QStringLiteral("Marcar como Transmitido"));
+    EXPECT_EQ(storedOrder(QStringLiteral("000002"), "TRANSMITIDO").toString(), QStringLiteral("S"));
     EXPECT_EQ(cell(s->DBGrid1, 1, 0, Qt::BackgroundRole).value<QColor>(), blue);
     EXPECT_EQ(popup(), QStringLiteral("Marcar como Não Transmitido"));
-    EXPECT_EQ(storedOrder(QStringLiteral("000002"), "TRANSMITIDO").toString(), "N");
+    EXPECT_EQ(storedOrder(QStringLiteral("000002"), "TRANSMITIDO").toString(), QStringLiteral("N"));
     EXPECT_FALSE(cell(s->DBGrid1, 1, 0, Qt::BackgroundRole).isValid());
 }
 
@@ -246,7 +246,7 @@ TEST_F(TelaPedidosTest, DeletingAnOrderAsksAndTakesItsItems)
 
     m_dialogs.answerQuestion(true);
     click(s->B3);
-    EXPECT_EQ(storedOrder(code, "CODIGO").toString(), "<none>");
+    EXPECT_EQ(storedOrder(code, "CODIGO").toString(), QStringLiteral("<none>"));
     EXPECT_TRUE(storedItems(code).isEmpty());
     EXPECT_EQ(s->Paginas->currentWidget(), s->Acesso);
 }
@@ -257,7 +257,7 @@ TEST_F(TelaPedidosTest, DeleteKeyInTheItemGridLowersTheTotal)
     startOrder(*s);
     addItem(*s, QStringLiteral("1"), QStringLiteral("1"), QString(), QString());
     addItem(*s, QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("5"), QString());
-    EXPECT_EQ(s->DBText1->text(), "25,00");
+    EXPECT_EQ(s->DBText1->text(), QStringLiteral("25,00"));
 
     s->DBGrid2->setFocus();
     s->DBGrid2->selectRow(0);
@@ -265,10 +265,10 @@ TEST_F(TelaPedidosTest, DeleteKeyInTheItemGridLowersTheTotal)
     QTest::keyClick(s->DBGrid2, Qt::Key_Delete);
     EXPECT_EQ(m_dialogs.questions(), QStringList { QStringLiteral("Excluir Produto ?") });
     EXPECT_EQ(m_dialogs.calls().last().detail, QStringLiteral("&Não"));
-    EXPECT_EQ(s->DBText1->text(), "25,00");
+    EXPECT_EQ(s->DBText1->text(), QStringLiteral("25,00"));
     m_dialogs.answerQuestion(true);
     QTest::keyClick(s->DBGrid2, Qt::Key_Delete);
-    EXPECT_EQ(s->DBText1->text(), "15,00");
+    EXPECT_EQ(s->DBText1->text(), QStringLiteral("15,00"));
     EXPECT_EQ(s->DBGrid2->gridModel()->rowCount(), 1);
 }
 
@@ -279,7 +279,7 @@ TEST_F(TelaPedidosTest, ItemMessagesAndReopeningAnItem)
     enter(s->Produto, QStringLiteral("99"));
     EXPECT_EQ(m_dialogs.messages(), QStringList { QStringLiteral("Produto Não Cadastrado!") });
     EXPECT_EQ(focused(), s->Produto);
-    EXPECT_EQ(s->Produto->selectedText(), "000099");
+    EXPECT_EQ(s->Produto->selectedText(), QStringLiteral("000099"));
     EXPECT_FALSE(s->PValores->isVisible());
     m_dialogs.clear();
 
@@ -292,23 +292,23 @@ TEST_F(TelaPedidosTest, ItemMessagesAndReopeningAnItem)
     EXPECT_EQ(focused(), s->DBEdit4);
     EXPECT_TRUE(s->PValores->isVisible());
     // The price is still the one before the discount: correcting the quantity discounts it once.
-    EXPECT_EQ(s->DBEdit5->text(), "10,00");
+    EXPECT_EQ(s->DBEdit5->text(), QStringLiteral("10,00"));
     enter(s->DBEdit4, QStringLiteral("2"));
     QTest::keyClick(s->DBEdit5, Qt::Key_Return);
     QTest::keyClick(s->DBEdit6, Qt::Key_Return);
-    EXPECT_EQ(s->DBText1->text(), "18,00");
+    EXPECT_EQ(s->DBText1->text(), QStringLiteral("18,00"));
     const QString code = d().PedidosCODIGO->asString();
     EXPECT_EQ(storedItems(code), QStringList { QStringLiteral("1 000001 2 9 2 18") });
 
     // Reopened, the item shows its price before the discount; left unchanged, it stays as it was.
     doubleClickRow(s->DBGrid2, 0);
-    EXPECT_EQ(s->Produto->text(), "000001");
+    EXPECT_EQ(s->Produto->text(), QStringLiteral("000001"));
     EXPECT_EQ(focused(), s->DBEdit4);
-    EXPECT_EQ(s->DBEdit5->text(), "10,00");
+    EXPECT_EQ(s->DBEdit5->text(), QStringLiteral("10,00"));
     QTest::keyClick(s->DBEdit4, Qt::Key_Return);
     QTest::keyClick(s->DBEdit5, Qt::Key_Return);
     QTest::keyClick(s->DBEdit6, Qt::Key_Return);
-    EXPECT_EQ(s->DBText1->text(), "18,00");
+    EXPECT_EQ(s->DBText1->text(), QStringLiteral("18,00"));
     EXPECT_EQ(storedItems(code), QStringList { QStringLiteral("1 000001 2 9 2 18") });
     EXPECT_EQ(m_dialogs.calls().size(), 1);
 }
@@ -324,25 +324,25 @@ TEST_F(TelaPedidosTest, SearchingByDateWaitsForEnter)
     s->ComboBox1->setFocus();
     QTest::keyClick(s->ComboBox1, Qt::Key_Down);
     EXPECT_EQ(focused(), s->Consulta);
-    EXPECT_EQ(d().Pedidos->order(), "DATA");
+    EXPECT_EQ(d().Pedidos->order(), QStringLiteral("DATA"));
     d().Pedidos->first();
     keys(s->Consulta, QStringLiteral("04/03/2014"));
-    EXPECT_EQ(d().PedidosCODIGO->asString(), "000001");
+    EXPECT_EQ(d().PedidosCODIGO->asString(), QStringLiteral("000001"));
     QTest::keyClick(s->Consulta, Qt::Key_Return);
-    EXPECT_EQ(d().PedidosCODIGO->asString(), "000003");
+    EXPECT_EQ(d().PedidosCODIGO->asString(), QStringLiteral("000003"));
 
     s->Consulta->setText(QStringLiteral("31/02/2014"));
     QTest::keyClick(s->Consulta, Qt::Key_Return);
     EXPECT_EQ(m_dialogs.errors().size(), 1);
-    EXPECT_EQ(d().PedidosCODIGO->asString(), "000003");
+    EXPECT_EQ(d().PedidosCODIGO->asString(), QStringLiteral("000003"));
     m_dialogs.clear();
 
     s->ComboBox1->setFocus();
     QTest::keyClick(s->ComboBox1, Qt::Key_Up);
     s->Consulta->setText(QStringLiteral("000002"));
-    EXPECT_EQ(d().PedidosCODIGO->asString(), "000002");
+    EXPECT_EQ(d().PedidosCODIGO->asString(), QStringLiteral("000002"));
     QTest::keyClick(s->Consulta, Qt::Key_Up);
-    EXPECT_EQ(d().PedidosCODIGO->asString(), "000001");
+    EXPECT_EQ(d().PedidosCODIGO->asString(), QStringLiteral("000001"));
 }
 
 TEST_F(TelaPedidosTest, NewClientButtonOpensTheRegisterAndHandsTheClientOver)
@@ -360,11 +360,11 @@ TEST_F(TelaPedidosTest, NewClientButtonOpensTheRegisterAndHandsTheClientOver)
     EXPECT_FALSE(driver->isActive());
     showActive(*s);
     EXPECT_EQ(focused(), s->Cliente);
-    EXPECT_EQ(s->Cliente->text(), "000500");
-    EXPECT_EQ(s->NomeCliente->text(), "LOJA NOVA");
+    EXPECT_EQ(s->Cliente->text(), QStringLiteral("000500"));
+    EXPECT_EQ(s->NomeCliente->text(), QStringLiteral("LOJA NOVA"));
     EXPECT_TRUE(d().PedidosPRECO->asString().isEmpty());
     QTest::keyClick(s->Cliente, Qt::Key_Return);
-    EXPECT_EQ(d().PedidosPRECO->asString(), "+");
+    EXPECT_EQ(d().PedidosPRECO->asString(), QStringLiteral("+"));
 }
 
 TEST_F(TelaPedidosTest, NavigationButtonsStoreThePendingItemAndOpenTheNextOrder)
@@ -382,7 +382,7 @@ TEST_F(TelaPedidosTest, NavigationButtonsStoreThePendingItemAndOpenTheNextOrder)
     click(s->BitBtn5);
     EXPECT_EQ(m_dialogs.questions(), QStringList { QStringLiteral("Gravar o item pendente?") });
     EXPECT_EQ(storedItems(second), QStringList { QStringLiteral("1 000002 3 3.3333 0 9.9999") });
-    EXPECT_EQ(storedOrder(second, "TOTAL").toString(), "9.9999");
+    EXPECT_EQ(storedOrder(second, "TOTAL").toString(), QStringLiteral("9.9999"));
     EXPECT_EQ(d().PedidosCODIGO->asString(), first);
     EXPECT_TRUE(d().Pedidos->isEditing());
     EXPECT_FALSE(s->PValores->isVisible());
@@ -402,8 +402,8 @@ TEST_F(TelaPedidosTest, ClosingStoresTheOrderWithItsPendingItem)
     EXPECT_FALSE(s->isVisible());
     EXPECT_FALSE(d().Pedidos->isEditing());
     EXPECT_EQ(storedItems(code), QStringList { QStringLiteral("1 000001 4 10 0 40") });
-    EXPECT_EQ(storedOrder(code, "TOTAL").toString(), "40");
-    EXPECT_EQ(storedOrder(code, "CLIENTE").toString(), "000200");
+    EXPECT_EQ(storedOrder(code, "TOTAL").toString(), QStringLiteral("40"));
+    EXPECT_EQ(storedOrder(code, "CLIENTE").toString(), QStringLiteral("000200"));
 }
 
 // The item being typed shows as a row of its own below the stored items.
@@ -414,8 +414,8 @@ TEST_F(TelaPedidosTest, PendingItemShowsAsAnExtraRow)
     addItem(*s, QStringLiteral("1"), QStringLiteral("1"), QString(), QString());
     enter(s->Produto, QStringLiteral("2"));
     ASSERT_EQ(s->DBGrid2->gridModel()->rowCount(), 2);
-    EXPECT_EQ(cell(s->DBGrid2, 0, 0).toString(), "000001");
-    EXPECT_EQ(cell(s->DBGrid2, 1, 0).toString(), "000002");
+    EXPECT_EQ(cell(s->DBGrid2, 0, 0).toString(), QStringLiteral("000001"));
+    EXPECT_EQ(cell(s->DBGrid2, 1, 0).toString(), QStringLiteral("000002"));
 }
 
 // "&Imprimir" stores the order and prints its ticket; "E-Mail" wants the company, then shows the
@@ -472,9 +472,9 @@ TEST_F(TelaPedidosTest, UnknownClientIsNotKept)
     enter(s->Cliente, QStringLiteral("999"));
     EXPECT_EQ(m_dialogs.messages(), QStringList { QStringLiteral("Cliente Não Cadastrado!") });
     EXPECT_EQ(focused(), s->Cliente);
-    EXPECT_EQ(s->Cliente->text(), "000123");
-    EXPECT_EQ(s->Cliente->selectedText(), "000123");
-    EXPECT_EQ(s->NomeCliente->text(), "MERCADO BOM");
+    EXPECT_EQ(s->Cliente->text(), QStringLiteral("000123"));
+    EXPECT_EQ(s->Cliente->selectedText(), QStringLiteral("000123"));
+    EXPECT_EQ(s->NomeCliente->text(), QStringLiteral("MERCADO BOM"));
 
     // Alt+C and the tab do not take the focus from the box: the typed code is checked all the same.
     m_dialogs.clear();
@@ -509,11 +509,11 @@ TEST_F(TelaPedidosTest, EmptyNewOrderIsNotKept)
 {
     auto s = open();
     click(s->B1);
-    EXPECT_EQ(s->DBEdit1->text(), "000001");
+    EXPECT_EQ(s->DBEdit1->text(), QStringLiteral("000001"));
     clickTab(s->Paginas, s->Acesso);
     EXPECT_EQ(storedCount("pedidos"), 0);
     click(s->B1);
-    EXPECT_EQ(s->DBEdit1->text(), "000001");
+    EXPECT_EQ(s->DBEdit1->text(), QStringLiteral("000001"));
     click(s->BitBtn1);
     EXPECT_EQ(storedCount("pedidos"), 0);
     EXPECT_TRUE(m_dialogs.calls().isEmpty());
@@ -623,7 +623,7 @@ TEST_F(TelaPedidosTest, AbsurdValuesAreRefusedOrConfirmedBeforeAnythingIsStored)
     enter(s->DBEdit6, QString());
     EXPECT_TRUE(m_dialogs.calls().isEmpty());
     EXPECT_EQ(storedItems(code), QStringList { QStringLiteral("1 000001 2 778.13 0 1556.26") });
-    EXPECT_EQ(s->DBText1->text(), "1.556,26");
+    EXPECT_EQ(s->DBText1->text(), QStringLiteral("1.556,26"));
 }
 
 // Tab and Shift+Tab leave the item grid in focus order; the current item stays where it was.

@@ -135,16 +135,17 @@ TEST(Cp1252, ReadLinesSplitsAtEveryKindOfLineEnd)
         QByteArray bytes;
         QStringList lines;
     } cases[] = {
-        { "CR LF", "um\r\ndois\r\n", { "um", "dois" } },
-        { "lone LF", "um\ndois\n", { "um", "dois" } },
-        { "lone CR", "um\rdois\r", { "um", "dois" } },
-        { "mixed", "a\r\nb\nc\rd", { "a", "b", "c", "d" } },
-        { "final line without end", "um\r\ndois", { "um", "dois" } },
+        { "CR LF", "um\r\ndois\r\n", { QStringLiteral("um"), QStringLiteral("dois") } },
+        { "lone LF", "um\ndois\n", { QStringLiteral("um"), QStringLiteral("dois") } },
+        { "lone CR", "um\rdois\r", { QStringLiteral("um"), QStringLiteral("dois") } },
+        { "mixed", "a\r\nb\nc\rd",
+            { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d") } },
+        { "final line without end", "um\r\ndois", { QStringLiteral("um"), QStringLiteral("dois") } },
         { "empty file", "", {} },
-        { "only a line end", "\r\n", { "" } },
-        { "blank line kept", "a\r\n\r\nb\r\n", { "a", "", "b" } },
-        { "LF then CR is two ends", "a\n\rb", { "a", "", "b" } },
-        { "CR then CR LF is two ends", "a\r\r\nb", { "a", "", "b" } },
+        { "only a line end", "\r\n", { QStringLiteral("") } },
+        { "blank line kept", "a\r\n\r\nb\r\n", { QStringLiteral("a"), QStringLiteral(""), QStringLiteral("b") } },
+        { "LF then CR is two ends", "a\n\rb", { QStringLiteral("a"), QStringLiteral(""), QStringLiteral("b") } },
+        { "CR then CR LF is two ends", "a\r\r\nb", { QStringLiteral("a"), QStringLiteral(""), QStringLiteral("b") } },
         { "accented", "S\xE3o Paulo\r\n\x80 10", { QStringLiteral("São Paulo"), QStringLiteral("€ 10") } },
     };
     QTemporaryDir dir;

@@ -1,6 +1,6 @@
 #include "reports/RelatorioPedidos.h"
 #include "PdfText.h"
-#include "ReportsFixture.h"
+#include "RelatorioPedidosFixture.h"
 #include "platform/AppError.h"
 #include "reports/PlanilhaPedido.h"
 #include "support/FullDisk.h"
@@ -8,54 +8,32 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 
 namespace
 {
 
-const QDateTime preparado(QDate(2014, 3, 6), QTime(9, 30, 15));
+using RelatorioPedidosTest = RelatorioPedidosFixture;
 
-class RelatorioPedidosTest : public ReportsFixture
+// The report of the current order.
+RelatorioPedidos relatorio(TDados &dados)
 {
-protected:
-    void SetUp() override
-    {
-        ReportsFixture::SetUp();
-        addClient(u"000077"_s,
-            { { "NOME", u"MERCEARIA BOA VISTA"_s }, { "ENDERECO", u"RUA DAS FLORES, 100"_s }, { "BAIRRO", u"CENTRO"_s },
-                { "CIDADE", u"ITAJUBA"_s }, { "UF", u"MG"_s }, { "CEP", u"37500-000"_s },
-                { "CNPJ", u"12.345.678/0001-90"_s }, { "FONE", u"(35) 3622-1000"_s } });
-        addClient(u"000088"_s, { { "NOME", u"PADARIA OUTRO CLIENTE"_s } });
-        add(d().Formas, { { "CODIGO", u"000030"_s }, { "DESCRICAO", u"30/60 DIAS"_s } });
-    }
+    return RelatorioPedidos(DadosRelatorio::lePedidoAtual(dados, preparado));
+}
 
-    RelatorioPedidos relatorio() { return RelatorioPedidos(DadosRelatorio::lePedidoAtual(d(), preparado)); }
-
-    QStringList pdf(const RelatorioPedidos &r)
-    {
-        const QString path = QDir(dir()).filePath(u"relatorio.pdf"_s);
-        r.writePdf(path);
-        return pdfPages(path);
-    }
-
-    void smallOrder()
-    {
-        addOrder(u"000123"_s,
-            { { "CLIENTE", u"000077"_s }, { "FORMA", u"000030"_s }, { "OBS3", u"BOLETO"_s }, { "TOTAL", u"1234,5"_s },
-                { "VL_DESC", u"10"_s }, { "OBS1", u"ENTREGAR PELA MANHA"_s }, { "obs7", u"ULTIMA LINHA"_s } });
-        addItem({ { "COD_PRODUTO", u"000042"_s }, { "DESCRICAO", u"PARAFUSO SEXTAVADO"_s }, { "QUANTIDADE", u"2"_s },
-            { "VL_UNITARIO", u"0,5"_s }, { "VL_TOTAL", u"1"_s }, { "TABELA_PRECO", u"01"_s } });
-        addItem({ { "COD_PRODUTO", u"000043"_s }, { "DESCRICAO", u"ARRUELA LISA"_s }, { "QUANTIDADE", u"1234"_s },
-            { "VL_UNITARIO", u"1"_s }, { "VL_TOTAL", u"1233,5"_s } });
-    }
-};
+// The pages of the report written as a PDF in `dir`.
+QStringList pdf(const RelatorioPedidos &r, const QString &dir)
+{
+    const QString path = QDir(dir).filePath(u"relatorio.pdf"_s);
+    r.writePdf(path);
+    return pdfPages(path);
+}
 
 TEST_F(RelatorioPedidosTest, SmallOrderPrintsItsDataFormatted)
 {
     smallOrder();
     d().Clientes->locate(u"CODIGO"_s, u"000088"_s); // another client current before the report
-    const RelatorioPedidos r = relatorio();
-    const QStringList pages = pdf(r);
+    const RelatorioPedidos r = relatorio(d());
+    const QStringList pages = pdf(r, dir());
 
     ASSERT_EQ(pages.size(), 1);
     const QString &page = pages.first();
@@ -90,9 +68,9 @@ TEST_F(RelatorioPedidosTest, PagesRepeatTheHeadingAndCloseOnce)
         SCOPED_TRACE(c.items);
         addOrder(u"%1"_s.arg(++order, 6, 10, QChar(u'0')), { { "TOTAL", u"1"_s } });
         addItems(c.items);
-        const RelatorioPedidos r = relatorio();
+        const RelatorioPedidos r = relatorio(d());
         EXPECT_EQ(r.pageCount(), c.pages);
-        const QStringList pages = pdf(r);
+        const QStringList pages = pdf(r, dir());
         ASSERT_EQ(pages.size(), c.pages);
         for (const QString &page : pages) {
             EXPECT_TRUE(page.contains(u"Número Pedido:"_s));
@@ -106,28 +84,6 @@ TEST_F(RelatorioPedidosTest, PagesRepeatTheHeadingAndCloseOnce)
     }
 }
 
-TEST_F(RelatorioPedidosTest, SpreadsheetHoldsTheValuesAsNumbers)
-{
-    smallOrder();
-    const QString path = QDir(dir()).filePath(u"pedido.xlsx"_s);
-    PlanilhaPedido(DadosRelatorio::lePedidoAtual(d(), preparado)).write(path);
-
-    const auto unzip = [&path](const QString &member) {
-        QProcess process;
-        process.start(u"unzip"_s, { u"-p"_s, path, member });
-        process.waitForFinished();
-        EXPECT_EQ(process.exitCode(), 0) << member.toStdString();
-        return QString::fromUtf8(process.readAllStandardOutput());
-    };
-    const QString sheet = unzip(u"xl/worksheets/sheet1.xml"_s);
-    const QString strings = unzip(u"xl/sharedStrings.xml"_s);
-    for (const QString &number : { u"<v>1234.5</v>"_s, u"<v>0.5</v>"_s, u"<v>1233.5</v>"_s, u"<v>10</v>"_s })
-        EXPECT_TRUE(sheet.contains(number)) << number.toStdString();
-    for (const QString &text :
-        { u"000123"_s, u"PARAFUSO SEXTAVADO"_s, u"MERCEARIA BOA VISTA"_s, u"Total do Pedido:"_s })
-        EXPECT_TRUE(strings.contains(text)) << text.toStdString();
-}
-
 // An amount wider than its column is printed whole, inside its column: none of its digits is cut,
 // and it does not run into the column before it.
 TEST_F(RelatorioPedidosTest, WideAmountsAreNeverCut)
@@ -136,7 +92,7 @@ TEST_F(RelatorioPedidosTest, WideAmountsAreNeverCut)
     addItem({ { "COD_PRODUTO", u"000042"_s }, { "DESCRICAO", u"PARAFUSO"_s }, { "QUANTIDADE", u"99999999"_s },
         { "VL_UNITARIO", u"778,13"_s }, { "VL_TOTAL", u"77812999221,87"_s } });
     const QString path = QDir(dir()).filePath(u"largo.pdf"_s);
-    relatorio().writePdf(path);
+    relatorio(d()).writePdf(path);
 
     // Columns in points (the report's pixels at 96 per inch, 38 of them from the page's edge).
     const auto points = [](int pixels) { return (38 + pixels) * 72.0 / 96.0; };

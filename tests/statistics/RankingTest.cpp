@@ -3,7 +3,6 @@
 #include "platform/AppError.h"
 #include "platform/WorkProgress.h"
 #include "statistics/CurvaABC.h"
-#include "statistics/GraficoABC.h"
 #include "statistics/PedidosPeriodo.h"
 #include "statistics/Ranking.h"
 
@@ -366,7 +365,7 @@ TEST(CurvaABCTest, SharesClassesAndTheRunShown)
 }
 
 // A return (a negative line) pushes the running sum past the whole before the end; each line's own
-// share stays its value over the total, as the chart names it.
+// share stays its value over the total: the share the chart names.
 TEST(CurvaABCTest, EachLinesShareIsItsOwnValueOverTheTotal)
 {
     const CurvaABC curva({ 400, 50, 36.5, -10 });
@@ -374,15 +373,6 @@ TEST(CurvaABCTest, EachLinesShareIsItsOwnValueOverTheTotal)
     for (int i = 0; i < curva.size(); ++i)
         EXPECT_NEAR(curva.parte(i), own[i], 1e-9) << i;
     EXPECT_EQ(CurvaABC({ 0, 0 }).parte(1), 0);
-
-    GraficoABC grafico;
-    grafico.setCurva(curva);
-    const QString legendas[] = { QStringLiteral("3º CAFÉ\n7,7% do total, 100,0% acumulado, classe B"),
-        QStringLiteral("4º SAL\n-2,1% do total, 100,0% acumulado, classe C") };
-    for (int i = 0; i < 2; ++i) {
-        grafico.setAtual(i + 2, i == 0 ? QStringLiteral("CAFÉ") : QStringLiteral("SAL"));
-        EXPECT_EQ(grafico.legenda(), legendas[i]);
-    }
 }
 
 } // namespace

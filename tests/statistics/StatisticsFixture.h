@@ -1,12 +1,13 @@
 #pragma once
 
-#include "consultation/ScreenFixture.h"
+#include "consultation/ConsultationFixture.h"
 
 #include "data/DadosTabelas.h"
 #include "data/DataFixture.h"
 
-// Sales history, clients and orders for the statistics, on a fresh database per test.
-class StatisticsFixture : public ScreenFixture
+// Sales history, clients and orders for the statistics, on a fresh database per test. Headless: the
+// screens' tests build on StatisticsScreenFixture.
+class StatisticsFixture : public NoStrayErrorsFixture
 {
 protected:
     // One sale item; `date` in ISO form, as stored.

@@ -1,4 +1,4 @@
-#include "StatisticsFixture.h"
+#include "StatisticsScreenFixture.h"
 #include "app/ModalDriver.h"
 
 #include "gui/DBGrid.h"
@@ -19,12 +19,12 @@
 namespace
 {
 
-class TelaEstatisticasTest : public StatisticsFixture
+class TelaEstatisticasTest : public StatisticsScreenFixture
 {
 protected:
     void SetUp() override
     {
-        StatisticsFixture::SetUp();
+        StatisticsScreenFixture::SetUp();
         add(d().Clientes, { { "CODIGO", QStringLiteral("000001") }, { "NOME", QStringLiteral("MERCADO SÃO JOÃO") } });
         add(d().Clientes, { { "CODIGO", QStringLiteral("000002") }, { "NOME", QStringLiteral("ANA") } });
         addItem(QStringLiteral("2014-03-01"), QStringLiteral("000001"), QStringLiteral("ARROZ"), 1000);
@@ -275,6 +275,20 @@ TEST_F(TelaEstatisticasTest, AnIncompleteDateGoesToTheErrorReportAndShowsNothing
         EXPECT_EQ(m_dialogs.errors(), QStringList { QStringLiteral("'01/03/    ' não é uma data válida") });
         m_dialogs.clear();
         EXPECT_TRUE(screen.BitBtn2->isEnabled());
+    }
+}
+
+// The chart names the current line's own share of the total, also for a return (a negative line)
+// that has pushed the running sum past the whole.
+TEST(GraficoABCTest, LegendNamesEachLinesOwnShare)
+{
+    GraficoABC grafico;
+    grafico.setCurva(CurvaABC({ 400, 50, 36.5, -10 }));
+    const QString legendas[] = { QStringLiteral("3º CAFÉ\n7,7% do total, 100,0% acumulado, classe B"),
+        QStringLiteral("4º SAL\n-2,1% do total, 100,0% acumulado, classe C") };
+    for (int i = 0; i < 2; ++i) {
+        grafico.setAtual(i + 2, i == 0 ? QStringLiteral("CAFÉ") : QStringLiteral("SAL"));
+        EXPECT_EQ(grafico.legenda(), legendas[i]);
     }
 }
 
