@@ -101,12 +101,12 @@ const QStringList prenomes = { u"JOSÉ"_qs, u"JOÃO"_qs, u"ANTÔNIO"_qs, u"FRANC
 
 // Position `index` moved to another place of 0..size-1, the same for every call, so that neighbouring
 // positions get unrelated names; a one-to-one map because 7919 shares no factor with the sizes here.
-qint64 espalha(qint64 index, qint64 size)
+qint64 spread(qint64 index, qint64 size)
 {
     return index % size * 7919 % size;
 }
 
-int totalDeBases()
+int baseCount()
 {
     int total = 0;
     for (const Categoria &categoria : categorias)
@@ -115,7 +115,7 @@ int totalDeBases()
 }
 
 // The names a company takes after its line of business: a place, a family, brothers, an owner.
-QStringList nomesProprios()
+QStringList properNames()
 {
     QStringList nomes = lugares + sobrenomes + prenomes;
     for (const QString &sobrenome : sobrenomes)
@@ -124,7 +124,7 @@ QStringList nomesProprios()
 }
 
 // Every word with its first letter upper case, except the small joining words.
-QString emCaixaMista(const QString &nome)
+QString inMixedCase(const QString &nome)
 {
     QStringList words = nome.toLower().split(u' ');
     for (QString &word : words)
@@ -134,10 +134,10 @@ QString emCaixaMista(const QString &nome)
 }
 
 // A company's name: its line of business, its own name and often its legal form.
-QString nomeDeEmpresa(int index)
+QString companyNameAt(int index)
 {
-    static const QStringList proprios = nomesProprios();
-    qint64 resto = espalha(index, qint64(ramos.size()) * proprios.size() * formas.size());
+    static const QStringList proprios = properNames();
+    qint64 resto = spread(index, qint64(ramos.size()) * proprios.size() * formas.size());
     const QString &ramo = ramos[resto % ramos.size()];
     resto /= ramos.size();
     const QString &forma = formas[resto / proprios.size()];
@@ -146,11 +146,11 @@ QString nomeDeEmpresa(int index)
 
 } // namespace
 
-Produto produtoDoCatalogo(int index)
+Produto catalogueProductAt(int index)
 {
-    static const int bases = totalDeBases();
+    static const int bases = baseCount();
     const qint64 size = qint64(bases) * variantes.size() * marcas.size() * 6;
-    qint64 resto = espalha(index, size);
+    qint64 resto = spread(index, size);
     int base = int(resto % bases);
     resto /= bases;
     const int variante = int(resto % variantes.size());
@@ -171,17 +171,17 @@ Produto produtoDoCatalogo(int index)
         std::max(0.5, qRound64(preco * pack.fator * ajuste * 100) / 100.0) };
 }
 
-QString nomeDeCliente(int index)
+QString clientNameAt(int index)
 {
-    const QString nome = index % 3 == 2 ? nomeDePessoa(index / 3) : nomeDeEmpresa(index / 3 * 2 + index % 3);
-    return index % 4 == 3 ? emCaixaMista(nome) : nome;
+    const QString nome = index % 3 == 2 ? personNameAt(index / 3) : companyNameAt(index / 3 * 2 + index % 3);
+    return index % 4 == 3 ? inMixedCase(nome) : nome;
 }
 
-QString nomeDePessoa(int index)
+QString personNameAt(int index)
 {
     // The two surnames are never the same one.
     const qsizetype n = sobrenomes.size();
-    qint64 resto = espalha(index, qint64(prenomes.size()) * n * (n - 1));
+    qint64 resto = spread(index, qint64(prenomes.size()) * n * (n - 1));
     const QString &prenome = prenomes[resto % prenomes.size()];
     resto /= prenomes.size();
     const qsizetype primeiro = resto % n;

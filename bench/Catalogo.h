@@ -17,12 +17,12 @@ struct Produto {
 // The product at position `index` of the catalogue. The descriptions are all different up to a few
 // tens of thousands of products (then they repeat, as two codes of one product do in a real file);
 // a description that is longer than 40 characters, as the sale items carry it, is cut there.
-Produto produtoDoCatalogo(int index);
+Produto catalogueProductAt(int index);
 
 // The client name at position `index`: two companies ("MERCEARIA BOA ESPERANÇA LTDA") in three, the
 // rest people; different for the first twenty thousand or so. One in four is written in mixed case,
 // as a register typed by hand is.
-QString nomeDeCliente(int index);
+QString clientNameAt(int index);
 
 // A person's name in upper case, such as "SEBASTIÃO ARAÚJO GUIMARÃES".
-QString nomeDePessoa(int index);
+QString personNameAt(int index);

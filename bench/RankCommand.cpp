@@ -66,9 +66,9 @@ int rankCommand(const QString &databasePath, const QString &tipo, const QString 
     Ranking ranking(dados);
     Money total;
     const Times rank = timed([&] {
-        total
-            = ranking.gera(porCliente ? Estatistica::PorCliente : Estatistica::PorProduto, filtroPeriodo(inicio, fim));
-        ranking.classifica();
+        total = ranking.generate(
+            porCliente ? Estatistica::PorCliente : Estatistica::PorProduto, periodFilter(inicio, fim));
+        ranking.sortByRank();
     });
     const Times after = floorTimes(dados, porCliente, start, end);
     std::printf("ranking %-8s %8.3f s  (cpu %6.3f s)  TotalGeral %s  linhas %d\n", qPrintable(tipo), rank.wall,

@@ -119,7 +119,7 @@ int updateCommand(const QString &databasePath, const QString &filePath)
     routines = &timed;
     const double cpuAtStart = cpuSeconds();
     clock.start();
-    atualizador.importa(filePath, timed);
+    atualizador.importFile(filePath, timed);
     timed.mark("gravacao (commit)");
     const double total = double(clock.nsecsElapsed()) / 1e9;
     std::printf("%-24s %8.3f s  (cpu %6.3f s)\n", "total", total, cpuSeconds() - cpuAtStart);
@@ -129,7 +129,7 @@ int updateCommand(const QString &databasePath, const QString &filePath)
     else
         std::printf("piso: .import do sqlite3 numa tabela de 3 colunas %.3f s antes, %.3f s depois; razao %.2fx\n",
             floorBefore, floorAfter, total / ((floorBefore + floorAfter) / 2));
-    for (const QString &aviso : atualizador.avisos())
+    for (const QString &aviso : atualizador.notices())
         std::printf("aviso: %s\n", qPrintable(aviso));
     return 0;
 }

@@ -153,7 +153,7 @@ public:
     {
         m_catalogo.reserve(size_t(m_counts.products));
         for (int i = 0; i < m_counts.products; ++i)
-            m_catalogo.push_back(produtoDoCatalogo(i));
+            m_catalogo.push_back(catalogueProductAt(i));
     }
 
     void run()
@@ -245,7 +245,7 @@ private:
 
     void client(int index)
     {
-        const QString name = nomeDeCliente(index);
+        const QString name = clientNameAt(index);
         const bool company = index % 3 < 2;
         const auto &[city, uf] = cities[pick(int(cities.size()))];
         line(u"CLI"_qs,
@@ -254,8 +254,8 @@ private:
                 text(city, 40), text(digits(5) + u'-' + digits(3), 10), text(uf, 2), text(phone(false), 20),
                 text(phone(false), 20), text(phone(true), 20),
                 text(QStringLiteral("contato%1@exemplo.com.br").arg(index + 1), 40), text(company ? cnpj() : cpf(), 20),
-                text(digits(12), 20), text(nomeDePessoa(pick(1 << 20)), 40), text(QString(), 20), text(city, 40),
-                text(any(activities), 40), text(nomeDeCliente(pick(1 << 20)), 40),
+                text(digits(12), 20), text(personNameAt(pick(1 << 20)), 40), text(QString(), 20), text(city, 40),
+                text(any(activities), 40), text(clientNameAt(pick(1 << 20)), 40),
                 text(u"BANCO DO BRASIL AG. "_qs + digits(4), 40),
                 text(pick(4) == 0 ? u"CLIENTE PONTUAL, ENTREGA SÓ PELA MANHÃ"_qs : QString(), 60) });
     }

@@ -36,7 +36,7 @@ public:
 
     // What the salesperson is to be told once the record is open (an installation password that could
     // not be stored); empty when nothing.
-    const QString &aviso() const { return m_aviso; }
+    const QString &notice() const { return m_aviso; }
 
     // What each password edit shows: the placeholder when a password is stored, else nothing.
     QString accessPasswordDisplay() const;

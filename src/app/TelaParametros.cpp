@@ -124,8 +124,8 @@ void TFParametros::FormShow()
     DBEdit8->showStandIn(m_record.accessPasswordDisplay());
     DBEdit9->showStandIn(m_record.ftpPasswordDisplay());
     DBEdit7->setFocus();
-    if (!m_record.aviso().isEmpty())
-        Dialogs::instance().message(m_record.aviso());
+    if (!m_record.notice().isEmpty())
+        Dialogs::instance().message(m_record.notice());
 }
 
 void TFParametros::done(int result)

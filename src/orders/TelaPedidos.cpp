@@ -608,7 +608,7 @@ void TFPedidos::B5Click()
 {
     if (!postOrder())
         return;
-    CarnePedido(*Dados).imprime({ DBLookupComboBox1->currentText(), Forma->text() }, TextPrinter::instance());
+    CarnePedido(*Dados).print({ DBLookupComboBox1->currentText(), Forma->text() }, TextPrinter::instance());
     setEntering(false);
     turnTo(Acesso);
     Consulta->setFocus();
@@ -625,7 +625,7 @@ void TFPedidos::BitBtn2Click()
     }
     if (!postOrder())
         return;
-    TFRelVenda::mostraPedido(*Dados, this);
+    TFRelVenda::showOrder(*Dados, this);
     m_logic.openForChange();
 }
 

@@ -32,15 +32,15 @@ public:
     // Posts the order being edited, then prints every job on `printer`. When nothing can be printed
     // (no print service, no default printer) nothing is, and AppError says why; a job the printer does
     // not take ends the printing with AppError naming the cause (the jobs before it stay printed).
-    void imprime(const PagamentoTela &pagamento, TextPrinter &printer) const;
+    void print(const PagamentoTela &pagamento, TextPrinter &printer) const;
 
 private:
-    QStringList cabecalho(const QTime &agora) const;
-    QStringList linhasItem() const;
-    QStringList fechamento(const PagamentoTela &pagamento) const;
-    QStringList blocoCliente(const PagamentoTela &pagamento) const;
-    QString linhaVendedor() const;
-    QStringList observacoes() const;
+    QStringList heading(const QTime &agora) const;
+    QStringList itemLines() const;
+    QStringList closing(const PagamentoTela &pagamento) const;
+    QStringList clientBlock(const PagamentoTela &pagamento) const;
+    QString salespersonLine() const;
+    QStringList remarks() const;
 
     TDados &m_dados;
 };

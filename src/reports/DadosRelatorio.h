@@ -12,7 +12,7 @@ class Table;
 
 // Runs `visit` with the item cursor on each item of the current order, first to last, then puts the
 // cursor back on the item it was on.
-void paraCadaItem(Table *itens, const std::function<void()> &visit);
+void forEachItem(Table *itens, const std::function<void()> &visit);
 
 // One detail line of the order report.
 struct ItemRelatorio {
@@ -57,10 +57,10 @@ struct DadosRelatorio {
     // client, which is made the current record of the client table. When the order has no client, or
     // its client is not in the client table, the client block is left blank rather than showing
     // whichever client happened to be current.
-    static DadosRelatorio lePedidoAtual(TDados &dados, const QDateTime &agora);
+    static DadosRelatorio readCurrentOrder(TDados &dados, const QDateTime &agora);
 };
 
 // Amounts of the report and the mail: "###,###0.00" (1.234,50; 0,50).
-QString valorRelatorio(double value);
+QString reportAmount(double value);
 // Quantities of the report: "###,##0.000" (2,000).
-QString quantidadeRelatorio(double value);
+QString reportQuantity(double value);

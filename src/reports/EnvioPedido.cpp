@@ -18,12 +18,12 @@ EnvioPedido::EnvioPedido(TDados &dados, MailClient &mail)
 {
 }
 
-QString EnvioPedido::caminhoPdf(const QString &pasta) const
+QString EnvioPedido::pdfPath(const QString &pasta) const
 {
     return QDir(pasta).filePath(u"Pedido"_s + m_dados.PedidosCODIGO->asString() + u".pdf"_s);
 }
 
-QString EnvioPedido::pastaPdf()
+QString EnvioPedido::pdfFolder()
 {
     const QString programa = QCoreApplication::applicationDirPath();
     if (QFileInfo(programa).isWritable())
@@ -33,19 +33,19 @@ QString EnvioPedido::pastaPdf()
     return documentos;
 }
 
-QString EnvioPedido::assunto() const
+QString EnvioPedido::subject() const
 {
     return u"Pedido "_s + m_dados.PedidosCODIGO->asString();
 }
 
-QString EnvioPedido::corpo() const
+QString EnvioPedido::body() const
 {
     return u"PEDIDO:  "_s + m_dados.PedidosCODIGO->asString() + u"        DATA: "_s
         + regional::dateToStr(m_dados.PedidosDATA->asDate()) + u"        TOTAL R$: "_s
         + regional::formatFloat(u"###,##0.00"_s, m_dados.PedidosTOTAL->asFloat());
 }
 
-void EnvioPedido::envia(const QString &pdf)
+void EnvioPedido::send(const QString &pdf)
 {
     const QString cliente = m_dados.PedidosCLIENTE->asString();
     // Without the order's client the box starts empty instead of offering another client's e-mail.
@@ -53,7 +53,7 @@ void EnvioPedido::envia(const QString &pdf)
     const QString guardado = achou ? m_dados.ClientesEMAIL->asString() : QString();
     const QString endereco
         = Dialogs::instance().inputBox(u"E-Mail"_s, u"Informe o E-mail do Cliente:"_s, guardado).value_or(guardado);
-    EnviaMail(endereco, assunto(), corpo(), pdf);
+    EnviaMail(endereco, subject(), body(), pdf);
 }
 
 void EnvioPedido::EnviaMail(const QString &endereco, const QString &assunto, const QString &corpo, const QString &anexo)

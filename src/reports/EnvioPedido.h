@@ -12,19 +12,19 @@ class EnvioPedido
 public:
     EnvioPedido(TDados &dados, MailClient &mail);
 
-    // "Pedido" + order code + ".pdf" in `pasta` (see pastaPdf).
-    QString caminhoPdf(const QString &pasta) const;
+    // "Pedido" + order code + ".pdf" in `pasta` (see pdfFolder).
+    QString pdfPath(const QString &pasta) const;
     // The folder of the program file when the program may write there, otherwise the user's documents
     // folder (an installed program's folder usually belongs to the system).
-    static QString pastaPdf();
+    static QString pdfFolder();
 
-    QString assunto() const; // "Pedido 000123"
-    QString corpo() const; // one line: order, date and total
+    QString subject() const; // "Pedido 000123"
+    QString body() const; // one line: order, date and total
 
     // After the PDF has been written to `pdf`: makes the order's client current, asks for the address
     // (starting with the client's stored e-mail; Cancel keeps that one) and sends. The address typed
     // is used for this message only.
-    void envia(const QString &pdf);
+    void send(const QString &pdf);
 
     // Hands one message to the mail program without waiting for it, and tells the user in an error
     // box, once the mail program has answered, when it did not take the message.

@@ -83,7 +83,7 @@ private:
     lxw_row_t m_row = 0;
 };
 
-void preenche(Planilha &p, const DadosRelatorio &d)
+void fillSheet(Planilha &p, const DadosRelatorio &d)
 {
     p.widths();
     p.text(0, d.empresa, true);
@@ -131,14 +131,14 @@ void preenche(Planilha &p, const DadosRelatorio &d)
     }
 }
 
-[[noreturn]] void falha(const QString &path, const QString &detail)
+[[noreturn]] void throwWriteError(const QString &path, const QString &detail)
 {
     throw AppError(u"Não foi possível gravar o arquivo '%1' (%2)"_s.arg(path, detail));
 }
 
 // The library does not say why it could not write; less room left than a small workbook takes
 // (tens of kilobytes) says it.
-bool semEspaco(const QString &path)
+bool lowOnSpace(const QString &path)
 {
     constexpr qint64 minimoLivre = 64 * 1024;
     return QStorageInfo(QFileInfo(path).absolutePath()).bytesAvailable() < minimoLivre;
@@ -157,21 +157,21 @@ void PlanilhaPedido::write(const QString &path) const
     // a scratch name, then read back and written whole under the chosen name, checked to the last byte.
     QTemporaryFile temp(QFileInfo(path).absolutePath() + u"/.planilha-XXXXXX.xlsx"_s);
     if (!temp.open())
-        falha(path, temp.errorString());
+        throwWriteError(path, temp.errorString());
     temp.close();
     {
         Planilha planilha(temp.fileName());
         if (!planilha.ok())
-            falha(path, u"a planilha não pôde ser criada"_s);
-        preenche(planilha, m_dados);
+            throwWriteError(path, u"a planilha não pôde ser criada"_s);
+        fillSheet(planilha, m_dados);
         if (const lxw_error erro = planilha.close(); erro != LXW_NO_ERROR) {
-            if (semEspaco(path))
+            if (lowOnSpace(path))
                 throw AppError(CheckedFile::writeFailure(path, ENOSPC));
-            falha(path, QString::fromUtf8(lxw_strerror(erro)));
+            throwWriteError(path, QString::fromUtf8(lxw_strerror(erro)));
         }
     }
     if (!temp.open())
-        falha(path, temp.errorString());
+        throwWriteError(path, temp.errorString());
     const QByteArray planilha = temp.readAll();
     temp.remove(); // its room is needed for the final file
     CheckedFile::writeAll(path, planilha);

@@ -27,7 +27,7 @@ constexpr int itensPorPagina = (espacoBandas - alturaCabecalho) / alturaDetalhe;
 
 enum class Estilo { Normal, Negrito, NegritoItalico };
 
-QFont fonte(const QString &familia, int pixels, Estilo estilo = Estilo::Normal)
+QFont reportFont(const QString &familia, int pixels, Estilo estilo = Estilo::Normal)
 {
     QFont font(familia);
     // Verdana and Arial are often missing on Linux: fall back to a sans-serif face of similar width.
@@ -40,12 +40,12 @@ QFont fonte(const QString &familia, int pixels, Estilo estilo = Estilo::Normal)
 
 QFont verdana(int pixels, Estilo estilo = Estilo::Normal)
 {
-    return fonte(u"Verdana"_s, pixels, estilo);
+    return reportFont(u"Verdana"_s, pixels, estilo);
 }
 
 // A text box at (x, y). With a width the box is fixed and clips a longer text; without one it grows
 // with its text.
-void texto(QPainter &painter, const QFont &font, int x, int y, const QString &value, int largura = 0,
+void drawTextBox(QPainter &painter, const QFont &font, int x, int y, const QString &value, int largura = 0,
     Qt::Alignment alinhamento = Qt::AlignLeft)
 {
     painter.setFont(font);
@@ -63,12 +63,12 @@ void texto(QPainter &painter, const QFont &font, int x, int y, const QString &va
 
 // A right-aligned number in a box of fixed width. Cutting a digit would change the amount read, so
 // a number wider than its box is narrowed to fit it instead of being clipped.
-void numero(QPainter &painter, const QFont &font, int x, int y, const QString &value, int largura)
+void drawNumber(QPainter &painter, const QFont &font, int x, int y, const QString &value, int largura)
 {
     const QFontMetricsF metrics(font);
     const qreal natural = metrics.horizontalAdvance(value);
     if (natural <= largura) {
-        texto(painter, font, x, y, value, largura, Qt::AlignRight);
+        drawTextBox(painter, font, x, y, value, largura, Qt::AlignRight);
         return;
     }
     painter.save();
@@ -79,14 +79,14 @@ void numero(QPainter &painter, const QFont &font, int x, int y, const QString &v
     painter.restore();
 }
 
-void rotulo(QPainter &painter, int x, int y, const QString &value, int pixels = 12)
+void drawLabel(QPainter &painter, int x, int y, const QString &value, int pixels = 12)
 {
-    texto(painter, verdana(pixels, Estilo::Negrito), x, y, value);
+    drawTextBox(painter, verdana(pixels, Estilo::Negrito), x, y, value);
 }
 
-void campo(QPainter &painter, int x, int y, const QString &value, int largura = 0)
+void drawField(QPainter &painter, int x, int y, const QString &value, int largura = 0)
 {
-    texto(painter, verdana(11, Estilo::Negrito), x, y, value, largura);
+    drawTextBox(painter, verdana(11, Estilo::Negrito), x, y, value, largura);
 }
 
 } // namespace
@@ -137,90 +137,90 @@ void RelatorioPedidos::paintPage(QPainter &painter, int page) const
     painter.save();
     painter.setPen(QPen(Qt::black, 1));
     painter.translate(margem, margem);
-    cabecalho(painter);
+    drawHeading(painter);
     painter.translate(0, alturaCabecalho);
     for (int i = 0; i < pagina.quantos; ++i) {
-        detalhe(painter, m_dados.itens.at(pagina.primeiro + i));
+        drawDetail(painter, m_dados.itens.at(pagina.primeiro + i));
         painter.translate(0, alturaDetalhe);
     }
     if (pagina.fechamento)
-        fechamento(painter);
+        drawClosing(painter);
     painter.restore();
 }
 
-void RelatorioPedidos::cabecalho(QPainter &painter) const
+void RelatorioPedidos::drawHeading(QPainter &painter) const
 {
     const DadosRelatorio &d = m_dados;
     painter.drawRect(0, 0, 713, 63);
-    texto(painter, fonte(u"Arial"_s, 16, Estilo::NegritoItalico), 8, 6, d.empresa, 698, Qt::AlignHCenter);
-    texto(painter, verdana(9), 584, 3, regional::dateToStr(d.preparadoEm.date()));
-    texto(painter, verdana(9), 656, 3, regional::timeToStr(d.preparadoEm.time()));
-    rotulo(painter, 8, 40, u"Número Pedido:"_s);
-    rotulo(painter, 122, 40, d.pedido);
-    rotulo(painter, 210, 41, u"Data do Pedido:"_s);
-    rotulo(painter, 322, 41, d.dataPedido);
-    rotulo(painter, 450, 41, u"Vendedor:"_s);
-    texto(painter, verdana(12, Estilo::Negrito), 529, 41, d.vendedor, 178);
+    drawTextBox(painter, reportFont(u"Arial"_s, 16, Estilo::NegritoItalico), 8, 6, d.empresa, 698, Qt::AlignHCenter);
+    drawTextBox(painter, verdana(9), 584, 3, regional::dateToStr(d.preparadoEm.date()));
+    drawTextBox(painter, verdana(9), 656, 3, regional::timeToStr(d.preparadoEm.time()));
+    drawLabel(painter, 8, 40, u"Número Pedido:"_s);
+    drawLabel(painter, 122, 40, d.pedido);
+    drawLabel(painter, 210, 41, u"Data do Pedido:"_s);
+    drawLabel(painter, 322, 41, d.dataPedido);
+    drawLabel(painter, 450, 41, u"Vendedor:"_s);
+    drawTextBox(painter, verdana(12, Estilo::Negrito), 529, 41, d.vendedor, 178);
 
     painter.drawRect(0, 66, 713, 117);
-    rotulo(painter, 8, 74, u"Cliente:"_s);
-    campo(painter, 99, 74, d.clienteCodigo);
-    campo(painter, 163, 74, d.clienteNome);
-    rotulo(painter, 8, 96, u"Endereço:"_s);
-    campo(painter, 99, 96, d.endereco, 422);
-    rotulo(painter, 529, 96, u"Bairro:"_s);
-    campo(painter, 583, 96, d.bairro, 122);
-    rotulo(painter, 8, 113, u"Cidade:"_s);
-    campo(painter, 99, 113, d.cidade);
-    rotulo(painter, 400, 113, u"UF:"_s);
-    campo(painter, 431, 113, d.uf);
-    rotulo(painter, 544, 113, u"CEP:"_s);
-    campo(painter, 583, 113, d.cep);
-    rotulo(painter, 8, 130, u"CPF/CNPJ:"_s);
-    campo(painter, 99, 129, d.cnpj);
-    rotulo(painter, 397, 130, u"I.E.:"_s);
-    campo(painter, 431, 130, d.inscricao);
-    rotulo(painter, 8, 147, u"Telefone:"_s);
-    campo(painter, 99, 147, d.fone);
-    rotulo(painter, 395, 147, u"Fax:"_s);
-    campo(painter, 431, 147, d.fax);
+    drawLabel(painter, 8, 74, u"Cliente:"_s);
+    drawField(painter, 99, 74, d.clienteCodigo);
+    drawField(painter, 163, 74, d.clienteNome);
+    drawLabel(painter, 8, 96, u"Endereço:"_s);
+    drawField(painter, 99, 96, d.endereco, 422);
+    drawLabel(painter, 529, 96, u"Bairro:"_s);
+    drawField(painter, 583, 96, d.bairro, 122);
+    drawLabel(painter, 8, 113, u"Cidade:"_s);
+    drawField(painter, 99, 113, d.cidade);
+    drawLabel(painter, 400, 113, u"UF:"_s);
+    drawField(painter, 431, 113, d.uf);
+    drawLabel(painter, 544, 113, u"CEP:"_s);
+    drawField(painter, 583, 113, d.cep);
+    drawLabel(painter, 8, 130, u"CPF/CNPJ:"_s);
+    drawField(painter, 99, 129, d.cnpj);
+    drawLabel(painter, 397, 130, u"I.E.:"_s);
+    drawField(painter, 431, 130, d.inscricao);
+    drawLabel(painter, 8, 147, u"Telefone:"_s);
+    drawField(painter, 99, 147, d.fone);
+    drawLabel(painter, 395, 147, u"Fax:"_s);
+    drawField(painter, 431, 147, d.fax);
 
     painter.drawRect(0, 186, 713, 23);
     const QFont titulos = verdana(9, Estilo::Negrito);
     const std::pair<int, QString> colunas[] = { { 4, u"Produto"_s }, { 62, u"Descrição"_s }, { 490, u"Quant."_s },
         { 550, u"Vlr.Unit."_s }, { 627, u"Vlr.Total"_s }, { 685, u"Tbl."_s } };
     for (const auto &[x, titulo] : colunas)
-        texto(painter, titulos, x, 191, titulo);
+        drawTextBox(painter, titulos, x, 191, titulo);
 }
 
-void RelatorioPedidos::detalhe(QPainter &painter, const ItemRelatorio &item) const
+void RelatorioPedidos::drawDetail(QPainter &painter, const ItemRelatorio &item) const
 {
     const QFont font = verdana(9);
-    texto(painter, font, 4, 2, item.produto, 55);
-    texto(painter, font, 61, 2, item.descricao, 388);
-    numero(painter, font, 464, 2, quantidadeRelatorio(item.quantidade), 64);
-    numero(painter, font, 531, 2, valorRelatorio(item.unitario), 64);
-    numero(painter, font, 599, 2, valorRelatorio(item.total), 74);
-    texto(painter, font, 685, 2, item.tabela, 19);
+    drawTextBox(painter, font, 4, 2, item.produto, 55);
+    drawTextBox(painter, font, 61, 2, item.descricao, 388);
+    drawNumber(painter, font, 464, 2, reportQuantity(item.quantidade), 64);
+    drawNumber(painter, font, 531, 2, reportAmount(item.unitario), 64);
+    drawNumber(painter, font, 599, 2, reportAmount(item.total), 74);
+    drawTextBox(painter, font, 685, 2, item.tabela, 19);
 }
 
-void RelatorioPedidos::fechamento(QPainter &painter) const
+void RelatorioPedidos::drawClosing(QPainter &painter) const
 {
     const DadosRelatorio &d = m_dados;
     painter.drawRect(0, 0, 713, 128);
-    rotulo(painter, 5, 3, u"Forma de Pagamento:"_s, 11);
-    texto(painter, verdana(9), 5, 17, d.formaPagamento, 221);
-    rotulo(painter, 229, 3, u"Tipo de Pagamento:"_s, 11);
-    texto(painter, verdana(9), 229, 17, d.tipoPagamento, 221);
-    rotulo(painter, 456, 3, u"Valor Desconto:"_s, 13);
-    numero(painter, verdana(12, Estilo::Negrito), 583, 4, valorRelatorio(d.desconto), 90);
-    rotulo(painter, 455, 21, u"Total do Pedido:"_s, 13);
-    numero(painter, verdana(12, Estilo::Negrito), 583, 22, valorRelatorio(d.total), 90);
-    rotulo(painter, 5, 31, u"Observações:"_s, 11);
+    drawLabel(painter, 5, 3, u"Forma de Pagamento:"_s, 11);
+    drawTextBox(painter, verdana(9), 5, 17, d.formaPagamento, 221);
+    drawLabel(painter, 229, 3, u"Tipo de Pagamento:"_s, 11);
+    drawTextBox(painter, verdana(9), 229, 17, d.tipoPagamento, 221);
+    drawLabel(painter, 456, 3, u"Valor Desconto:"_s, 13);
+    drawNumber(painter, verdana(12, Estilo::Negrito), 583, 4, reportAmount(d.desconto), 90);
+    drawLabel(painter, 455, 21, u"Total do Pedido:"_s, 13);
+    drawNumber(painter, verdana(12, Estilo::Negrito), 583, 22, reportAmount(d.total), 90);
+    drawLabel(painter, 5, 31, u"Observações:"_s, 11);
     for (int i = 0; i < d.observacoes.size(); ++i)
-        texto(painter, verdana(9), 5, 45 + 13 * i, d.observacoes.at(i), 316);
+        drawTextBox(painter, verdana(9), 5, 45 + 13 * i, d.observacoes.at(i), 316);
     painter.drawLine(448, 72, 698, 72);
-    texto(painter, verdana(12, Estilo::Negrito), 449, 76, u"Cliente"_s, 248, Qt::AlignHCenter);
+    drawTextBox(painter, verdana(12, Estilo::Negrito), 449, 76, u"Cliente"_s, 248, Qt::AlignHCenter);
 }
 
 void RelatorioPedidos::writePdf(const QString &path) const

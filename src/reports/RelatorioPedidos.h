@@ -15,7 +15,7 @@ class RelatorioPedidos
 public:
     explicit RelatorioPedidos(DadosRelatorio dados);
 
-    const DadosRelatorio &dados() const { return m_dados; }
+    const DadosRelatorio &data() const { return m_dados; }
     int pageCount() const { return int(m_paginas.size()); }
 
     // Draws every page on `device` (set to A4 portrait, no margins, here). Raises AppError when the
@@ -36,9 +36,9 @@ private:
     };
 
     void paginate();
-    void cabecalho(QPainter &painter) const;
-    void detalhe(QPainter &painter, const ItemRelatorio &item) const;
-    void fechamento(QPainter &painter) const;
+    void drawHeading(QPainter &painter) const;
+    void drawDetail(QPainter &painter, const ItemRelatorio &item) const;
+    void drawClosing(QPainter &painter) const;
 
     DadosRelatorio m_dados;
     QList<Pagina> m_paginas;

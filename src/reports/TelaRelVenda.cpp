@@ -31,7 +31,7 @@ const QString filtroPlanilha = u"Planilha Excel (*.xlsx)"_s;
 TFRelVenda::TFRelVenda(TDados &dados, MailClient &mail, QWidget *parent)
     : QDialog(parent)
     , m_dados(dados)
-    , m_relatorio(DadosRelatorio::lePedidoAtual(dados, QDateTime::currentDateTime()))
+    , m_relatorio(DadosRelatorio::readCurrentOrder(dados, QDateTime::currentDateTime()))
     , m_envio(dados, mail)
     , m_printer(QPrinter::HighResolution)
 {
@@ -41,12 +41,12 @@ TFRelVenda::TFRelVenda(TDados &dados, MailClient &mail, QWidget *parent)
         [this](QPrinter *printer) { guarded([&] { m_relatorio.render(*printer); }); });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    montaBarra();
+    buildToolBar();
     layout->addWidget(m_preview);
     resize(900, 700);
 }
 
-void TFRelVenda::montaBarra()
+void TFRelVenda::buildToolBar()
 {
     auto *barra = new QToolBar(this);
     barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -62,13 +62,13 @@ void TFRelVenda::montaBarra()
     acao(QIcon(), u"Diminuir"_s, [this] { m_preview->zoomOut(); });
     acao(QIcon(), u"Página inteira"_s, [this] { m_preview->fitInView(); });
     barra->addSeparator();
-    acao(makeIcon(IconKind::Print), u"Imprimir"_s, [this] { imprime(); });
-    acao(makeIcon(IconKind::Save), u"Salvar"_s, [this] { salva(); });
+    acao(makeIcon(IconKind::Print), u"Imprimir"_s, [this] { print(); });
+    acao(makeIcon(IconKind::Save), u"Salvar"_s, [this] { save(); });
     acao(makeIcon(IconKind::Mail), u"Enviar"_s, [this] { RLPreviewSetup1Send(); });
     layout()->addWidget(barra);
 }
 
-void TFRelVenda::mostraPedido(TDados &dados, QWidget *parent)
+void TFRelVenda::showOrder(TDados &dados, QWidget *parent)
 {
     if (dados.Pedidos->isEditing())
         dados.Pedidos->post();
@@ -78,18 +78,18 @@ void TFRelVenda::mostraPedido(TDados &dados, QWidget *parent)
     dados.Pedidos->edit();
 }
 
-void TFRelVenda::imprime()
+void TFRelVenda::print()
 {
-    PrintService::instance().printDocument(u"Pedido "_s + m_relatorio.dados().pedido,
+    PrintService::instance().printDocument(u"Pedido "_s + m_relatorio.data().pedido,
         [this](const QString &, const QString &path) { m_relatorio.writePdf(path); });
 }
 
-void TFRelVenda::salva()
+void TFRelVenda::save()
 {
-    const QString nome = u"Pedido"_s + m_relatorio.dados().pedido;
+    const QString nome = u"Pedido"_s + m_relatorio.data().pedido;
     QString tipo;
     QString caminho = Dialogs::instance().saveFile(
-        u"Salvar"_s, QDir(EnvioPedido::pastaPdf()).filePath(nome), filtroPdf + u";;"_s + filtroPlanilha, &tipo);
+        u"Salvar"_s, QDir(EnvioPedido::pdfFolder()).filePath(nome), filtroPdf + u";;"_s + filtroPlanilha, &tipo);
     if (caminho.isEmpty())
         return;
     // The type chosen in the chooser decides the format, and the file gets its extension.
@@ -105,14 +105,14 @@ void TFRelVenda::salva()
             return;
     }
     if (planilha)
-        PlanilhaPedido(m_relatorio.dados()).write(caminho);
+        PlanilhaPedido(m_relatorio.data()).write(caminho);
     else
         m_relatorio.writePdf(caminho);
 }
 
 void TFRelVenda::RLPreviewSetup1Send()
 {
-    const QString pdf = m_envio.caminhoPdf(EnvioPedido::pastaPdf());
+    const QString pdf = m_envio.pdfPath(EnvioPedido::pdfFolder());
     m_relatorio.writePdf(pdf);
-    m_envio.envia(pdf);
+    m_envio.send(pdf);
 }

@@ -17,23 +17,23 @@ class TFRelVenda : public QDialog
 {
     Q_OBJECT
 public:
-    // Prepares the report from the current order of `dados` (see DadosRelatorio::lePedidoAtual).
+    // Prepares the report from the current order of `dados` (see DadosRelatorio::readCurrentOrder).
     TFRelVenda(TDados &dados, MailClient &mail, QWidget *parent = nullptr);
 
     // The order screen's "E-Mail": saves the order being edited, prepares the report afresh and shows
     // the preview modally; when it closes, the order goes back into editing.
-    static void mostraPedido(TDados &dados, QWidget *parent = nullptr);
+    static void showOrder(TDados &dados, QWidget *parent = nullptr);
 
-    const RelatorioPedidos &relatorio() const { return m_relatorio; }
+    const RelatorioPedidos &report() const { return m_relatorio; }
     QPrintPreviewWidget *preview() const { return m_preview; }
 
     // The buttons.
-    void imprime();
-    void salva();
+    void print();
+    void save();
     void RLPreviewSetup1Send();
 
 private:
-    void montaBarra();
+    void buildToolBar();
 
     TDados &m_dados;
     RelatorioPedidos m_relatorio;

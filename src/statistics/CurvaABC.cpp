@@ -27,15 +27,15 @@ CurvaABC CurvaABC::doRanking(TDados &dados)
     return CurvaABC(std::move(valores));
 }
 
-char CurvaABC::classe(int linha) const
+char CurvaABC::classOf(int linha) const
 {
-    const double antes = linha > 0 ? acumulado(linha - 1) : 0.0;
+    const double antes = linha > 0 ? cumulativeShare(linha - 1) : 0.0;
     if (antes < 0.80)
         return 'A';
     return antes < 0.95 ? 'B' : 'C';
 }
 
-int CurvaABC::inicioJanela(int atual, int largura) const
+int CurvaABC::runStart(int atual, int largura) const
 {
     if (atual < largura)
         return 0;

@@ -17,16 +17,16 @@ public:
     static CurvaABC doRanking(TDados &dados);
 
     int size() const { return int(m_valores.size()); }
-    double valor(int linha) const { return m_valores[std::size_t(linha)]; }
+    double value(int linha) const { return m_valores[std::size_t(linha)]; }
     // Share of the whole of line `linha` alone: its value over the total, below 0 for a return.
-    double parte(int linha) const { return m_total > 0 ? valor(linha) / m_total : 0.0; }
+    double share(int linha) const { return m_total > 0 ? value(linha) / m_total : 0.0; }
     // Share of the whole (0 to 1) of the lines from the first to `linha`, inclusive.
-    double acumulado(int linha) const { return m_acumulado[std::size_t(linha)]; }
-    char classe(int linha) const;
+    double cumulativeShare(int linha) const { return m_acumulado[std::size_t(linha)]; }
+    char classOf(int linha) const;
 
     // First line of a run of `largura` lines that holds `atual`: the top of the ranking while `atual`
     // is among its first `largura` lines, then the run that ends at `atual`.
-    int inicioJanela(int atual, int largura) const;
+    int runStart(int atual, int largura) const;
 
 private:
     std::vector<double> m_valores;

@@ -33,40 +33,40 @@ GraficoABC::GraficoABC(QWidget *parent)
     setMinimumSize(340, 300);
 }
 
-void GraficoABC::setCurva(CurvaABC curva)
+void GraficoABC::setCurve(CurvaABC curva)
 {
     m_curva = std::move(curva);
     update();
 }
 
-void GraficoABC::setAtual(int linha, const QString &descricao)
+void GraficoABC::setCurrent(int linha, const QString &descricao)
 {
     m_atual = linha >= 0 && linha < m_curva.size() ? linha : -1;
     m_descricao = descricao;
     update();
 }
 
-int GraficoABC::inicio() const
+int GraficoABC::firstDrawn() const
 {
-    return m_curva.inicioJanela(std::max(m_atual, 0), largura);
+    return m_curva.runStart(std::max(m_atual, 0), largura);
 }
 
-QString GraficoABC::legenda() const
+QString GraficoABC::headline() const
 {
     if (m_atual < 0)
         return QStringLiteral("Sem vendas no período");
     const QString nome = m_descricao.trimmed().isEmpty() ? QStringLiteral("(sem nome)") : m_descricao.trimmed();
     return QStringLiteral("%1º %2\n%3 do total, %4 acumulado, classe %5")
         .arg(m_atual + 1)
-        .arg(nome, percent(m_curva.parte(m_atual)), percent(m_curva.acumulado(m_atual)),
-            QString(QChar::fromLatin1(m_curva.classe(m_atual))));
+        .arg(nome, percent(m_curva.share(m_atual)), percent(m_curva.cumulativeShare(m_atual)),
+            QString(QChar::fromLatin1(m_curva.classOf(m_atual))));
 }
 
-QString GraficoABC::classes() const
+QString GraficoABC::classCounts() const
 {
     int count[3] = { 0, 0, 0 };
     for (int linha = 0; linha < m_curva.size(); ++linha)
-        ++count[m_curva.classe(linha) - 'A'];
+        ++count[m_curva.classOf(linha) - 'A'];
     return QStringLiteral("Classe A (80% do total): %1 linhas   B: %2   C: %3")
         .arg(QString::number(count[0]), QString::number(count[1]), QString::number(count[2]));
 }
@@ -76,12 +76,12 @@ QSize GraficoABC::sizeHint() const
     return { 400, 360 };
 }
 
-double GraficoABC::maiorDaJanela() const
+double GraficoABC::largestInRun() const
 {
-    const int first = inicio();
+    const int first = firstDrawn();
     double largest = 0.01;
     for (int linha = first; linha < std::min(first + largura, m_curva.size()); ++linha)
-        largest = std::max(largest, m_curva.valor(linha));
+        largest = std::max(largest, m_curva.value(linha));
     return largest;
 }
 
@@ -95,11 +95,11 @@ void GraficoABC::paintEvent(QPaintEvent *)
     const QFontMetrics metrics(font());
     const int line = metrics.height();
     p.setPen(palette().text().color());
-    const QStringList caption = legenda().split(u'\n');
+    const QStringList caption = headline().split(u'\n');
     for (int i = 0; i < caption.size(); ++i)
         p.drawText(8, 4 + metrics.ascent() + i * line, metrics.elidedText(caption[i], Qt::ElideRight, width() - 16));
 
-    const double largest = maiorDaJanela();
+    const double largest = largestInRun();
     const int left = metrics.horizontalAdvance(regional::formatFloat(QStringLiteral("###,##0"), largest)) + 12;
     const int right = metrics.horizontalAdvance(QStringLiteral("100%")) + 12;
     const QRect plot(left, 3 * line, width() - left - right, height() - 7 * line);
@@ -109,7 +109,7 @@ void GraficoABC::paintEvent(QPaintEvent *)
     drawRun(p, plot, largest);
 
     p.setPen(palette().text().color());
-    const QString legend[] = { QStringLiteral("Barras: total R$ de cada posição   Linha: % acumulado"), classes() };
+    const QString legend[] = { QStringLiteral("Barras: total R$ de cada posição   Linha: % acumulado"), classCounts() };
     for (int i = 0; i < 2; ++i)
         p.drawText(QRect(0, plot.bottom() + line + 4 + i * line, width(), line), Qt::AlignCenter,
             metrics.elidedText(legend[i], Qt::ElideRight, width() - 8));
@@ -140,7 +140,7 @@ void GraficoABC::drawRun(QPainter &p, const QRect &plot, double largest) const
 {
     const QFontMetrics metrics = p.fontMetrics();
     const QColor text = palette().text().color();
-    const int first = inicio();
+    const int first = firstDrawn();
     const int count = std::min(largura, m_curva.size() - first);
     const double slot = double(plot.width()) / largura;
     // Ranks that do not fit under their bars are written under the current one only.
@@ -149,9 +149,9 @@ void GraficoABC::drawRun(QPainter &p, const QRect &plot, double largest) const
     for (int i = 0; i < count; ++i) {
         const int linha = first + i;
         const double x = plot.left() + slot * i;
-        const double height = std::max(0.0, m_curva.valor(linha) / largest) * plot.height();
+        const double height = std::max(0.0, m_curva.value(linha) / largest) * plot.height();
         const QRectF bar(x + slot * 0.15, plot.bottom() - height, slot * 0.7, height);
-        QColor color = classColor(m_curva.classe(linha));
+        QColor color = classColor(m_curva.classOf(linha));
         if (linha != m_atual)
             color.setAlpha(150);
         p.fillRect(bar, color);
@@ -163,7 +163,7 @@ void GraficoABC::drawRun(QPainter &p, const QRect &plot, double largest) const
         if (allRanks || linha == m_atual)
             p.drawText(QRectF(x + slot / 2 - 40, plot.bottom() + 2, 80, metrics.height()), Qt::AlignCenter,
                 QString::number(linha + 1));
-        const QPointF point(x + slot / 2, plot.bottom() - m_curva.acumulado(linha) * plot.height());
+        const QPointF point(x + slot / 2, plot.bottom() - m_curva.cumulativeShare(linha) * plot.height());
         if (i == 0)
             curve.moveTo(point);
         else

@@ -18,14 +18,14 @@ public:
 
     explicit GraficoABC(QWidget *parent = nullptr);
 
-    void setCurva(CurvaABC curva);
-    void setAtual(int linha, const QString &descricao);
+    void setCurve(CurvaABC curva);
+    void setCurrent(int linha, const QString &descricao);
 
-    const CurvaABC &curva() const { return m_curva; }
-    int atual() const { return m_atual; }
-    int inicio() const; // first line drawn
-    QString legenda() const; // the two lines above the chart: the current line and its shares
-    QString classes() const; // how many lines each class holds
+    const CurvaABC &curve() const { return m_curva; }
+    int current() const { return m_atual; }
+    int firstDrawn() const; // first line drawn
+    QString headline() const; // the two lines above the chart: the current line and its shares
+    QString classCounts() const; // how many lines each class holds
 
     QSize sizeHint() const override;
 
@@ -33,7 +33,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    double maiorDaJanela() const;
+    double largestInRun() const;
     void drawScales(QPainter &p, const QRect &plot, double largest) const;
     void drawRun(QPainter &p, const QRect &plot, double largest) const;
 

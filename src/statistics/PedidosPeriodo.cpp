@@ -3,7 +3,7 @@
 #include "data/DadosTabelas.h"
 #include "data/Table.h"
 
-TableDef pedidosDoPeriodo()
+TableDef periodOrdersDef()
 {
     static const QStringList extras = { QStringLiteral("NOTA_FISCAL"), QStringLiteral("TABELA_PRECO"),
         QStringLiteral("OBS1"), QStringLiteral("OBS2"), QStringLiteral("OBS3") };
@@ -23,7 +23,7 @@ TableDef pedidosDoPeriodo()
     return def;
 }
 
-Money totalDoPeriodo(Table &pedidos, const QString &filtro)
+Money periodTotal(Table &pedidos, const QString &filtro)
 {
     pedidos.setFiltered(false);
     pedidos.setFilter(filtro);

@@ -12,9 +12,9 @@ class Table;
 
 // The fields of that cursor: those of `Pedidos` from `CODIGO` to `TRANSMITIDO` (without the lookup
 // `NewForma`), then `NOTA_FISCAL`, `TABELA_PRECO`, `OBS1`, `OBS2`, `OBS3`; no order and no link.
-TableDef pedidosDoPeriodo();
+TableDef periodOrdersDef();
 
 // Filters `pedidos` by `filtro` (switching any previous filter off first), adds up `TOTAL` of every
 // order it then shows, each rounded to four decimals before it is added, and leaves the cursor on the
 // first order. An invalid filter raises the table engine's error.
-Money totalDoPeriodo(Table &pedidos, const QString &filtro);
+Money periodTotal(Table &pedidos, const QString &filtro);

@@ -107,7 +107,7 @@ struct Linha {
 };
 
 // Largest first; equal totals by description, so that a ranking never depends on storage order.
-template <typename T, typename Descricao> void ordena(std::vector<T> &linhas, Descricao descricao)
+template <typename T, typename Descricao> void sortLines(std::vector<T> &linhas, Descricao descricao)
 {
     std::sort(linhas.begin(), linhas.end(), [&descricao](const T &a, const T &b) {
         if (a.valor != b.valor)
@@ -166,7 +166,7 @@ private:
 
 // The client name of each client code, as the lookup field `Vendas.NewCliente` finds it: the first
 // client with that code, empty when there is none.
-std::vector<Texto> nomesDosClientes(TDados &dados, const std::vector<Texto> &codigos)
+std::vector<Texto> clientNames(TDados &dados, const std::vector<Texto> &codigos)
 {
     const FieldDef &lookup = *TDados::declaration(QStringLiteral("Vendas"))->field(QStringLiteral("NewCliente"));
     const TableDef &clientes = *TDados::declaration(lookup.lookupTable);
@@ -186,7 +186,7 @@ std::vector<Texto> nomesDosClientes(TDados &dados, const std::vector<Texto> &cod
 // The items' totals added up per group and product description, in place: each item's key turns
 // into the group `grupoDe` gives it, and what is left is one item per group and product, ordered by
 // group. Items are added in the order they were read.
-void agrupa(std::vector<Item> &itens, const std::vector<int> &grupoDe)
+void groupItems(std::vector<Item> &itens, const std::vector<int> &grupoDe)
 {
     for (Item &item : itens)
         item.grupo = grupoDe[size_t(item.grupo)];
@@ -203,25 +203,25 @@ void agrupa(std::vector<Item> &itens, const std::vector<int> &grupoDe)
 }
 
 // One line per product description sold, with its total.
-std::vector<Linha> linhasDosProdutos(Sums &sums)
+std::vector<Linha> productLines(Sums &sums)
 {
-    agrupa(sums.itens, std::vector<int>(size_t(sums.keys.size()), 0));
+    groupItems(sums.itens, std::vector<int>(size_t(sums.keys.size()), 0));
     const std::vector<Texto> produtos = sums.produtos.texts();
     std::vector<Linha> linhas;
     linhas.reserve(sums.itens.size());
     for (const Item &item : sums.itens)
         linhas.push_back({ produtos[size_t(item.produto)], item.valor, {} });
-    ordena(linhas, [](const Linha &linha) -> const Texto & { return linha.descricao; });
+    sortLines(linhas, [](const Linha &linha) -> const Texto & { return linha.descricao; });
     return linhas;
 }
 
 // One line per client name with its products: clients that share a name share a line.
-std::vector<Linha> linhasDosClientes(TDados &dados, Sums &sums, const std::vector<Texto> &produtos)
+std::vector<Linha> clientLines(TDados &dados, Sums &sums, const std::vector<Texto> &produtos)
 {
     std::vector<Linha> linhas;
     std::vector<int> grupoDe;
     QHash<Texto, int> grupoDoNome;
-    for (const Texto &nome : nomesDosClientes(dados, sums.keys.texts())) {
+    for (const Texto &nome : clientNames(dados, sums.keys.texts())) {
         auto grupo = grupoDoNome.find(nome);
         if (grupo == grupoDoNome.end()) {
             grupo = grupoDoNome.insert(nome, int(linhas.size()));
@@ -229,16 +229,16 @@ std::vector<Linha> linhasDosClientes(TDados &dados, Sums &sums, const std::vecto
         }
         grupoDe.push_back(*grupo);
     }
-    agrupa(sums.itens, grupoDe);
+    groupItems(sums.itens, grupoDe);
     for (const Item &item : sums.itens)
         linhas[size_t(item.grupo)].detalhes.push_back({ item.produto, item.valor });
     for (Linha &linha : linhas) {
-        ordena(linha.detalhes,
+        sortLines(linha.detalhes,
             [&produtos](const Detalhe &detalhe) -> const Texto & { return produtos[size_t(detalhe.produto)]; });
         for (const Detalhe &detalhe : linha.detalhes)
             linha.valor += detalhe.valor;
     }
-    ordena(linhas, [](const Linha &linha) -> const Texto & { return linha.descricao; });
+    sortLines(linhas, [](const Linha &linha) -> const Texto & { return linha.descricao; });
     return linhas;
 }
 
@@ -256,7 +256,8 @@ void bindText(Statement &st, int index, const Texto &utf8, bool link)
 // Replaces the result tables with `linhas` (already in rank order) in one transaction, which a
 // cancel rolls back. The details are written client by client in the order of the names, so that
 // the indexes of `ABCDetalhes`, which lead with the name, grow at one end instead of all over.
-void grava(TDados &dados, const std::vector<Linha> &linhas, const std::vector<Texto> &produtos, WorkProgress *progress)
+void writeResult(
+    TDados &dados, const std::vector<Linha> &linhas, const std::vector<Texto> &produtos, WorkProgress *progress)
 {
     size_t total = linhas.size();
     for (const Linha &linha : linhas)
@@ -313,7 +314,7 @@ void grava(TDados &dados, const std::vector<Linha> &linhas, const std::vector<Te
 
 } // namespace
 
-QString filtroPeriodo(const QString &inicio, const QString &fim)
+QString periodFilter(const QString &inicio, const QString &fim)
 {
     return QStringLiteral("DATA>=%1 AND DATA<=%2").arg(quotedFilterText(inicio), quotedFilterText(fim));
 }
@@ -324,20 +325,20 @@ Ranking::Ranking(TDados &dados, WorkProgress *progress)
 {
 }
 
-Money Ranking::gera(Estatistica estatistica, const QString &filtro)
+Money Ranking::generate(Estatistica estatistica, const QString &filtro)
 {
     const bool porCliente = estatistica == Estatistica::PorCliente;
     Sums sums = Pass(m_dados, m_progress).read(filtro, porCliente);
     if (porCliente) {
         const std::vector<Texto> produtos = sums.produtos.texts();
-        grava(m_dados, linhasDosClientes(m_dados, sums, produtos), produtos, m_progress);
+        writeResult(m_dados, clientLines(m_dados, sums, produtos), produtos, m_progress);
     } else {
-        grava(m_dados, linhasDosProdutos(sums), {}, m_progress);
+        writeResult(m_dados, productLines(sums), {}, m_progress);
     }
     return sums.total;
 }
 
-void Ranking::classifica()
+void Ranking::sortByRank()
 {
     m_dados.ABCDetalhes->setOrder(QStringLiteral("DESCRICAO;ORDEM"));
     m_dados.ABC->setOrder(QStringLiteral("ORDEM"));

@@ -12,7 +12,7 @@ enum class Estatistica { PorCliente, PorProduto };
 // The statistics' period as a filter expression of the table engine: "DATA>='start' AND
 // DATA<='end'", both ends included, the dates as typed (dd/mm/yyyy). An apostrophe inside a text is
 // doubled, so whatever was typed stays a value.
-QString filtroPeriodo(const QString &inicio, const QString &fim);
+QString periodFilter(const QString &inicio, const QString &fim);
 
 // Ranks the sale items of the history (the `Vendas` view of the item file) in a period, by client
 // name or by product description, into the result tables `ABC` and `ABCDetalhes`:
@@ -45,11 +45,11 @@ public:
     // `Vendas`) selects and returns the total of those items, each rounded to four decimals before
     // it is added (`TotalGeral`). An invalid filter, such as an impossible date, raises the table
     // engine's error before anything is written.
-    Money gera(Estatistica estatistica, const QString &filtro);
+    Money generate(Estatistica estatistica, const QString &filtro);
 
     // Puts the results in rank order for the windows: `ABC` by `ORDEM` on its first line,
     // `ABCDetalhes` by `DESCRICAO` then `ORDEM`.
-    void classifica();
+    void sortByRank();
 
 private:
     TDados &m_dados;

@@ -127,9 +127,9 @@ int TFABC::itemIndex() const
     return m_escolhas->checkedId();
 }
 
-QString TFABC::periodo() const
+QString TFABC::chosenPeriod() const
 {
-    return filtroPeriodo(DataI->displayText(), DataF->displayText());
+    return periodFilter(DataI->displayText(), DataF->displayText());
 }
 
 void TFABC::BitBtn2Click()
@@ -138,21 +138,21 @@ void TFABC::BitBtn2Click()
         return;
     switch (itemIndex()) {
     case 0:
-        if (geraRanking(&TFABC::GeraCliente))
-            mostraResultado(QStringLiteral("Estatísticas - Por Cliente - R$ "));
+        if (runRanking(&TFABC::GeraCliente))
+            showResult(QStringLiteral("Estatísticas - Por Cliente - R$ "));
         break;
     case 1:
-        if (geraRanking(&TFABC::GeraProduto))
-            mostraResultado(QStringLiteral("Estatísticas - Por Produto - R$ "));
+        if (runRanking(&TFABC::GeraProduto))
+            showResult(QStringLiteral("Estatísticas - Por Produto - R$ "));
         break;
     default:
-        mostraPedidos();
+        showOrders();
     }
 }
 
 // Runs a ranking in the busy state; false when it was cancelled or failed (the previous ranking
 // then stays whole).
-bool TFABC::geraRanking(void (TFABC::*gera)())
+bool TFABC::runRanking(void (TFABC::*gera)())
 {
     return m_work->run([&] {
         (this->*gera)();
@@ -168,32 +168,32 @@ void TFABC::BitBtn1Click()
 void TFABC::GeraCliente()
 {
     TotalGeral = Money();
-    TotalGeral = Ranking(*Dados, m_work).gera(Estatistica::PorCliente, periodo());
+    TotalGeral = Ranking(*Dados, m_work).generate(Estatistica::PorCliente, chosenPeriod());
 }
 
 void TFABC::GeraProduto()
 {
     TotalGeral = Money();
-    TotalGeral = Ranking(*Dados, m_work).gera(Estatistica::PorProduto, periodo());
+    TotalGeral = Ranking(*Dados, m_work).generate(Estatistica::PorProduto, chosenPeriod());
 }
 
 void TFABC::Classifica()
 {
-    Ranking(*Dados).classifica();
+    Ranking(*Dados).sortByRank();
 }
 
-void TFABC::mostraResultado(const QString &titulo)
+void TFABC::showResult(const QString &titulo)
 {
     TFResultado resultado(this);
     resultado.Panel2->setText(titulo + regional::formatFloat(QStringLiteral("###,##0.00"), TotalGeral.toDouble()));
     resultado.exec();
 }
 
-void TFABC::mostraPedidos()
+void TFABC::showOrders()
 {
     TFMostraVendas vendas(this);
     vendas.Label2->setText(DataI->displayText() + QStringLiteral(" até ") + DataF->displayText());
-    const Money total = totalDoPeriodo(*vendas.Pedidos, periodo());
+    const Money total = periodTotal(*vendas.Pedidos, chosenPeriod());
     vendas.Label4->setText(regional::formatFloat(QStringLiteral("###,##0.00"), total.toDouble()));
     vendas.exec();
 }

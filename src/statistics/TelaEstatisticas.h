@@ -48,16 +48,16 @@ protected:
 private:
     void buildScreen();
     QLineEdit *dateEdit(const char *name);
-    QString periodo() const; // the period filter, with the two dates as they stand in the edits
+    QString chosenPeriod() const; // the period filter, with the two dates as they stand in the edits
 
     void BitBtn2Click();
     void BitBtn1Click();
     void GeraCliente();
     void GeraProduto();
     void Classifica();
-    bool geraRanking(void (TFABC::*gera)());
-    void mostraResultado(const QString &titulo);
-    void mostraPedidos();
+    bool runRanking(void (TFABC::*gera)());
+    void showResult(const QString &titulo);
+    void showOrders();
 
     QButtonGroup *m_escolhas = nullptr;
     LongWork *m_work = nullptr;

@@ -12,7 +12,7 @@
 
 TFMostraVendas::TFMostraVendas(QWidget *parent)
     : QDialog(parent)
-    , Pedidos(Dados->createTable(pedidosDoPeriodo()))
+    , Pedidos(Dados->createTable(periodOrdersDef()))
 {
     setObjectName(QStringLiteral("FMostraVendas"));
     setWindowTitle(QStringLiteral("Tarumo"));

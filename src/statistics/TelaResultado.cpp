@@ -30,7 +30,7 @@ TFResultado::TFResultado(QWidget *parent)
 
     Grafico = new GraficoABC(this);
     Grafico->setObjectName(QStringLiteral("Grafico"));
-    Grafico->setCurva(CurvaABC::doRanking(*Dados));
+    Grafico->setCurve(CurvaABC::doRanking(*Dados));
     connect(Dados->ABC, &Table::recordChanged, this, [this] { guarded([this] { followCurrentLine(); }); });
     followCurrentLine();
 
@@ -47,7 +47,7 @@ TFResultado::TFResultado(QWidget *parent)
 void TFResultado::followCurrentLine()
 {
     Table *abc = Dados->ABC;
-    Grafico->setAtual(abc->isOpen() ? abc->recNo() : -1, abc->isOpen() ? Dados->ABCDESCRICAO->asString() : QString());
+    Grafico->setCurrent(abc->isOpen() ? abc->recNo() : -1, abc->isOpen() ? Dados->ABCDESCRICAO->asString() : QString());
 }
 
 bool TFResultado::eventFilter(QObject *watched, QEvent *event)

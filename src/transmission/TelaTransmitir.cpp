@@ -192,7 +192,7 @@ void TFTransmitir::showEvent(QShowEvent *event)
 void TFTransmitir::FormShow()
 {
     ListBox1->clear();
-    ListBox1->addItems(m_transmissao.listar());
+    ListBox1->addItems(m_transmissao.listOrders());
     ListBox1->setFocus();
     if (ListBox1->count() > 0)
         ListBox1->setCurrentRow(0);
@@ -228,7 +228,7 @@ void TFTransmitir::BitBtn2Click()
         lines << ListBox1->item(i)->text();
     Motivo->clear();
     bool closes = false;
-    m_work->run([&] { closes = m_transmissao.transmitir(lines); });
+    m_work->run([&] { closes = m_transmissao.transmit(lines); });
     if (closes)
         accept();
 }
@@ -240,7 +240,7 @@ void TFTransmitir::BitBtn1Click()
 
 void TFTransmitir::FormClose()
 {
-    m_transmissao.encerrar();
+    m_transmissao.finish();
 }
 
 void TFTransmitir::done(int result)

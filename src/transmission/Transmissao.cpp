@@ -35,7 +35,7 @@ Transmissao::Transmissao(TDados &dados, TransmissaoUi &ui, int port)
 {
 }
 
-QStringList Transmissao::listar()
+QStringList Transmissao::listOrders()
 {
     Table &pedidos = *m_dados.Pedidos;
     pedidos.setFiltered(false);
@@ -50,24 +50,24 @@ QStringList Transmissao::listar()
     return lines;
 }
 
-bool Transmissao::transmitir(const QStringList &lines)
+bool Transmissao::transmit(const QStringList &lines)
 {
     if (m_dados.Pedidos->isEmpty()) {
         m_ui.status(u"Não Há Vendas para Transmissão!"_s);
         m_ui.holdNotice();
         return true;
     }
-    armazenaSequencia(lines);
+    storeSequence(lines);
     VendasExport export_(m_dados);
-    export_.leaveOut(deixados());
+    export_.leaveOut(ordersLeftOut());
     exchangefolder::prepare(m_dados.ParametrosDIRETORIO->asString());
-    const ArquivoVendas file = export_.write(minutoLivre());
+    const ArquivoVendas file = export_.write(freeMinute());
     m_naoEnviados.insert(file.fileName);
     if (file.pedidos.isEmpty()) {
         m_ui.status(u"Nenhum Pedido para Transmitir"_s);
         return false;
     }
-    if (!envia(file))
+    if (!send(file))
         return false;
     m_ui.status(u"Arquivo Enviado com Sucesso - %1 Pedidos Transmitidos"_s.arg(file.pedidos.size()));
     m_ui.holdNotice();
@@ -76,9 +76,9 @@ bool Transmissao::transmitir(const QStringList &lines)
 
 // The orders without a client or without items are named; unless the salesperson chooses to send
 // them as they are, they stay out of the file and untransmitted.
-QStringList Transmissao::deixados()
+QStringList Transmissao::ordersLeftOut()
 {
-    const QStringList incompletos = VendasExport(m_dados).incompletos();
+    const QStringList incompletos = VendasExport(m_dados).incompleteOrders();
     if (incompletos.isEmpty()
         || Dialogs::instance().question(u"Há pedidos incompletos:\r"_s + incompletos.join(u'\r')
                 + u"\rTransmitir esses pedidos assim mesmo? Com \"Não\" eles ficam para uma próxima transmissão."_s,
@@ -95,7 +95,7 @@ QStringList Transmissao::deixados()
 // minute's name is taken, the transmission waits for the next minute and says so. Only a file of an
 // attempt on this screen that ended before its upload began is known never to have reached the
 // server; its name is taken again.
-QDateTime Transmissao::minutoLivre()
+QDateTime Transmissao::freeMinute()
 {
     const QString folder = m_dados.ParametrosDIRETORIO->asString();
     const QString vendedor = m_dados.ParametrosVENDEDOR->asString();
@@ -113,29 +113,29 @@ QDateTime Transmissao::minutoLivre()
     return moment;
 }
 
-void Transmissao::encerrar()
+void Transmissao::finish()
 {
     m_dados.Pedidos->setFiltered(false);
 }
 
 // Each listed order takes its line's place, from 0, in one transaction: the sequence is stored whole
 // or not at all. A line whose order is no longer untransmitted is skipped.
-void Transmissao::armazenaSequencia(const QStringList &lines)
+void Transmissao::storeSequence(const QStringList &lines)
 {
     QStringList codes;
     for (const QString &line : lines)
         codes << line.left(codeLength);
-    gravaPedidos(codes, *m_dados.PedidosORDEM, [](int position) { return QVariant(double(position)); });
+    writeOrders(codes, *m_dados.PedidosORDEM, [](int position) { return QVariant(double(position)); });
 }
 
 // All orders of the file are marked in one transaction, so that a failure never leaves some of them
 // marked and others not.
-void Transmissao::marca(const QStringList &pedidos)
+void Transmissao::markTransmitted(const QStringList &pedidos)
 {
-    gravaPedidos(pedidos, *m_dados.PedidosTRANSMITIDO, [](int) { return QVariant(u"S"_s); });
+    writeOrders(pedidos, *m_dados.PedidosTRANSMITIDO, [](int) { return QVariant(u"S"_s); });
 }
 
-void Transmissao::gravaPedidos(
+void Transmissao::writeOrders(
     const QStringList &codes, Field &field, const std::function<QVariant(int position)> &value)
 {
     Table &pedidos = *m_dados.Pedidos;
@@ -158,7 +158,7 @@ void Transmissao::gravaPedidos(
 // Sends the file and marks its orders; false when the connection, the login or the upload failed.
 // The orders are marked as soon as the server confirmed the file under its final name: the goodbye
 // that follows may go unanswered, and a program stopped meanwhile must not send them a second time.
-bool Transmissao::envia(const ArquivoVendas &file)
+bool Transmissao::send(const ArquivoVendas &file)
 {
     const QString password = protecao::unprotectSecret(m_dados.ParametrosSENHA->asString());
     const QString folder = m_dados.ParametrosDIRETORIO_FTP->asString();
@@ -167,22 +167,22 @@ bool Transmissao::envia(const ArquivoVendas &file)
     ftp.setWaiter([this] { return m_ui.keepGoing(); });
 
     m_ui.status(u"Conectando ao Servidor"_s);
-    if (!tenta([&] { ftp.connect(); }))
+    if (!attempt([&] { ftp.connect(); }))
         return false;
     m_ui.status(u"Transmitindo Arquivo"_s);
     if (!folder.isEmpty())
         ftp.changeDir(folder);
     m_naoEnviados.remove(file.fileName); // from here on, the server may hold it
-    if (!tenta([&] { ftp.upload(file.path, file.fileName); }))
+    if (!attempt([&] { ftp.upload(file.path, file.fileName); }))
         return false;
-    marca(file.pedidos);
+    markTransmitted(file.pedidos);
     ftp.disconnect();
     return true;
 }
 
 // Runs a server step; a failure is printed and shown, and ends the transmission. A cancel is not a
 // failure of the server: it goes on to the screen.
-bool Transmissao::tenta(const std::function<void()> &step)
+bool Transmissao::attempt(const std::function<void()> &step)
 {
     try {
         step();

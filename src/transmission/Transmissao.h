@@ -34,7 +34,7 @@ public:
 
     // Filters the order table to the untransmitted orders in sequence order and returns one list line
     // per order: code, date, the first 40 characters of the client's name and the total, 72 characters.
-    QStringList listar();
+    QStringList listOrders();
 
     // Runs the transmission for the orders in the sequence of `lines` (each starting with an order
     // code). Returns true when the screen is to close: there was nothing to send, or the file arrived
@@ -47,25 +47,25 @@ public:
     // The orders are marked as soon as the server confirmed the whole file under its final name,
     // before the goodbye. A file name already used in the exchange folder is never used again: when
     // this minute's name is taken the transmission waits, visibly, for the next minute.
-    bool transmitir(const QStringList &lines);
+    bool transmit(const QStringList &lines);
 
     // How long each FTP call may go without progress (tests shorten it).
     void setTimeLimit(int seconds) { m_timeLimit = seconds; }
 
     // Switches the order table's filter off, as the screen does when it closes.
-    void encerrar();
+    void finish();
 
     // The clock that names the export file.
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
 private:
-    void armazenaSequencia(const QStringList &lines);
-    QStringList deixados();
-    QDateTime minutoLivre();
-    bool envia(const ArquivoVendas &file);
-    bool tenta(const std::function<void()> &step);
-    void marca(const QStringList &pedidos);
-    void gravaPedidos(const QStringList &codes, Field &field, const std::function<QVariant(int position)> &value);
+    void storeSequence(const QStringList &lines);
+    QStringList ordersLeftOut();
+    QDateTime freeMinute();
+    bool send(const ArquivoVendas &file);
+    bool attempt(const std::function<void()> &step);
+    void markTransmitted(const QStringList &pedidos);
+    void writeOrders(const QStringList &codes, Field &field, const std::function<QVariant(int position)> &value);
 
     TDados &m_dados;
     TransmissaoUi &m_ui;

@@ -270,7 +270,7 @@ void VendasExport::appendClients(QStringList &lines) const
         lines << clients.line(cli);
 }
 
-QStringList VendasExport::incompletos() const
+QStringList VendasExport::incompleteOrders() const
 {
     const auto select = m_dados.database().prepare(
         u"SELECT p.%1, coalesce(trim(p.%2), '') = '', NOT EXISTS (SELECT 1 FROM %3 i WHERE i.%4 = p.%1) "

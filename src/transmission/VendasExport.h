@@ -32,7 +32,7 @@ public:
 
     // The untransmitted orders that have no client or no items, in sequence order, each as its code
     // and what it lacks ("000012 - sem itens").
-    QStringList incompletos() const;
+    QStringList incompleteOrders() const;
 
     // Orders (by code) the file leaves out: they stay untransmitted for a later file.
     void leaveOut(const QStringList &codes) { m_leftOut = codes; }

@@ -138,12 +138,12 @@ QList<Table *> Atualizador::sharedCursors() const
         d.HistoricoCli, d.Formas, d.Tabelas, d.TabelasItens, d.Tipos, d.Parametros };
 }
 
-void Atualizador::importa(const QString &path)
+void Atualizador::importFile(const QString &path)
 {
-    importa(path, *this);
+    importFile(path, *this);
 }
 
-void Atualizador::importa(const QString &path, UpdateRoutines &routines)
+void Atualizador::importFile(const QString &path, UpdateRoutines &routines)
 {
     if (m_session)
         throw AppError(QStringLiteral("Uma atualização já está em andamento."));
@@ -154,7 +154,7 @@ void Atualizador::importa(const QString &path, UpdateRoutines &routines)
 
     try {
         const BulkLoad bulkLoad(db());
-        importaInTransaction(path, routines);
+        importFileInTransaction(path, routines);
     } catch (const Cancelled &) {
         // Stopped by the user: rolled back like any failure, and said as a cancel.
         status(QString());
@@ -167,7 +167,7 @@ void Atualizador::importa(const QString &path, UpdateRoutines &routines)
     refreshCursors();
 }
 
-void Atualizador::importaInTransaction(const QString &path, UpdateRoutines &routines)
+void Atualizador::importFileInTransaction(const QString &path, UpdateRoutines &routines)
 {
     status(QStringLiteral("Abrindo Arquivo..."));
     const TypeCounts counts = survey(path);

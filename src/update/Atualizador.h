@@ -70,13 +70,13 @@ public:
     // and storing the records of each type. Throws AppError on any error, after every change has been
     // rolled back; its text then ends saying that nothing was changed. A file without a line of a
     // known record type is refused before anything changes.
-    void importa(const QString &path);
-    void importa(const QString &path, UpdateRoutines &routines);
+    void importFile(const QString &path);
+    void importFile(const QString &path, UpdateRoutines &routines);
 
     // Notices for the user from the last successful import (a salesperson code that was not taken).
-    const QStringList &avisos() const { return m_avisos; }
+    const QStringList &notices() const { return m_avisos; }
 
-    // The routines run only inside importa(); each removes the old records of its tables and names the
+    // The routines run only inside importFile(); each removes the old records of its tables and names the
     // record types that fill them.
     void AtualizaCidades() override;
     void AtualizaClientes() override;
@@ -100,7 +100,7 @@ private:
     void status(const QString &text);
     void progress(UpdateStep step, int done, int total);
 
-    void importaInTransaction(const QString &path, UpdateRoutines &routines);
+    void importFileInTransaction(const QString &path, UpdateRoutines &routines);
     TypeCounts survey(const QString &path);
     void loadFile(const QString &path);
     void stageLine(Statement &stage, qint64 index, QByteArrayView type, QByteArrayView body);

@@ -142,7 +142,7 @@ void TFAtualiza::BitBtn3Click()
     bool applied = false;
     m_work->run([&] {
         UpdateProcedure procedure(
-            *Dados, *m_work, [this](const QString &path) { m_atualizador.importa(path, *this); }, m_ftpPort);
+            *Dados, *m_work, [this](const QString &path) { m_atualizador.importFile(path, *this); }, m_ftpPort);
         applied = procedure.run();
     });
     if (!applied) {
@@ -150,7 +150,7 @@ void TFAtualiza::BitBtn3Click()
         return;
     }
     Panel3->clear();
-    for (const QString &aviso : m_atualizador.avisos())
+    for (const QString &aviso : m_atualizador.notices())
         Dialogs::instance().message(aviso);
     accept();
 }

@@ -58,7 +58,7 @@ protected:
         parametros.post();
     }
 
-    static QString parametro(const char *name)
+    static QString parameter(const char *name)
     {
         return Dados->Parametros->fieldByName(QString::fromLatin1(name))->asString();
     }

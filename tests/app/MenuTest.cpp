@@ -85,8 +85,8 @@ TEST_F(MenuTest, OldClearPasswordOpensAndIsHashedAfterTheNextParametersClose)
         QTest::mouseClick(screen.BitBtn2, Qt::LeftButton);
     });
     QTest::mouseDClick(menu.DBText2, Qt::LeftButton);
-    EXPECT_TRUE(protecao::isHashedAccessPassword(parametro("SENHA_ACESSO")));
-    EXPECT_TRUE(protecao::verifyAccessPassword(QStringLiteral("VELHA"), parametro("SENHA_ACESSO")));
+    EXPECT_TRUE(protecao::isHashedAccessPassword(parameter("SENHA_ACESSO")));
+    EXPECT_TRUE(protecao::verifyAccessPassword(QStringLiteral("VELHA"), parameter("SENHA_ACESSO")));
 }
 
 TEST_F(MenuTest, LayoutCaptionsAndGroups)
@@ -179,7 +179,7 @@ TEST_F(MenuTest, StatusLineFollowsTheSalesperson)
     });
     QTest::mouseDClick(menu.DBText1, Qt::LeftButton);
     EXPECT_EQ(menu.DBText1->text(), QStringLiteral("X77"));
-    EXPECT_EQ(parametro("VENDEDOR"), QStringLiteral("X77"));
+    EXPECT_EQ(parameter("VENDEDOR"), QStringLiteral("X77"));
 
     // A change made elsewhere (the update writes the salesperson) shows at once too, and the menu
     // keeps its size even for the longest name.

@@ -17,14 +17,14 @@ TEST_F(ParametrosRecordTest, FreshRecordTakesInstallationDefaultsAndIsWrittenPro
     ParametrosRecord record;
     record.open(installation());
     EXPECT_EQ(Dados->Parametros->state(), Table::State::Insert);
-    EXPECT_EQ(parametro("FTP"), QStringLiteral("ftp.matriz.com.br"));
-    EXPECT_EQ(parametro("USUARIO"), QStringLiteral("vendas"));
-    EXPECT_EQ(parametro("DIRETORIO"), QDir::homePath() + QStringLiteral("/Tarumo/"));
-    EXPECT_EQ(parametro("ALTERA_PRECO"), QStringLiteral("False"));
-    EXPECT_EQ(parametro("PROXIMA_NF"), QStringLiteral("1")); // the first client is 000001
+    EXPECT_EQ(parameter("FTP"), QStringLiteral("ftp.matriz.com.br"));
+    EXPECT_EQ(parameter("USUARIO"), QStringLiteral("vendas"));
+    EXPECT_EQ(parameter("DIRETORIO"), QDir::homePath() + QStringLiteral("/Tarumo/"));
+    EXPECT_EQ(parameter("ALTERA_PRECO"), QStringLiteral("False"));
+    EXPECT_EQ(parameter("PROXIMA_NF"), QStringLiteral("1")); // the first client is 000001
     for (const char *empty :
         { "VENDEDOR", "NOME_VENDEDOR", "NOME_EMPRESA", "SENHA_ACESSO", "MANIFESTO", "DIRETORIO_FTP" })
-        EXPECT_EQ(parametro(empty), QString()) << empty;
+        EXPECT_EQ(parameter(empty), QString()) << empty;
     // Of the fields the program needs, only the salesperson's code is still to be typed.
     const QList<ParametrosRecord::NeededField> missing = ParametrosRecord::missingFields();
     ASSERT_EQ(missing.size(), 1);
@@ -36,9 +36,9 @@ TEST_F(ParametrosRecordTest, FreshRecordTakesInstallationDefaultsAndIsWrittenPro
     record.write();
     restart();
     EXPECT_EQ(Dados->Parametros->recordCount(), 1);
-    EXPECT_TRUE(protecao::isProtected(parametro("SENHA")));
-    EXPECT_EQ(protecao::unprotectSecret(parametro("SENHA")), QStringLiteral("padrao123"));
-    EXPECT_EQ(parametro("SENHA_ACESSO"), QString());
+    EXPECT_TRUE(protecao::isProtected(parameter("SENHA")));
+    EXPECT_EQ(protecao::unprotectSecret(parameter("SENHA")), QStringLiteral("padrao123"));
+    EXPECT_EQ(parameter("SENHA_ACESSO"), QString());
 }
 
 TEST_F(ParametrosRecordTest, MissingFieldsAreTheEmptyOnesTheProgramNeeds)
@@ -73,21 +73,21 @@ TEST_F(ParametrosRecordTest, AccessPasswordUntouchedChangedOrCleared)
     EXPECT_EQ(Dados->Parametros->state(), Table::State::Edit);
     EXPECT_EQ(record.accessPasswordDisplay(), QStringLiteral("********"));
     record.write();
-    EXPECT_EQ(parametro("SENHA_ACESSO"), hashed);
+    EXPECT_EQ(parameter("SENHA_ACESSO"), hashed);
 
     // Typed in lower case, kept in the upper case that the access dialog types.
     record.open(installation());
     record.setNewAccessPassword(QStringLiteral("nova"));
     record.write();
-    EXPECT_TRUE(AccessCheck(parametro("SENHA_ACESSO")).accepts(QStringLiteral("NOVA")));
-    EXPECT_FALSE(AccessCheck(parametro("SENHA_ACESSO")).accepts(QStringLiteral("ANTIGA")));
+    EXPECT_TRUE(AccessCheck(parameter("SENHA_ACESSO")).accepts(QStringLiteral("NOVA")));
+    EXPECT_FALSE(AccessCheck(parameter("SENHA_ACESSO")).accepts(QStringLiteral("ANTIGA")));
 
     record.open(installation());
     record.setNewAccessPassword(QString());
     record.write();
-    EXPECT_EQ(parametro("SENHA_ACESSO"), QString());
+    EXPECT_EQ(parameter("SENHA_ACESSO"), QString());
     EXPECT_FALSE(AccessCheck().required());
-    EXPECT_EQ(parametro("VENDEDOR"), QStringLiteral("000123"));
+    EXPECT_EQ(parameter("VENDEDOR"), QStringLiteral("000123"));
 }
 
 TEST_F(ParametrosRecordTest, ClearValuesOfAnOlderRecordAreProtectedOnTheNextWrite)
@@ -100,10 +100,10 @@ TEST_F(ParametrosRecordTest, ClearValuesOfAnOlderRecordAreProtectedOnTheNextWrit
     ParametrosRecord record;
     record.open(installation());
     record.write();
-    EXPECT_TRUE(protecao::isHashedAccessPassword(parametro("SENHA_ACESSO")));
+    EXPECT_TRUE(protecao::isHashedAccessPassword(parameter("SENHA_ACESSO")));
     EXPECT_TRUE(AccessCheck().accepts(QStringLiteral("VELHA")));
-    EXPECT_TRUE(protecao::isProtected(parametro("SENHA")));
-    EXPECT_EQ(protecao::unprotectSecret(parametro("SENHA")), QStringLiteral("ftpvelha"));
+    EXPECT_TRUE(protecao::isProtected(parameter("SENHA")));
+    EXPECT_EQ(protecao::unprotectSecret(parameter("SENHA")), QStringLiteral("ftpvelha"));
 }
 
 TEST_F(ParametrosRecordTest, NewFtpPasswordIsStoredProtectedAndAnEmptyOneRemovesIt)
@@ -112,13 +112,13 @@ TEST_F(ParametrosRecordTest, NewFtpPasswordIsStoredProtectedAndAnEmptyOneRemoves
     record.open(installation());
     record.setNewFtpPassword(QStringLiteral("Nova#Senha"));
     record.write();
-    EXPECT_FALSE(parametro("SENHA").contains(QStringLiteral("Nova#Senha")));
-    EXPECT_EQ(protecao::unprotectSecret(parametro("SENHA")), QStringLiteral("Nova#Senha"));
+    EXPECT_FALSE(parameter("SENHA").contains(QStringLiteral("Nova#Senha")));
+    EXPECT_EQ(protecao::unprotectSecret(parameter("SENHA")), QStringLiteral("Nova#Senha"));
 
     record.open(installation());
     record.setNewFtpPassword(QString());
     record.write();
-    EXPECT_EQ(parametro("SENHA"), QString());
+    EXPECT_EQ(parameter("SENHA"), QString());
     EXPECT_EQ(record.ftpPasswordDisplay(), QString());
 }
 
@@ -129,7 +129,7 @@ TEST_F(ParametrosRecordTest, FtpPasswordTooLongToStoreWholeIsRefused)
     ParametrosRecord record;
     record.open(installation());
     record.write();
-    const QString stored = parametro("SENHA");
+    const QString stored = parameter("SENHA");
     const QString longest(146, u'x');
     record.open(installation());
     record.setNewFtpPassword(longest + u"yz"_qs);
@@ -140,12 +140,12 @@ TEST_F(ParametrosRecordTest, FtpPasswordTooLongToStoreWholeIsRefused)
         EXPECT_EQ(error.message(), u"A senha do FTP é longa demais para ser guardada. Use uma senha mais curta."_qs);
     }
     Dados->Parametros->cancel();
-    EXPECT_EQ(parametro("SENHA"), stored);
+    EXPECT_EQ(parameter("SENHA"), stored);
 
     record.open(installation());
     record.setNewFtpPassword(longest);
     record.write();
-    EXPECT_EQ(protecao::unprotectSecret(parametro("SENHA")), longest);
+    EXPECT_EQ(protecao::unprotectSecret(parameter("SENHA")), longest);
 }
 
 // An installation password too long to store leaves the field empty and says so once; the record
@@ -156,13 +156,13 @@ TEST_F(ParametrosRecordTest, AnInstallationPasswordTooLongToStoreIsRefusedOnce)
         + QByteArray(200, 'x') + "\n");
     ParametrosRecord record;
     record.open(installation());
-    EXPECT_TRUE(record.aviso().startsWith(u"A senha do FTP do arquivo de instalação (tarumo.ini) é longa demais"_qs))
-        << record.aviso().toStdString();
-    EXPECT_EQ(parametro("USUARIO"), u"vendas"_qs);
+    EXPECT_TRUE(record.notice().startsWith(u"A senha do FTP do arquivo de instalação (tarumo.ini) é longa demais"_qs))
+        << record.notice().toStdString();
+    EXPECT_EQ(parameter("USUARIO"), u"vendas"_qs);
     record.write();
-    EXPECT_EQ(parametro("SENHA"), QString());
+    EXPECT_EQ(parameter("SENHA"), QString());
     record.open(installation());
-    EXPECT_TRUE(record.aviso().isEmpty());
+    EXPECT_TRUE(record.notice().isEmpty());
 }
 
 TEST_F(ParametrosRecordTest, ASalespersonCodeThatCannotNameAFileIsRefused)
@@ -182,7 +182,7 @@ TEST_F(ParametrosRecordTest, ASalespersonCodeThatCannotNameAFileIsRefused)
     }
     Dados->ParametrosVENDEDOR->setAsString(u"000012"_qs);
     record.write();
-    EXPECT_EQ(parametro("VENDEDOR"), u"000012"_qs);
+    EXPECT_EQ(parameter("VENDEDOR"), u"000012"_qs);
 }
 
 // A bound edit whose text the field refuses when the record is posted.

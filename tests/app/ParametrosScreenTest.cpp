@@ -98,7 +98,7 @@ TEST_F(ParametrosScreenTest, UntouchedAccessPasswordKeepsItsHashAndAClearedOneIs
         QTest::keyClick(screen.DBEdit8, Qt::Key_Return);
         QTest::mouseClick(screen.BitBtn2, Qt::LeftButton);
     });
-    EXPECT_EQ(parametro("SENHA_ACESSO"), m_hash);
+    EXPECT_EQ(parameter("SENHA_ACESSO"), m_hash);
 
     runScreen([](TFParametros &screen) {
         screen.DBEdit8->setFocus();
@@ -107,7 +107,7 @@ TEST_F(ParametrosScreenTest, UntouchedAccessPasswordKeepsItsHashAndAClearedOneIs
         EXPECT_EQ(screen.DBEdit8->text(), QString());
         screen.close();
     });
-    EXPECT_EQ(parametro("SENHA_ACESSO"), QString());
+    EXPECT_EQ(parameter("SENHA_ACESSO"), QString());
     EXPECT_FALSE(AccessCheck().required());
 }
 
@@ -119,7 +119,7 @@ TEST_F(ParametrosScreenTest, NewAccessPasswordIsTypedInUpperCaseAndStoredHashed)
         EXPECT_EQ(screen.DBEdit8->text(), QStringLiteral("NOVA"));
         QTest::mouseClick(screen.BitBtn2, Qt::LeftButton);
     });
-    EXPECT_TRUE(protecao::isHashedAccessPassword(parametro("SENHA_ACESSO")));
+    EXPECT_TRUE(protecao::isHashedAccessPassword(parameter("SENHA_ACESSO")));
     EXPECT_TRUE(AccessCheck().accepts(QStringLiteral("NOVA")));
 }
 
@@ -133,14 +133,14 @@ TEST_F(ParametrosScreenTest, FtpPasswordIsTakenInTheClearAndNeverStoredSo)
         EXPECT_EQ(screen.DBEdit9->text(), QStringLiteral("Nova#Ftp")); // as typed, no upper case
         screen.close();
     });
-    const QString stored = parametro("SENHA");
+    const QString stored = parameter("SENHA");
     EXPECT_TRUE(protecao::isProtected(stored));
     EXPECT_FALSE(stored.contains(QStringLiteral("Nova#Ftp")));
     EXPECT_EQ(protecao::unprotectSecret(stored), QStringLiteral("Nova#Ftp"));
 
     // Untouched, it stays as it is.
     runScreen([](TFParametros &screen) { screen.close(); });
-    EXPECT_EQ(parametro("SENHA"), stored);
+    EXPECT_EQ(parameter("SENHA"), stored);
 }
 
 TEST_F(ParametrosScreenTest, LettersInProximoClienteAreRefusedWithTheEngineMessage)
@@ -162,7 +162,7 @@ TEST_F(ParametrosScreenTest, LettersInProximoClienteAreRefusedWithTheEngineMessa
         QTest::mouseClick(screen.BitBtn2, Qt::LeftButton);
         EXPECT_FALSE(screen.isVisible());
     });
-    EXPECT_EQ(parametro("PROXIMA_NF"), QStringLiteral("42"));
+    EXPECT_EQ(parameter("PROXIMA_NF"), QStringLiteral("42"));
 }
 
 TEST_F(ParametrosScreenTest, EscapeWritesTheRecordLikeTheOtherWaysOut)
@@ -172,7 +172,7 @@ TEST_F(ParametrosScreenTest, EscapeWritesTheRecordLikeTheOtherWaysOut)
         QTest::keyClick(screen.DBEdit7, Qt::Key_Return);
         QTest::keyClick(screen.DBEdit2, Qt::Key_Escape);
     });
-    EXPECT_EQ(parametro("NOME_EMPRESA"), QStringLiteral("EMPRESA X"));
+    EXPECT_EQ(parameter("NOME_EMPRESA"), QStringLiteral("EMPRESA X"));
     EXPECT_FALSE(Dados->Parametros->isEditing());
 }
 

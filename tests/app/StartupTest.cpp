@@ -68,11 +68,11 @@ TEST_F(StartupTest, FirstRunOpensTheParametersOverTheMenuAndTheNextStartDoesNot)
     EXPECT_TRUE(parametrosShown);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(Dados->Parametros->recordCount(), 1);
-    EXPECT_EQ(parametro("ALTERA_PRECO"), QStringLiteral("False"));
-    EXPECT_EQ(protecao::unprotectSecret(parametro("SENHA")), QStringLiteral("padrao123"));
+    EXPECT_EQ(parameter("ALTERA_PRECO"), QStringLiteral("False"));
+    EXPECT_EQ(protecao::unprotectSecret(parameter("SENHA")), QStringLiteral("padrao123"));
     ASSERT_EQ(m_dialogs.calls().size(), 2);
-    EXPECT_EQ(parametro("VENDEDOR"), QStringLiteral("000123"));
-    EXPECT_EQ(parametro("PROXIMA_NF"), QStringLiteral("1"));
+    EXPECT_EQ(parameter("VENDEDOR"), QStringLiteral("000123"));
+    EXPECT_EQ(parameter("PROXIMA_NF"), QStringLiteral("1"));
     EXPECT_EQ(m_dialogs.calls().first().text,
         u"O banco de dados '%1' não existe. Criar um banco de dados novo?"_qs.arg(installation().databasePath()));
     EXPECT_EQ(m_dialogs.calls().first().detail, u"&Não"_qs); // Enter answers No

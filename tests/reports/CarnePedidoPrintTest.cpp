@@ -25,12 +25,12 @@ TEST_F(CarnePedidoTest, PrintingPostsTheOrderAndNeedsADefaultPrinter)
     printer.available = false;
     d().Pedidos->edit();
     d().PedidosOBS1->setAsString(u"TROCA"_s);
-    EXPECT_THROW(CarnePedido(d()).imprime({}, printer), AppError);
+    EXPECT_THROW(CarnePedido(d()).print({}, printer), AppError);
     EXPECT_TRUE(printer.jobs.isEmpty());
     EXPECT_FALSE(d().Pedidos->isEditing());
 
     printer.available = true;
-    CarnePedido(d()).imprime({}, TextPrinter::instance());
+    CarnePedido(d()).print({}, TextPrinter::instance());
     ASSERT_EQ(printer.jobs.size(), 3);
     EXPECT_TRUE(printer.jobs.last().lines.contains(u"TROCA"_s.leftJustified(46, u' ')));
 }
@@ -64,7 +64,7 @@ TEST_F(CarnePedidoTest, PrintServiceOutcomesOfTheTicket)
     StandInPrintService service;
     const auto failure = [this] {
         try {
-            CarnePedido(d()).imprime({}, TextPrinter::instance());
+            CarnePedido(d()).print({}, TextPrinter::instance());
         } catch (const AppError &e) {
             return e.message();
         }

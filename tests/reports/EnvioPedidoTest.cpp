@@ -50,7 +50,7 @@ TEST_F(EnvioPedidoTest, BodyWithoutThousandsBelowOneThousand)
     d().Pedidos->edit();
     d().PedidosTOTAL->setAsFloat(123.45);
     d().Pedidos->post();
-    EXPECT_EQ(EnvioPedido(d(), mail).corpo(), u"PEDIDO:  000123        DATA: 05/03/2014        TOTAL R$: 123,45"_s);
+    EXPECT_EQ(EnvioPedido(d(), mail).body(), u"PEDIDO:  000123        DATA: 05/03/2014        TOTAL R$: 123,45"_s);
 }
 
 } // namespace

@@ -14,7 +14,7 @@ TEST_F(RelatorioPedidosTest, SpreadsheetHoldsTheValuesAsNumbers)
 {
     smallOrder();
     const QString path = QDir(dir()).filePath(u"pedido.xlsx"_s);
-    PlanilhaPedido(DadosRelatorio::lePedidoAtual(d(), preparado)).write(path);
+    PlanilhaPedido(DadosRelatorio::readCurrentOrder(d(), preparado)).write(path);
 
     const auto unzip = [&path](const QString &member) {
         QProcess process;

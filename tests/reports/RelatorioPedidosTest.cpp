@@ -15,9 +15,9 @@ namespace
 using RelatorioPedidosTest = RelatorioPedidosFixture;
 
 // The report of the current order.
-RelatorioPedidos relatorio(TDados &dados)
+RelatorioPedidos buildReport(TDados &dados)
 {
-    return RelatorioPedidos(DadosRelatorio::lePedidoAtual(dados, preparado));
+    return RelatorioPedidos(DadosRelatorio::readCurrentOrder(dados, preparado));
 }
 
 // The pages of the report written as a PDF in `dir`.
@@ -32,7 +32,7 @@ TEST_F(RelatorioPedidosTest, SmallOrderPrintsItsDataFormatted)
 {
     smallOrder();
     d().Clientes->locate(u"CODIGO"_s, u"000088"_s); // another client current before the report
-    const RelatorioPedidos r = relatorio(d());
+    const RelatorioPedidos r = buildReport(d());
     const QStringList pages = pdf(r, dir());
 
     ASSERT_EQ(pages.size(), 1);
@@ -68,7 +68,7 @@ TEST_F(RelatorioPedidosTest, PagesRepeatTheHeadingAndCloseOnce)
         SCOPED_TRACE(c.items);
         addOrder(u"%1"_s.arg(++order, 6, 10, QChar(u'0')), { { "TOTAL", u"1"_s } });
         addItems(c.items);
-        const RelatorioPedidos r = relatorio(d());
+        const RelatorioPedidos r = buildReport(d());
         EXPECT_EQ(r.pageCount(), c.pages);
         const QStringList pages = pdf(r, dir());
         ASSERT_EQ(pages.size(), c.pages);
@@ -92,7 +92,7 @@ TEST_F(RelatorioPedidosTest, WideAmountsAreNeverCut)
     addItem({ { "COD_PRODUTO", u"000042"_s }, { "DESCRICAO", u"PARAFUSO"_s }, { "QUANTIDADE", u"99999999"_s },
         { "VL_UNITARIO", u"778,13"_s }, { "VL_TOTAL", u"77812999221,87"_s } });
     const QString path = QDir(dir()).filePath(u"largo.pdf"_s);
-    relatorio(d()).writePdf(path);
+    buildReport(d()).writePdf(path);
 
     // Columns in points (the report's pixels at 96 per inch, 38 of them from the page's edge).
     const auto points = [](int pixels) { return (38 + pixels) * 72.0 / 96.0; };
@@ -127,7 +127,7 @@ TEST_F(RelatorioPedidosTest, FullDiskIsReportedByBothWriters)
         GTEST_SKIP() << disk.reason().toStdString();
     smallOrder();
     addItems(30);
-    const DadosRelatorio dados = DadosRelatorio::lePedidoAtual(d(), preparado);
+    const DadosRelatorio dados = DadosRelatorio::readCurrentOrder(d(), preparado);
     const std::function<void(const QString &)> writers[] = {
         [&dados](const QString &path) { RelatorioPedidos(dados).writePdf(path); },
         [&dados](const QString &path) { PlanilhaPedido(dados).write(path); },

@@ -113,7 +113,7 @@ TEST_F(EnvioPedidoTest, PreviewShowsThePagesAndSavesBothFormats)
         ASSERT_NE(tela, nullptr);
         EXPECT_EQ(tela->windowTitle(), u"Impressão do Pedido"_s);
         EXPECT_EQ(tela->preview()->pageCount(), 1);
-        EXPECT_EQ(tela->relatorio().dados().observacoes.first(), u"SALVO ANTES"_s);
+        EXPECT_EQ(tela->report().data().observacoes.first(), u"SALVO ANTES"_s);
         QDir().mkpath(u"artefatos"_s);
         EXPECT_TRUE(tela->grab().save(u"artefatos/previa.png"_s));
         for (const auto &save : saves) {
@@ -128,7 +128,7 @@ TEST_F(EnvioPedidoTest, PreviewShowsThePagesAndSavesBothFormats)
         press(*tela, u"Salvar"_s);
         tela->close();
     });
-    TFRelVenda::mostraPedido(d());
+    TFRelVenda::showOrder(d());
 
     EXPECT_TRUE(d().Pedidos->isEditing());
     for (const auto &save : saves) {

@@ -50,8 +50,8 @@ protected:
     Money rank(Estatistica estatistica, const QString &inicio, const QString &fim)
     {
         Ranking ranking(d());
-        const Money total = ranking.gera(estatistica, filtroPeriodo(inicio, fim));
-        ranking.classifica();
+        const Money total = ranking.generate(estatistica, periodFilter(inicio, fim));
+        ranking.sortByRank();
         return total;
     }
 
@@ -65,9 +65,9 @@ protected:
 
 TEST_F(RankingTest, PeriodFilterIsTheEnginesWithBothEndsIncluded)
 {
-    EXPECT_EQ(filtroPeriodo(QStringLiteral("01/02/2014"), QStringLiteral("28/02/2014")),
+    EXPECT_EQ(periodFilter(QStringLiteral("01/02/2014"), QStringLiteral("28/02/2014")),
         QStringLiteral("DATA>='01/02/2014' AND DATA<='28/02/2014'"));
-    EXPECT_EQ(filtroPeriodo(QStringLiteral("0'/"), QString()), QStringLiteral("DATA>='0''/' AND DATA<=''"));
+    EXPECT_EQ(periodFilter(QStringLiteral("0'/"), QString()), QStringLiteral("DATA>='0''/' AND DATA<=''"));
 
     addClient(QStringLiteral("000001"), QStringLiteral("ANA"));
     addItem(QStringLiteral("2014-01-31"), QStringLiteral("000001"), QStringLiteral("ARROZ"), 1000);
@@ -256,7 +256,7 @@ TEST_F(RankingTest, AnInvalidDateRaisesTheEnginesErrorAndKeepsTheLastRanking)
     };
     for (const auto &c : cases) {
         Ranking ranking(d());
-        EXPECT_EQ(errorOf([&] { ranking.gera(Estatistica::PorCliente, filtroPeriodo(c.inicio, c.fim)); }), c.error);
+        EXPECT_EQ(errorOf([&] { ranking.generate(Estatistica::PorCliente, periodFilter(c.inicio, c.fim)); }), c.error);
     }
     EXPECT_EQ(storedLines("abc"), QStringList { QStringLiteral("ARROZ||1") });
 }
@@ -284,9 +284,9 @@ TEST_F(RankingTest, ProgressFollowsThePassThenTheWritingAndACancelKeepsThePrevio
         void progress(int part, int done, int total) override { reports.append({ Ranking::Part(part), done, total }); }
         bool keepGoing() override { return reports.size() != stopAfter; }
     };
-    const QString periodo = filtroPeriodo(QStringLiteral("01/01/2014"), QStringLiteral("31/12/2014"));
+    const QString periodo = periodFilter(QStringLiteral("01/01/2014"), QStringLiteral("31/12/2014"));
     Recorder recorder;
-    const Money total = Ranking(d(), &recorder).gera(Estatistica::PorProduto, periodo);
+    const Money total = Ranking(d(), &recorder).generate(Estatistica::PorProduto, periodo);
     const QList<Report> &reports = recorder.reports;
     ASSERT_GE(reports.size(), 5);
     // The pass over all 10,001 records of the file, then the one line written.
@@ -300,15 +300,15 @@ TEST_F(RankingTest, ProgressFollowsThePassThenTheWritingAndACancelKeepsThePrevio
         }
 
     // Stopped early in the pass or at the end of the writing, the previous result stays.
-    Ranking(d()).classifica();
+    Ranking(d()).sortByRank();
     const QStringList before = lines(d().ABC, "DESCRICAO");
     addItem(QStringLiteral("2014-02-10"), QString(), QStringLiteral("FEIJÃO"), 5);
     for (const qsizetype stopAfter : { qsizetype(1), reports.size() }) {
         Recorder stopping;
         stopping.stopAfter = stopAfter;
-        EXPECT_THROW(Ranking(d(), &stopping).gera(Estatistica::PorProduto, periodo), Cancelled);
+        EXPECT_THROW(Ranking(d(), &stopping).generate(Estatistica::PorProduto, periodo), Cancelled);
         EXPECT_EQ(stopping.reports.size(), stopAfter);
-        Ranking(d()).classifica();
+        Ranking(d()).sortByRank();
         EXPECT_EQ(lines(d().ABC, "DESCRICAO"), before);
     }
     EXPECT_EQ(rank(Estatistica::PorProduto, QStringLiteral("01/01/2014"), QStringLiteral("31/12/2014")),
@@ -324,7 +324,7 @@ TEST_F(RankingTest, OrdersOfAPeriodOnTheirOwnCursorTransmittedOrNot)
     d().Pedidos->setFilter(QStringLiteral("TRANSMITIDO='N'"));
     d().Pedidos->setFiltered(true);
 
-    const TableDef def = pedidosDoPeriodo();
+    const TableDef def = periodOrdersDef();
     QStringList names;
     for (const FieldDef &field : def.fields)
         names << field.name;
@@ -333,17 +333,15 @@ TEST_F(RankingTest, OrdersOfAPeriodOnTheirOwnCursorTransmittedOrNot)
                        "TRANSMITIDO,NOTA_FISCAL,TABELA_PRECO,OBS1,OBS2,OBS3"));
     auto pedidos = d().createTable(def);
     pedidos->open();
-    const Money total
-        = totalDoPeriodo(*pedidos, filtroPeriodo(QStringLiteral("01/01/2014"), QStringLiteral("31/01/2014")));
+    const Money total = periodTotal(*pedidos, periodFilter(QStringLiteral("01/01/2014"), QStringLiteral("31/01/2014")));
     EXPECT_EQ(total.units(), 102500 + 12);
     EXPECT_EQ(DataFixture::column(pedidos.get(), "CODIGO"),
         QStringList({ QStringLiteral("000002"), QStringLiteral("000003") }));
     EXPECT_EQ(d().Pedidos->recordCount(), 3); // the order screens' cursor keeps its own filter
 
-    EXPECT_EQ(
-        totalDoPeriodo(*pedidos, filtroPeriodo(QStringLiteral("01/03/2014"), QStringLiteral("31/03/2014"))), Money());
+    EXPECT_EQ(periodTotal(*pedidos, periodFilter(QStringLiteral("01/03/2014"), QStringLiteral("31/03/2014"))), Money());
     EXPECT_TRUE(pedidos->isEmpty());
-    EXPECT_EQ(errorOf([&] { totalDoPeriodo(*pedidos, filtroPeriodo(QStringLiteral("  /  /    "), QString())); }),
+    EXPECT_EQ(errorOf([&] { periodTotal(*pedidos, periodFilter(QStringLiteral("  /  /    "), QString())); }),
         QStringLiteral("'  /  /    ' não é uma data válida"));
 }
 
@@ -353,14 +351,14 @@ TEST(CurvaABCTest, SharesClassesAndTheRunShown)
     const double shares[] = { 0.50, 0.80, 0.90, 0.95, 0.98, 1.0 };
     const char classes[] = { 'A', 'A', 'B', 'B', 'C', 'C' };
     for (int i = 0; i < curva.size(); ++i) {
-        EXPECT_NEAR(curva.acumulado(i), shares[i], 1e-9) << i;
-        EXPECT_EQ(curva.classe(i), classes[i]) << i;
+        EXPECT_NEAR(curva.cumulativeShare(i), shares[i], 1e-9) << i;
+        EXPECT_EQ(curva.classOf(i), classes[i]) << i;
     }
-    EXPECT_EQ(curva.inicioJanela(0, 4), 0);
-    EXPECT_EQ(curva.inicioJanela(3, 4), 0);
-    EXPECT_EQ(curva.inicioJanela(4, 4), 1);
-    EXPECT_EQ(curva.inicioJanela(5, 4), 2);
-    EXPECT_EQ(curva.inicioJanela(5, 12), 0);
+    EXPECT_EQ(curva.runStart(0, 4), 0);
+    EXPECT_EQ(curva.runStart(3, 4), 0);
+    EXPECT_EQ(curva.runStart(4, 4), 1);
+    EXPECT_EQ(curva.runStart(5, 4), 2);
+    EXPECT_EQ(curva.runStart(5, 12), 0);
     EXPECT_EQ(CurvaABC().size(), 0);
 }
 
@@ -371,8 +369,8 @@ TEST(CurvaABCTest, EachLinesShareIsItsOwnValueOverTheTotal)
     const CurvaABC curva({ 400, 50, 36.5, -10 });
     const double own[] = { 400 / 476.5, 50 / 476.5, 36.5 / 476.5, -10 / 476.5 };
     for (int i = 0; i < curva.size(); ++i)
-        EXPECT_NEAR(curva.parte(i), own[i], 1e-9) << i;
-    EXPECT_EQ(CurvaABC({ 0, 0 }).parte(1), 0);
+        EXPECT_NEAR(curva.share(i), own[i], 1e-9) << i;
+    EXPECT_EQ(CurvaABC({ 0, 0 }).share(1), 0);
 }
 
 } // namespace

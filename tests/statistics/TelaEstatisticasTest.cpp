@@ -109,9 +109,9 @@ TEST_F(TelaEstatisticasTest, ByClientShowsTheRankingTheChartAndTheDetails)
         EXPECT_EQ(titles(resultado.DBGrid1), QStringList({ QStringLiteral("Descrição"), QStringLiteral("Total R$") }));
         EXPECT_EQ(gridTexts(resultado.DBGrid1),
             QStringList({ QStringLiteral("MERCADO SÃO JOÃO|1.234,50"), QStringLiteral("ANA|99,99") }));
-        EXPECT_EQ(resultado.Grafico->curva().size(), 2);
-        EXPECT_EQ(resultado.Grafico->atual(), 0);
-        EXPECT_TRUE(resultado.Grafico->legenda().startsWith(
+        EXPECT_EQ(resultado.Grafico->curve().size(), 2);
+        EXPECT_EQ(resultado.Grafico->current(), 0);
+        EXPECT_TRUE(resultado.Grafico->headline().startsWith(
             QStringLiteral("1º MERCADO SÃO JOÃO\n92,5% do total, 92,5% acumulado, classe A")));
 
         // The chart follows the grid; Enter opens the current line's details, Enter closes them and the
@@ -127,7 +127,7 @@ TEST_F(TelaEstatisticasTest, ByClientShowsTheRankingTheChartAndTheDetails)
         for (int row = 0; row < 2; ++row) {
             if (row > 0)
                 QTest::keyClick(resultado.DBGrid1, Qt::Key_Down);
-            EXPECT_EQ(resultado.Grafico->atual(), row);
+            EXPECT_EQ(resultado.Grafico->current(), row);
             bool sawDetails = false;
             auto details = whenModal<TFMostraDetalhes>([&](TFMostraDetalhes &mostra) {
                 sawDetails = true;
@@ -167,9 +167,9 @@ TEST_F(TelaEstatisticasTest, TheLineWithoutANameOpensItsDetails)
                 QStringLiteral("ANA|99,99") }));
         resultado.DBGrid1->setFocus();
         QTest::keyClick(resultado.DBGrid1, Qt::Key_Down);
-        EXPECT_TRUE(resultado.Grafico->legenda().startsWith(
+        EXPECT_TRUE(resultado.Grafico->headline().startsWith(
             QStringLiteral("2º (sem nome)\n21,5% do total, 94,1% acumulado, classe A")))
-            << resultado.Grafico->legenda().toStdString();
+            << resultado.Grafico->headline().toStdString();
         auto details = whenModal<TFMostraDetalhes>([&](TFMostraDetalhes &mostra) {
             sawDetails = true;
             EXPECT_EQ(gridTexts(mostra.DBGrid1),
@@ -283,12 +283,12 @@ TEST_F(TelaEstatisticasTest, AnIncompleteDateGoesToTheErrorReportAndShowsNothing
 TEST(GraficoABCTest, LegendNamesEachLinesOwnShare)
 {
     GraficoABC grafico;
-    grafico.setCurva(CurvaABC({ 400, 50, 36.5, -10 }));
+    grafico.setCurve(CurvaABC({ 400, 50, 36.5, -10 }));
     const QString legendas[] = { QStringLiteral("3º CAFÉ\n7,7% do total, 100,0% acumulado, classe B"),
         QStringLiteral("4º SAL\n-2,1% do total, 100,0% acumulado, classe C") };
     for (int i = 0; i < 2; ++i) {
-        grafico.setAtual(i + 2, i == 0 ? QStringLiteral("CAFÉ") : QStringLiteral("SAL"));
-        EXPECT_EQ(grafico.legenda(), legendas[i]);
+        grafico.setCurrent(i + 2, i == 0 ? QStringLiteral("CAFÉ") : QStringLiteral("SAL"));
+        EXPECT_EQ(grafico.headline(), legendas[i]);
     }
 }
 

@@ -245,7 +245,7 @@ TEST_F(TelaTransmitirTest, CancelaAfterReorderingStoresNothing)
 TEST_F(TelaTransmitirTest, ARefusedLoginSendsNothingAndTheNextConfirmaSucceeds)
 {
     addThreeOrders();
-    setParametro("SENHA", protecao::protectSecret(u"senha-errada"_s));
+    setParameter("SENHA", protecao::protectSecret(u"senha-errada"_s));
     open();
 
     const QString printed = confirm();
@@ -260,7 +260,7 @@ TEST_F(TelaTransmitirTest, ARefusedLoginSendsNothingAndTheNextConfirmaSucceeds)
     EXPECT_EQ(storedOrders("ORDEM"), (QStringList { u"0"_s, u"1"_s, u"2"_s, u"NULL"_s }));
     EXPECT_TRUE(serverFiles().isEmpty());
 
-    setParametro("SENHA", protecao::protectSecret(ftpPassword));
+    setParameter("SENHA", protecao::protectSecret(ftpPassword));
     EXPECT_TRUE(confirm().isEmpty());
     expectSentAndClosed(3);
     EXPECT_TRUE(screen().Motivo->text().isEmpty());
@@ -272,7 +272,7 @@ TEST_F(TelaTransmitirTest, ARefusedLoginSendsNothingAndTheNextConfirmaSucceeds)
 TEST_F(TelaTransmitirTest, AMissingServerFolderIsReportedAndTheNextConfirmaSucceeds)
 {
     addThreeOrders();
-    setParametro("DIRETORIO_FTP", u"pedidos"_s);
+    setParameter("DIRETORIO_FTP", u"pedidos"_s);
     open();
 
     EXPECT_TRUE(confirm().isEmpty());

@@ -56,7 +56,7 @@ protected:
         transmissao.setTimeLimit(2);
         if (clock)
             transmissao.setClock(std::move(clock));
-        return transmissao.transmitir(transmissao.listar());
+        return transmissao.transmit(transmissao.listOrders());
     }
     bool run() { return run(server); }
 
@@ -212,10 +212,10 @@ TEST_F(TransmissaoTest, AnAttemptThatNeverReachedTheServerLeavesItsNameFree)
 {
     Transmissao transmissao(d(), ui, server.port());
     transmissao.setClock([] { return minute1407; });
-    setParametro("SENHA", protecao::protectSecret(u"senha-errada"_s));
-    EXPECT_FALSE(transmissao.transmitir(transmissao.listar()));
-    setParametro("SENHA", protecao::protectSecret(ftpPassword));
-    EXPECT_TRUE(transmissao.transmitir(transmissao.listar()));
+    setParameter("SENHA", protecao::protectSecret(u"senha-errada"_s));
+    EXPECT_FALSE(transmissao.transmit(transmissao.listOrders()));
+    setParameter("SENHA", protecao::protectSecret(ftpPassword));
+    EXPECT_TRUE(transmissao.transmit(transmissao.listOrders()));
     EXPECT_EQ(ui.pauses, 0);
     const QStringList files { u"VENDAS000012_05032014_1407.txt"_s };
     EXPECT_EQ(exportFiles(), files);

@@ -51,7 +51,7 @@ protected:
     // The local exchange folder, with its separator at the end as the setting holds it.
     QString exchangeFolder() const { return m_dir.filePath(u"troca"_s) + u'/'; }
 
-    void setParametro(const char *field, const QString &value)
+    void setParameter(const char *field, const QString &value)
     {
         d().Parametros->edit();
         d().Parametros->fieldByName(QString::fromLatin1(field))->setAsString(value);

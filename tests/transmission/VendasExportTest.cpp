@@ -200,7 +200,7 @@ TEST_F(VendasExportTest, TheNameTakesTheSalespersonCodeAsStored)
 // A folder that cannot be written leaves no file, and the error says which.
 TEST_F(VendasExportTest, AnUnwritableFolderIsAnErrorAndLeavesNoFile)
 {
-    setParametro("DIRETORIO", exchangeFolder() + u"nao-existe/"_s);
+    setParameter("DIRETORIO", exchangeFolder() + u"nao-existe/"_s);
     try {
         VendasExport(d()).write(QDateTime(QDate(2014, 3, 5), QTime(14, 7)));
         FAIL() << "no error";

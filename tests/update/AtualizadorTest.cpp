@@ -72,10 +72,10 @@ public:
 class AtualizadorTest : public UpdateFixture
 {
 protected:
-    void importa(const QString &file)
+    void importFile(const QString &file)
     {
         Atualizador atualizador(d());
-        atualizador.importa(file);
+        atualizador.importFile(file);
     }
 
     // Everything an update may change: the rows of its tables and the indexes of the database.
@@ -128,7 +128,7 @@ protected:
 TEST_F(AtualizadorTest, ImportsEveryTypeOfTheSampleFile)
 {
     const QStringList indexesBefore = snapshot().filter(u"CREATE INDEX"_qs);
-    importa(sampleFile());
+    importFile(sampleFile());
 
     EXPECT_EQ(count(u"importa"_qs), 300);
     const QList<QPair<QString, int>> expected = {
@@ -160,14 +160,15 @@ TEST_F(AtualizadorTest, ImportsEveryTypeOfTheSampleFile)
 
     // The same file again gives the same tables: nothing in it leads nowhere.
     const QStringList first = snapshot();
-    importa(sampleFile());
+    importFile(sampleFile());
     EXPECT_EQ(snapshot(), first);
 }
 
 TEST_F(AtualizadorTest, StagesEveryLineAndIgnoresUnknownTypes)
 {
     const QString longCity = u"SÃO JOSÉ DOS CAMPOS"_qs + QString(1100, u'x');
-    importa(writeFile({ record(u"CID"_qs, { { 1, longCity } }), QString(), u"cli000009JOSÉ"_qs, u"PRO"_qs, u"XY"_qs }));
+    importFile(
+        writeFile({ record(u"CID"_qs, { { 1, longCity } }), QString(), u"cli000009JOSÉ"_qs, u"PRO"_qs, u"XY"_qs }));
 
     EXPECT_EQ(rows(u"importa"_qs),
         (QStringList {
@@ -186,7 +187,7 @@ TEST_F(AtualizadorTest, StagesEveryLineAndIgnoresUnknownTypes)
 TEST_F(AtualizadorTest, ProductWithBlankDiscountHasNoDiscount)
 {
     const QString blanks(10, u' ');
-    importa(writeFile({ record(u"PRO"_qs,
+    importFile(writeFile({ record(u"PRO"_qs,
         { { 1, u"000007"_qs }, { 201, blanks }, { 211, u"     12,50"_qs }, { 221, u"0"_qs }, { 231, u"0"_qs },
             { 241, u"1,5"_qs }, { 251, u"-2"_qs } }) }));
     d().Produtos->first();
@@ -217,7 +218,7 @@ TEST_F(AtualizadorTest, RemovesFormerClientsWithTheirRecordsAndKeepsOrphans)
         record(u"TBI"_qs, { { 1, u"02"_qs }, { 3, u"000001"_qs } }),
         record(u"TBI"_qs, { { 1, u"09"_qs }, { 3, u"000001"_qs } }),
     });
-    importa(file);
+    importFile(file);
     EXPECT_EQ(column(d().Clientes, "CODIGO"), QStringList { u"000002"_qs });
     EXPECT_EQ(column(d().Clientes, "PRECO"), QStringList { u"N"_qs });
     const auto controles = [this](const char *stored, const char *field) {
@@ -233,7 +234,7 @@ TEST_F(AtualizadorTest, RemovesFormerClientsWithTheirRecordsAndKeepsOrphans)
     EXPECT_EQ(controles("historicoitens", "CONTROLE"), (QStringList { u"10"_qs, u"99"_qs }));
     EXPECT_EQ(controles("tabelaitens", "TABELA"), (QStringList { u"02"_qs, u"09"_qs }));
 
-    importa(file);
+    importFile(file);
     EXPECT_EQ(
         controles("financeiro", "CLIENTE"), (QStringList { u"999999"_qs, u"000404"_qs, u"000002"_qs, u"000404"_qs }));
     EXPECT_EQ(controles("historico", "CONTROLE"), (QStringList { u"11"_qs, u"10"_qs, u"11"_qs }));
@@ -250,7 +251,7 @@ TEST_F(AtualizadorTest, ClientFilterLeftByAScreenDoesNotHideClientsFromRemoval)
     d().Clientes->setFiltered(true);
     ASSERT_EQ(d().Clientes->recordCount(), 1);
 
-    importa(writeFile({ record(u"CLI"_qs, { { 1, u"000005"_qs }, { 137, u"BAURU"_qs } }),
+    importFile(writeFile({ record(u"CLI"_qs, { { 1, u"000005"_qs }, { 137, u"BAURU"_qs } }),
         record(u"CLI"_qs, { { 1, u"000006"_qs }, { 137, u"CAMPINAS"_qs } }) }));
     EXPECT_FALSE(d().Clientes->filtered());
     EXPECT_EQ(column(d().Clientes, "CODIGO"), (QStringList { u"000005"_qs, u"000006"_qs }));
@@ -260,7 +261,7 @@ TEST_F(AtualizadorTest, ClientFilterLeftByAScreenDoesNotHideClientsFromRemoval)
 TEST_F(AtualizadorTest, FileWithoutClientsEmptiesClientsButStoresTheirRecords)
 {
     addClientWithHistory(u"000001"_qs, u"ARAXÁ"_qs, 1);
-    importa(writeFile({ record(u"CTA"_qs, { { 1, u"         5"_qs }, { 17, u"000001"_qs } }),
+    importFile(writeFile({ record(u"CTA"_qs, { { 1, u"         5"_qs }, { 17, u"000001"_qs } }),
         record(u"VEN"_qs, { { 1, u"5"_qs }, { 11, u"000001"_qs } }), record(u"ITE"_qs, { { 1, u"5"_qs } }) }));
     EXPECT_EQ(count(u"clientes"_qs), 0);
     EXPECT_EQ(rows(u"financeiro"_qs).size(), 1);
@@ -272,7 +273,7 @@ TEST_F(AtualizadorTest, FileWithoutClientsEmptiesClientsButStoresTheirRecords)
 TEST_F(AtualizadorTest, OnlyTheFirstSettingsLineCounts)
 {
     addSettings();
-    importa(writeFile({ record(u"PAR"_qs, { { 1, u"000777"_qs }, { 7, u"ANA"_qs }, { 47, u"000001"_qs } }),
+    importFile(writeFile({ record(u"PAR"_qs, { { 1, u"000777"_qs }, { 7, u"ANA"_qs }, { 47, u"000001"_qs } }),
         record(u"PAR"_qs, { { 1, u"000888"_qs }, { 7, u"BIA"_qs }, { 47, u"000002"_qs } }) }));
     d().Parametros->first();
     EXPECT_EQ(d().ParametrosVENDEDOR->asString(), u"000777"_qs);
@@ -283,7 +284,7 @@ TEST_F(AtualizadorTest, OnlyTheFirstSettingsLineCounts)
     EXPECT_EQ(count(u"parametros"_qs), 1);
 
     // A file without a settings line leaves them as they are.
-    importa(writeFile({ record(u"CID"_qs, { { 1, u"BAURU"_qs } }) }));
+    importFile(writeFile({ record(u"CID"_qs, { { 1, u"BAURU"_qs } }) }));
     d().Parametros->first();
     EXPECT_EQ(d().ParametrosVENDEDOR->asString(), u"000777"_qs);
     EXPECT_EQ(d().ParametrosNOME_VENDEDOR->asString(), u"ANA"_qs);
@@ -312,18 +313,18 @@ TEST_F(AtualizadorTest, SalespersonCodeUnfitForAFileNameIsNotTaken)
     };
     for (const auto &[code, shown] : codes) {
         Atualizador atualizador(d());
-        atualizador.importa(
+        atualizador.importFile(
             writeFile({ record(u"PAR"_qs, { { 1, code }, { 7, u"NOVO NOME"_qs }, { 47, u"000777"_qs } }) }));
         d().Parametros->first();
         EXPECT_EQ(d().ParametrosVENDEDOR->asString(), u"000001"_qs) << qPrintable(shown);
         EXPECT_EQ(d().ParametrosNOME_VENDEDOR->asString(), u"NOVO NOME"_qs);
         EXPECT_EQ(d().ParametrosMANIFESTO->asString(), u"000777"_qs);
-        ASSERT_EQ(atualizador.avisos().size(), 1);
-        EXPECT_TRUE(atualizador.avisos().first().contains(u'\'' + shown + u'\''))
-            << qPrintable(atualizador.avisos().first());
+        ASSERT_EQ(atualizador.notices().size(), 1);
+        EXPECT_TRUE(atualizador.notices().first().contains(u'\'' + shown + u'\''))
+            << qPrintable(atualizador.notices().first());
     }
     // A code shorter than the slot, with blanks after it, is taken.
-    importa(writeFile({ record(u"PAR"_qs, { { 1, u"123   "_qs }, { 7, u"NOVO NOME"_qs } }) }));
+    importFile(writeFile({ record(u"PAR"_qs, { { 1, u"123   "_qs }, { 7, u"NOVO NOME"_qs } }) }));
     d().Parametros->first();
     EXPECT_TRUE(d().ParametrosVENDEDOR->asString().startsWith(u"123"_qs));
 }
@@ -333,7 +334,7 @@ TEST_F(AtualizadorTest, BadPriceInTheFifthProductChangesNothing)
 {
     addSettings();
     addClientWithHistory(u"000001"_qs, u"ARAXÁ"_qs, 1);
-    importa(writeFile({ record(u"CID"_qs, { { 1, u"ARAXÁ"_qs } }), record(u"PRO"_qs, { { 1, u"000001"_qs } }),
+    importFile(writeFile({ record(u"CID"_qs, { { 1, u"ARAXÁ"_qs } }), record(u"PRO"_qs, { { 1, u"000001"_qs } }),
         record(u"FOR"_qs, { { 1, u"000001"_qs } }), record(u"TIP"_qs, { { 1, u"DINHEIRO"_qs } }) }));
     addClientWithHistory(u"000001"_qs, u"ARAXÁ"_qs, 1);
     const QStringList before = snapshot();
@@ -347,7 +348,7 @@ TEST_F(AtualizadorTest, BadPriceInTheFifthProductChangesNothing)
             { { 1, QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')) },
                 { 211, i == 5 ? u"     12.50"_qs : u"     12,50"_qs } });
     const QString file = writeFile(lines);
-    EXPECT_EQ(errorOf([&] { importa(file); }),
+    EXPECT_EQ(errorOf([&] { importFile(file); }),
         u"'     12.50' não é um valor de ponto flutuante válido para o campo 'PRECO1'.\r"
         u"Campo PRECO1 do registro PRO na linha 11 do arquivo.\rNenhum dado foi alterado."_qs);
     EXPECT_EQ(snapshot(), before);
@@ -357,7 +358,7 @@ TEST_F(AtualizadorTest, BadPriceInTheFifthProductChangesNothing)
 
     // Corrected, the same file goes in.
     lines.replace(lines.size() - 1, record(u"PRO"_qs, { { 1, u"000005"_qs }, { 211, u"     12,50"_qs } }));
-    importa(writeFile(lines));
+    importFile(writeFile(lines));
     EXPECT_EQ(count(u"produtos"_qs), 5);
     EXPECT_EQ(column(d().Clientes, "CODIGO"), QStringList { u"000002"_qs });
 }
@@ -376,7 +377,7 @@ TEST_F(AtualizadorTest, FailureBeforeTheCommitUndoesEverything)
             throw AppError(u"disco cheio"_qs);
     };
     Atualizador atualizador(d(), &listener);
-    EXPECT_EQ(errorOf([&] { atualizador.importa(sampleFile()); }), u"disco cheio.\rNenhum dado foi alterado."_qs);
+    EXPECT_EQ(errorOf([&] { atualizador.importFile(sampleFile()); }), u"disco cheio.\rNenhum dado foi alterado."_qs);
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(d().Clientes->recordCount(), 1);
     EXPECT_EQ(errorOf([&] { atualizador.AtualizaCidades(); }),
@@ -385,9 +386,9 @@ TEST_F(AtualizadorTest, FailureBeforeTheCommitUndoesEverything)
 
 TEST_F(AtualizadorTest, FileOfSettingsOnlyEmptiesTheReplacedTablesAndLeavesOrders)
 {
-    importa(sampleFile());
+    importFile(sampleFile());
     add(d().Pedidos, { { "CODIGO", u"000001"_qs }, { "TRANSMITIDO", u"N"_qs } });
-    importa(writeFile({ record(u"PAR"_qs, { { 1, u"000123"_qs } }) }));
+    importFile(writeFile({ record(u"PAR"_qs, { { 1, u"000123"_qs } }) }));
     for (const QString &table : updatedTables) {
         if (table != u"parametros" && table != u"importa") {
             EXPECT_EQ(count(table), 0) << qPrintable(table);
@@ -402,7 +403,7 @@ TEST_F(AtualizadorTest, FileOfSettingsOnlyEmptiesTheReplacedTablesAndLeavesOrder
 // would empty every master table: it is refused and nothing changes.
 TEST_F(AtualizadorTest, FileWithoutAKnownRecordTypeIsRefused)
 {
-    importa(sampleFile());
+    importFile(sampleFile());
     const QStringList before = snapshot();
     const QByteArray sample = [] {
         QFile file(sampleFile());
@@ -429,7 +430,7 @@ TEST_F(AtualizadorTest, FileWithoutAKnownRecordTypeIsRefused)
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         out.write(bytes);
         out.close();
-        const QString error = errorOf([&] { importa(file); });
+        const QString error = errorOf([&] { importFile(file); });
         EXPECT_TRUE(error.contains(expected)) << name << ": " << qPrintable(error);
         EXPECT_TRUE(error.endsWith(u"\rNenhum dado foi alterado."_qs)) << name;
         EXPECT_EQ(snapshot(), before) << name;
@@ -448,7 +449,7 @@ TEST_F(AtualizadorTest, FullDiskIsReportedInPortuguese)
         pageCount = pages->columnInt64(0);
     }
     d().database().exec(u"PRAGMA max_page_count=%1"_qs.arg(pageCount));
-    EXPECT_EQ(errorOf([&] { importa(sampleFile()); }),
+    EXPECT_EQ(errorOf([&] { importFile(sampleFile()); }),
         u"Não há espaço livre no disco para gravar os dados.\rNenhum dado foi alterado."_qs);
     EXPECT_EQ(snapshot(), before);
 }
@@ -463,11 +464,11 @@ TEST_F(AtualizadorTest, DatabaseKeepsItsSettingsAfterAnImport)
         return value->column(0).toString();
     };
     const QString secureDelete = setting(u"secure_delete"_qs);
-    importa(sampleFile());
+    importFile(sampleFile());
     EXPECT_EQ(setting(u"journal_mode"_qs), u"wal"_qs);
     EXPECT_EQ(setting(u"secure_delete"_qs), secureDelete);
     const QString bad = writeFile({ record(u"PRO"_qs, { { 211, u"1.234,50"_qs } }) });
-    EXPECT_FALSE(errorOf([&] { importa(bad); }).isEmpty());
+    EXPECT_FALSE(errorOf([&] { importFile(bad); }).isEmpty());
     EXPECT_EQ(setting(u"journal_mode"_qs), u"wal"_qs);
     EXPECT_EQ(setting(u"secure_delete"_qs), secureDelete);
 }
@@ -486,7 +487,7 @@ TEST_F(AtualizadorTest, ACancelDuringTheLoadUndoesEverything)
             listener.cancelled = true;
     };
     Atualizador atualizador(d(), &listener);
-    EXPECT_THROW(atualizador.importa(sampleFile()), Cancelled);
+    EXPECT_THROW(atualizador.importFile(sampleFile()), Cancelled);
     EXPECT_EQ(snapshot(), before);
 }
 
@@ -506,7 +507,7 @@ TEST_F(AtualizadorTest, ReportsStatusAndProgressOfEveryStep)
         last[step] = { done, total };
     };
     Atualizador atualizador(d(), &listener);
-    atualizador.importa(sampleFile());
+    atualizador.importFile(sampleFile());
 
     EXPECT_EQ(statuses, (QStringList { u"Abrindo Arquivo..."_qs, u"Lendo Arquivo..."_qs, QString() }));
     EXPECT_EQ(started,
@@ -546,7 +547,7 @@ TEST_F(AtualizadorTest, StoresValuesAsTheTableLayerDoes)
     for (const auto &[tableName, line] : lines) {
         const updatefile::Layout &layout = updatefile::layout(line.left(updatefile::typeLength));
         const QString stored = storedTableName(TDados::declaration(tableName)->file);
-        importa(writeFile({ line }));
+        importFile(writeFile({ line }));
         const QStringList imported = quotedRows(stored);
         ASSERT_EQ(imported.size(), 1) << qPrintable(tableName);
 
@@ -604,7 +605,7 @@ TEST_F(AtualizadorTest, EachSlotLandsInItsOwnField)
             body = body.leftJustified(slot.first - 1, u' ') + marker.rightJustified(slot.width, u' ');
             expected << slot.field + u'=' + stored;
         }
-        importa(writeFile({ type + body }));
+        importFile(writeFile({ type + body }));
 
         QStringList columns;
         for (const updatefile::Slot &slot : layout.fieldSlots)

@@ -89,7 +89,7 @@ protected:
             m_dialogs.answerQuestion(*replaceClients);
         Atualizador atualizador(d(), &m_ui);
         UpdateProcedure procedure(
-            d(), m_ui, [&](const QString &file) { atualizador.importa(file); }, m_port);
+            d(), m_ui, [&](const QString &file) { atualizador.importFile(file); }, m_port);
         try {
             return procedure.run();
         } catch (const AppError &error) {
