@@ -21,5 +21,8 @@ if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
   check_ipo_supported(RESULT TARUMO_IPO_SUPPORTED LANGUAGES CXX)
   if(TARUMO_IPO_SUPPORTED)
     set(CMAKE_INTERPROCEDURAL_OPTIMIZATION ON)
+    # Inlined across files, Qt's own QHash copy trips GCC's allocation-size check on a bucket count
+    # it cannot see is bounded; the warning is about Qt's header, not this code.
+    target_link_options(tarumo_common INTERFACE -Wno-alloc-size-larger-than)
   endif()
 endif()
