@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 // What the parts of the table engine (Table*.cpp) share about stored values.
 
