@@ -43,12 +43,35 @@ void TableWriter::requireTransaction() const
 
 std::unique_ptr<Statement> TableWriter::prepareInsert(const QStringList &fields)
 {
+    return prepareInsert(fields, 1);
+}
+
+std::unique_ptr<Statement> TableWriter::prepareInsert(const QStringList &fields, size_t records)
+{
     requireTransaction();
     const QStringList names = columns(fields);
     m_db.noteWritten(m_stored);
+    const QString record = QStringLiteral("(%1)").arg(QStringList(names.size(), QStringLiteral("?")).join(u','));
     return m_db.prepare(
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-            .arg(quotedName(m_stored), names.join(u','), QStringList(names.size(), QStringLiteral("?")).join(u',')));
+        QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+            .arg(quotedName(m_stored), names.join(u','), QStringList(qsizetype(records), record).join(u',')));
+}
+
+void TableWriter::insertMany(const QStringList &fields, size_t count, const BindRecord &bind)
+{
+    // SQLite takes at most 32,766 values in one statement; 64 records is well past the gain.
+    constexpr size_t perStatement = 64;
+    const size_t rest = count % perStatement;
+    const auto full = count >= perStatement ? prepareInsert(fields, perStatement) : nullptr;
+    const auto last = rest > 0 ? prepareInsert(fields, rest) : nullptr;
+    const int width = int(fields.size());
+    for (size_t record = 0; record < count; ++record) {
+        Statement &statement = record < count - rest ? *full : *last;
+        const size_t place = record % perStatement;
+        bind(statement, int(place) * width + 1);
+        if (place + 1 == perStatement || record + 1 == count)
+            statement.run();
+    }
 }
 
 std::unique_ptr<Statement> TableWriter::prepareUpdate(const QStringList &fields)

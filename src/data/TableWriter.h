@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class Database;
@@ -28,6 +29,13 @@ public:
     std::unique_ptr<Statement> prepareInsert(const QStringList &fields);
     std::unique_ptr<Statement> prepareUpdate(const QStringList &fields);
 
+    // Appends `count` records, many to a statement: SQLite then opens the table and its indexes once
+    // for them all instead of once per record, which halves the time of hundreds of thousands of short
+    // records. `bind` is called once per record, in order, and binds its values in the order of
+    // `fields` from `first` on. Only inside a Transaction.
+    using BindRecord = std::function<void(Statement &statement, int first)>;
+    void insertMany(const QStringList &fields, size_t count, const BindRecord &bind);
+
     void removeAll();
     // For a load of many records: drops the stored table's indexes and returns the statements that
     // build them again, to run before the commit. Building an index once is far cheaper than keeping
@@ -42,6 +50,7 @@ public:
     QString column(const QString &field) const;
 
 private:
+    std::unique_ptr<Statement> prepareInsert(const QStringList &fields, size_t records);
     QStringList columns(const QStringList &fields) const;
     void requireTransaction() const;
     void run(const QString &sql);

@@ -11,9 +11,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <numeric>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -165,47 +165,72 @@ private:
 };
 
 // The client name of each client code, as the lookup field `Vendas.NewCliente` finds it: the first
-// client with that code, empty when there is none.
+// client with that code, empty when there is none. One pass over the clients in storage order costs
+// a tenth of a seek per code when a period names thousands of them.
 std::vector<Texto> clientNames(TDados &dados, const std::vector<Texto> &codigos)
 {
     const FieldDef &lookup = *TDados::declaration(QStringLiteral("Vendas"))->field(QStringLiteral("NewCliente"));
     const TableDef &clientes = *TDados::declaration(lookup.lookupTable);
+    QHash<Texto, size_t> procurados;
+    for (size_t i = 0; i < codigos.size(); ++i)
+        if (!codigos[i].isEmpty())
+            procurados.insert(codigos[i], i);
+    std::vector<Texto> result(codigos.size());
+    std::vector<bool> achado(codigos.size(), false);
     auto st = dados.database().prepare(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3=? ORDER BY rowid LIMIT 1")
-            .arg(quotedName(lookup.lookupResult), storedTableName(clientes.file), quotedName(lookup.lookupKey)));
-    std::vector<Texto> result;
-    result.reserve(codigos.size());
-    for (const Texto &codigo : codigos) {
-        st->reset();
-        st->bindUtf8(1, codigo);
-        result.push_back(!codigo.isEmpty() && st->step() ? st->columnUtf8(0).toByteArray() : Texto());
+        QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY rowid")
+            .arg(quotedName(lookup.lookupKey), quotedName(lookup.lookupResult), storedTableName(clientes.file)));
+    while (st->step()) {
+        const QByteArrayView codigo = st->columnUtf8(0);
+        const auto found = procurados.constFind(QByteArray::fromRawData(codigo.data(), codigo.size()));
+        if (found == procurados.cend() || achado[*found])
+            continue;
+        achado[*found] = true;
+        result[*found] = st->columnUtf8(1).toByteArray();
     }
     return result;
 }
 
 // The items' totals added up per group and product description, in place: each item's key turns
-// into the group `grupoDe` gives it, and what is left is one item per group and product, ordered by
-// group. Items are added in the order they were read.
-void groupItems(std::vector<Item> &itens, const std::vector<int> &grupoDe)
+// into the group `grupoDe` gives it (one of `groupCount`), and what is left is one item per group and
+// product, ordered by group. Items are added in the order they were read. A stable counting sort by
+// group and one slot per product met in the group make it linear: a year's 730,000 items take a few
+// hundredths of a second, where sorting them took a quarter of a second.
+void groupItems(std::vector<Item> &itens, const std::vector<int> &grupoDe, int groupCount, int productCount)
 {
-    for (Item &item : itens)
+    std::vector<size_t> next(size_t(groupCount) + 1, 0);
+    for (Item &item : itens) {
         item.grupo = grupoDe[size_t(item.grupo)];
-    std::stable_sort(itens.begin(), itens.end(),
-        [](const Item &a, const Item &b) { return std::tie(a.grupo, a.produto) < std::tie(b.grupo, b.produto); });
-    size_t kept = 0;
-    for (const Item &item : itens) {
-        if (kept > 0 && itens[kept - 1].grupo == item.grupo && itens[kept - 1].produto == item.produto)
-            itens[kept - 1].valor += item.valor;
-        else
-            itens[kept++] = item;
+        ++next[size_t(item.grupo) + 1];
     }
-    itens.resize(kept);
+    std::partial_sum(next.begin(), next.end(), next.begin());
+    std::vector<Item> porGrupo(itens.size());
+    for (const Item &item : itens)
+        porGrupo[next[size_t(item.grupo)]++] = item;
+
+    std::vector<int> linhaDoProduto(size_t(productCount), -1); // in the current group
+    itens.clear();
+    size_t inicioDoGrupo = 0;
+    for (const Item &item : porGrupo) {
+        if (!itens.empty() && item.grupo != itens.back().grupo) {
+            for (size_t k = inicioDoGrupo; k < itens.size(); ++k)
+                linhaDoProduto[size_t(itens[k].produto)] = -1;
+            inicioDoGrupo = itens.size();
+        }
+        int &linha = linhaDoProduto[size_t(item.produto)];
+        if (linha < 0) {
+            linha = int(itens.size());
+            itens.push_back(item);
+        } else {
+            itens[size_t(linha)].valor += item.valor;
+        }
+    }
 }
 
 // One line per product description sold, with its total.
 std::vector<Linha> productLines(Sums &sums)
 {
-    groupItems(sums.itens, std::vector<int>(size_t(sums.keys.size()), 0));
+    groupItems(sums.itens, std::vector<int>(size_t(sums.keys.size()), 0), 1, sums.produtos.size());
     const std::vector<Texto> produtos = sums.produtos.texts();
     std::vector<Linha> linhas;
     linhas.reserve(sums.itens.size());
@@ -229,7 +254,7 @@ std::vector<Linha> clientLines(TDados &dados, Sums &sums, const std::vector<Text
         }
         grupoDe.push_back(*grupo);
     }
-    groupItems(sums.itens, grupoDe);
+    groupItems(sums.itens, grupoDe, int(linhas.size()), sums.produtos.size());
     for (const Item &item : sums.itens)
         linhas[size_t(item.grupo)].detalhes.push_back({ item.produto, item.valor });
     for (Linha &linha : linhas) {
@@ -254,8 +279,7 @@ void bindText(Statement &st, int index, const Texto &utf8, bool link)
 }
 
 // Replaces the result tables with `linhas` (already in rank order) in one transaction, which a
-// cancel rolls back. The details are written client by client in the order of the names, so that
-// the indexes of `ABCDetalhes`, which lead with the name, grow at one end instead of all over.
+// cancel rolls back.
 void writeResult(
     TDados &dados, const std::vector<Linha> &linhas, const std::vector<Texto> &produtos, WorkProgress *progress)
 {
@@ -279,34 +303,39 @@ void writeResult(
         report(progress, Ranking::Part::Gravacao, 0, lines);
         detalhes.removeAll();
         abc.removeAll();
-        auto linha
-            = abc.prepareInsert({ QStringLiteral("DESCRICAO"), QStringLiteral("VALOR"), QStringLiteral("ORDEM") });
+        abc.insertMany({ QStringLiteral("DESCRICAO"), QStringLiteral("VALOR"), QStringLiteral("ORDEM") }, linhas.size(),
+            [&, a = size_t(0)](Statement &st, int first) mutable {
+                bindText(st, first, linhas[a].descricao, true);
+                st.bindDouble(first + 1, linhas[a].valor);
+                st.bindDouble(first + 2, double(a + 1));
+                ++a;
+                wrote();
+            });
+        // The details client by client in the order of the names, so that the indexes of
+        // `ABCDetalhes`, which lead with the name, grow at one end instead of all over.
         std::vector<const Linha *> porNome;
-        for (size_t a = 0; a < linhas.size(); ++a) {
-            linha->reset();
-            bindText(*linha, 1, linhas[a].descricao, true);
-            linha->bindDouble(2, linhas[a].valor);
-            linha->bindDouble(3, double(a + 1));
-            linha->run();
-            wrote();
-            if (!linhas[a].detalhes.empty())
-                porNome.push_back(&linhas[a]);
-        }
+        size_t totalDetalhes = 0;
+        for (const Linha &linha : linhas)
+            if (!linha.detalhes.empty()) {
+                porNome.push_back(&linha);
+                totalDetalhes += linha.detalhes.size();
+            }
         std::sort(
             porNome.begin(), porNome.end(), [](const Linha *a, const Linha *b) { return a->descricao < b->descricao; });
-        auto detalhe = detalhes.prepareInsert({ QStringLiteral("DESCRICAO"), QStringLiteral("DESCRICAO2"),
-            QStringLiteral("VALOR"), QStringLiteral("ORDEM") });
-        for (const Linha *cliente : porNome) {
-            for (size_t b = 0; b < cliente->detalhes.size(); ++b) {
-                detalhe->reset();
-                bindText(*detalhe, 1, cliente->descricao, true);
-                bindText(*detalhe, 2, produtos[size_t(cliente->detalhes[b].produto)], false);
-                detalhe->bindDouble(3, cliente->detalhes[b].valor);
-                detalhe->bindDouble(4, double(b + 1));
-                detalhe->run();
+        detalhes.insertMany({ QStringLiteral("DESCRICAO"), QStringLiteral("DESCRICAO2"), QStringLiteral("VALOR"),
+                                QStringLiteral("ORDEM") },
+            totalDetalhes, [&, cliente = porNome.begin(), b = size_t(0)](Statement &st, int first) mutable {
+                const Detalhe &detalhe = (*cliente)->detalhes[b];
+                bindText(st, first, (*cliente)->descricao, true);
+                bindText(st, first + 1, produtos[size_t(detalhe.produto)], false);
+                st.bindDouble(first + 2, detalhe.valor);
+                st.bindDouble(first + 3, double(b + 1));
+                if (++b == (*cliente)->detalhes.size()) {
+                    ++cliente;
+                    b = 0;
+                }
                 wrote();
-            }
-        }
+            });
         report(progress, Ranking::Part::Gravacao, lines, lines);
         transaction.commit();
     }

@@ -24,8 +24,9 @@ QString periodFilter(const QString &inicio, const QString &fim);
 // an empty name); names and descriptions are compared exactly, case included.
 //
 // The items are read in one pass, grouped in memory and the result written in one transaction, so
-// a year of 730,000 items ranks by product in about 0.6 s (by client, which also stores every
-// client's products, in about 1.3 s) and a failed run leaves the previous ranking whole.
+// a year of 730,000 items ranks in under twice the time of the one GROUP BY that totals its lines
+// (by client, storing every client's products too), and a failed run leaves the previous ranking
+// whole.
 // The memory taken grows with the period's items and the groups they form (a client's products),
 // never with the number of clients times the number of products in the database.
 class Ranking

@@ -200,3 +200,34 @@ TEST_F(CursorsTest, BulkWriterTellsTheCursorsAtTheCommit)
     transaction.commit();
     EXPECT_EQ(column(clientes, "NOME"), QStringList { u"BETO"_qs });
 }
+
+// Many records to a statement: every record lands once, in order, whether the count fills whole
+// statements, leaves a rest, or is smaller than one statement.
+TEST_F(CursorsTest, BulkWriterInsertsManyRecordsInOrder)
+{
+    const TableDef &def = *TDados::declaration(u"Clientes"_qs);
+    for (const size_t count : { size_t(0), size_t(1), size_t(63), size_t(64), size_t(65), size_t(200) }) {
+        Transaction transaction(d().database());
+        TableWriter writer(d().database(), def);
+        writer.removeAll();
+        QStringList codes;
+        for (size_t i = 0; i < count; ++i)
+            codes << QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
+        QList<QByteArray> utf8;
+        for (const QString &code : codes)
+            utf8 << code.toUtf8();
+        writer.insertMany({ u"CODIGO"_qs, u"NOME"_qs }, count, [&, i = 0](Statement &st, int first) mutable {
+            st.bindUtf8(first, utf8[i]);
+            st.bindUtf8(first + 1, QByteArrayView("NOME"));
+            ++i;
+        });
+        transaction.commit();
+        auto stored = d().database().prepare(u"SELECT CODIGO, NOME FROM clientes ORDER BY rowid"_qs);
+        QStringList read;
+        while (stored->step()) {
+            EXPECT_EQ(stored->column(1).toString(), u"NOME"_qs);
+            read << stored->column(0).toString();
+        }
+        EXPECT_EQ(read, codes) << count;
+    }
+}
