@@ -22,12 +22,17 @@ private:
 };
 
 // Long work that the user stopped ("Cancelar"). Whatever raises it leaves everything as it was
-// before the work started, so a screen only has to say so.
+// before the work started, or says what it left changed, so a screen only has to show the message.
 class Cancelled : public AppError
 {
 public:
     Cancelled()
         : AppError(QStringLiteral("Operação cancelada; nada foi alterado"))
+    {
+    }
+    // For work that cannot leave everything as it was: the message says what stayed changed.
+    explicit Cancelled(const QString &message)
+        : AppError(message)
     {
     }
 };

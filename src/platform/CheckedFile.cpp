@@ -143,6 +143,13 @@ void CheckedFile::commit()
     syncFolder(QFile::encodeName(QFileInfo(m_path).path()));
 }
 
+void CheckedFile::moveOver(const QString &from, const QString &to)
+{
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        throw AppError(writeFailure(to, errno));
+    syncFolder(QFile::encodeName(QFileInfo(to).path()));
+}
+
 void CheckedFile::writeAll(const QString &path, QByteArrayView bytes)
 {
     CheckedFile file(path);

@@ -32,6 +32,10 @@ public:
     // Writes `bytes` as the whole file `path`, in the way above.
     static void writeAll(const QString &path, QByteArrayView bytes);
 
+    // Gives the whole file `from` the name `to` in the same folder, replacing a file of that name in
+    // one step: a reader finds the old file or the new one, never neither.
+    static void moveOver(const QString &from, const QString &to);
+
     // The message for a failure to write `path` with the system error `error` (an errno value).
     static QString writeFailure(const QString &path, int error);
 

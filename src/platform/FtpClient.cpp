@@ -26,9 +26,11 @@ void initCurlOnce()
         throw AppError(QStringLiteral("Não foi possível iniciar o cliente FTP."));
 }
 
-// Where a download goes, and why writing it failed: the callback cannot throw through libcurl.
+// Where a download goes, how much of it was written, and why writing it failed: the callback
+// cannot throw through libcurl.
 struct DownloadTarget {
     CheckedFile *file;
+    qint64 written = 0;
     QString failure;
 };
 
@@ -37,6 +39,7 @@ size_t writeToFile(char *data, size_t size, size_t count, void *target)
     auto &download = *static_cast<DownloadTarget *>(target);
     try {
         download.file->write(QByteArrayView(data, qsizetype(size * count)));
+        download.written += qint64(size * count);
     } catch (const AppError &error) {
         download.failure = error.message();
         return 0;
@@ -47,6 +50,12 @@ size_t writeToFile(char *data, size_t size, size_t count, void *target)
 // Replies a request without a body reports (a file's size) are not wanted anywhere.
 size_t discard(char *, size_t size, size_t count, void *)
 {
+    return size * count;
+}
+
+size_t writeToBuffer(char *data, size_t size, size_t count, void *buffer)
+{
+    static_cast<QByteArray *>(buffer)->append(data, qsizetype(size * count));
     return size * count;
 }
 
@@ -94,6 +103,34 @@ public:
 private:
     curl_slist *m_list = nullptr;
 };
+
+// The size in a line of a folder listing naming `name`: the Unix form ("-rw-r--r-- 1 owner group 88495
+// Mar 05 14:07 name") or the DOS form ("03-05-14  02:07PM  88495 name"). -1 when the line is not
+// about that file, -2 when it is but shows no size that can be read.
+qint64 sizeInListing(const QString &line, const QString &name)
+{
+    const QStringList fields = line.simplified().split(u' ');
+    if (line.trimmed() == name)
+        return -2; // a listing of names only
+    if (fields.size() < 4 || !line.trimmed().endsWith(u' ' + name))
+        return -1;
+    if (fields.first().size() > 1 && fields.first().front() == u'-' && fields.size() >= 9) {
+        bool ok = false;
+        const qint64 size = fields[4].toLongLong(&ok);
+        return ok ? size : -2;
+    }
+    bool ok = false;
+    const qint64 size = fields[2].toLongLong(&ok);
+    return ok ? size : -2;
+}
+
+QString incompleteDownload(const QString &remoteName, qint64 arrived, qint64 expected)
+{
+    return QStringLiteral("O arquivo '%1' chegou incompleto do servidor FTP: %2 de %3 bytes")
+        .arg(remoteName)
+        .arg(arrived)
+        .arg(expected);
+}
 
 constexpr auto pumpInterval = std::chrono::milliseconds(20);
 constexpr auto goodbyeLimit = std::chrono::seconds(3);
@@ -153,13 +190,16 @@ struct FtpClient::Handle {
         return ::close(socket);
     }
 
-    static int progress(void *handle, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+    static int progress(void *handle, curl_off_t, curl_off_t received, curl_off_t, curl_off_t)
     {
-        return static_cast<Handle *>(handle)->cancelled ? 1 : 0;
+        auto &self = *static_cast<Handle *>(handle);
+        self.received = received;
+        return self.cancelled ? 1 : 0;
     }
 
     CURL *curl = nullptr;
     std::atomic<bool> cancelled = false;
+    std::atomic<qint64> received = 0; // bytes of the running download
     std::mutex mutex;
     std::set<curl_socket_t> sockets;
 };
@@ -243,19 +283,22 @@ void FtpClient::changeDir(const QString &folder)
     }
 }
 
-void FtpClient::download(const QString &remoteName, const QString &localPath)
+bool FtpClient::download(const QString &remoteName, const QString &localPath)
 {
     requireConnection();
+    const qint64 expected = size(remoteName);
     // The file appears only once it arrived whole and is on the disk: a broken transfer or a full
     // disk leaves no partial file behind.
     CheckedFile file(localPath);
-    DownloadTarget target { &file, {} };
+    DownloadTarget target { &file, 0, {} };
     CURL *curl = m_handle->curl;
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeToFile);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &target);
-    const auto detach = qScopeGuard([curl] {
+    m_expected = qMax(expected, qint64(0));
+    const auto detach = qScopeGuard([this, curl] {
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
+        m_expected = -1;
     });
     try {
         perform(url(remoteName), remoteName, false);
@@ -264,12 +307,19 @@ void FtpClient::download(const QString &remoteName, const QString &localPath)
     } catch (const AppError &) {
         if (!target.failure.isEmpty())
             throw AppError(target.failure);
+        if (m_lastResult == CURLE_PARTIAL_FILE && expected >= 0)
+            throw AppError(incompleteDownload(remoteName, target.written, expected));
         throw;
     }
+    // A server, or something on the way, may end the data early and still report the transfer
+    // complete: only the size tells.
+    if (expected >= 0 && target.written != expected)
+        throw AppError(incompleteDownload(remoteName, target.written, expected));
     file.commit();
+    return expected >= 0;
 }
 
-bool FtpClient::exists(const QString &remoteName)
+qint64 FtpClient::size(const QString &remoteName)
 {
     requireConnection();
     try {
@@ -277,53 +327,114 @@ bool FtpClient::exists(const QString &remoteName)
     } catch (const Cancelled &) {
         throw;
     } catch (const AppError &) {
-        long reply = 0;
-        curl_easy_getinfo(m_handle->curl, CURLINFO_RESPONSE_CODE, &reply);
-        if (reply == 550)
-            return false;
+        if (lastReply() == 550)
+            return absent;
         throw;
     }
-    // The file's size (SIZE, reply 213) is what tells that it is there. A server without SIZE cannot
-    // say; the caller's own record of the names it sent is then what keeps a file from being replaced.
     curl_off_t size = -1;
     curl_easy_getinfo(m_handle->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
-    return size >= 0;
+    return size >= 0 ? qint64(size) : listedSize(remoteName);
 }
+
+// A server that refuses SIZE still lists its folder.
+qint64 FtpClient::listedSize(const QString &remoteName)
+{
+    const QString listing = QString::fromUtf8(fetch(url(QString()), remoteName, false));
+    qint64 result = absent;
+    for (const QString &line : listing.split(u'\n')) {
+        const qint64 size = sizeInListing(line, remoteName);
+        if (size != -1)
+            result = size >= 0 ? size : sizeUnknown;
+    }
+    return result;
+}
+
+QStringList FtpClient::names()
+{
+    requireConnection();
+    QStringList result;
+    for (const QString &line : QString::fromUtf8(fetch(url(QString()), QString(), true)).split(u'\n'))
+        if (!line.trimmed().isEmpty())
+            result << line.trimmed();
+    return result;
+}
+
+// The folder's listing: its names only (NLST) or its lines (LIST).
+QByteArray FtpClient::fetch(const QByteArray &url, const QString &subject, bool namesOnly)
+{
+    QByteArray listing;
+    CURL *curl = m_handle->curl;
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeToBuffer);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &listing);
+    curl_easy_setopt(curl, CURLOPT_DIRLISTONLY, namesOnly ? 1L : 0L);
+    const auto detach = qScopeGuard([curl] {
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
+        curl_easy_setopt(curl, CURLOPT_DIRLISTONLY, 0L);
+    });
+    perform(url, subject, false);
+    return listing;
+}
+
+void FtpClient::remove(const QString &remoteName)
+{
+    requireConnection();
+    runCommands({ "DELE " + commandArgument(remoteName) }, remoteName);
+}
+
+// Commands of their own (a rename, a removal), sent in the current server folder.
+void FtpClient::runCommands(std::initializer_list<QByteArray> commands, const QString &subject)
+{
+    const CommandList list(commands);
+    CURL *curl = m_handle->curl;
+    curl_easy_setopt(curl, CURLOPT_POSTQUOTE, list.get());
+    const auto detach = qScopeGuard([curl] { curl_easy_setopt(curl, CURLOPT_POSTQUOTE, nullptr); });
+    perform(url(QString()), subject, true);
+}
+
+namespace
+{
+const QString temporaryStart = QStringLiteral("enviando_");
+const QString temporaryEnd = QStringLiteral(".tmp");
+} // namespace
 
 QString FtpClient::temporaryName(const QString &remoteName)
 {
-    return QStringLiteral("enviando_") + remoteName + QStringLiteral(".tmp");
+    return temporaryStart + remoteName + temporaryEnd;
 }
 
-void FtpClient::upload(const QString &localPath, const QString &remoteName)
+void FtpClient::removeTemporaries(const QString &namePrefix)
+{
+    requireConnection();
+    try {
+        for (const QString &name : names())
+            if (name.startsWith(temporaryStart + namePrefix) && name.endsWith(temporaryEnd))
+                remove(name);
+    } catch (const Cancelled &) {
+        throw;
+    } catch (const AppError &) {
+        // Litter that stays is removed at the next transmission; this one goes on.
+    }
+}
+
+void FtpClient::upload(
+    const QString &localPath, const QString &remoteName, const std::function<void(qint64 bytes)> &whole)
 {
     requireConnection();
     QFile file(localPath);
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("Não foi possível abrir o arquivo '%1': %2").arg(localPath, file.errorString()));
     const QString partial = temporaryName(remoteName);
-    const CommandList rename { "RNFR " + commandArgument(partial), "RNTO " + commandArgument(remoteName) };
-    if (exists(remoteName))
+    const QByteArray renameFrom = "RNFR " + commandArgument(partial);
+    const QByteArray renameTo = "RNTO " + commandArgument(remoteName);
+    if (size(remoteName) != absent)
         throw AppError(
             QStringLiteral("O servidor FTP já tem um arquivo '%1': ele não foi substituído").arg(remoteName));
-    const auto store = [&] {
-        CURL *curl = m_handle->curl;
-        curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(curl, CURLOPT_READFUNCTION, readFromFile);
-        curl_easy_setopt(curl, CURLOPT_READDATA, static_cast<QIODevice *>(&file));
-        curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
-        curl_easy_setopt(curl, CURLOPT_POSTQUOTE, rename.get());
-        const auto detach = qScopeGuard([curl] {
-            curl_easy_setopt(curl, CURLOPT_UPLOAD, 0L);
-            curl_easy_setopt(curl, CURLOPT_READFUNCTION, nullptr);
-            curl_easy_setopt(curl, CURLOPT_READDATA, nullptr);
-            curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(-1));
-            curl_easy_setopt(curl, CURLOPT_POSTQUOTE, nullptr);
-        });
-        perform(url(partial), remoteName, false);
-    };
     try {
-        store();
+        store(file, partial, remoteName);
+        checkStoredSize(partial, file.size(), remoteName);
+        if (whole)
+            whole(file.size());
     } catch (const Cancelled &) {
         throw;
     } catch (const AppError &) {
@@ -333,6 +444,53 @@ void FtpClient::upload(const QString &localPath, const QString &remoteName)
         removeQuietly(partial);
         throw;
     }
+    m_cancellable = false;
+    const auto cancellable = qScopeGuard([this] { m_cancellable = true; });
+    try {
+        runCommands({ renameFrom, renameTo }, remoteName);
+    } catch (const AppError &) {
+        // Where the rename did not happen, the file under the temporary name can no longer take the
+        // final name late either once it is gone; where it did, there is nothing to remove.
+        removeQuietly(partial);
+        throw;
+    }
+}
+
+void FtpClient::store(QIODevice &file, const QString &temporary, const QString &remoteName)
+{
+    CURL *curl = m_handle->curl;
+    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(curl, CURLOPT_READFUNCTION, readFromFile);
+    curl_easy_setopt(curl, CURLOPT_READDATA, &file);
+    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
+    const auto detach = qScopeGuard([curl] {
+        curl_easy_setopt(curl, CURLOPT_UPLOAD, 0L);
+        curl_easy_setopt(curl, CURLOPT_READFUNCTION, nullptr);
+        curl_easy_setopt(curl, CURLOPT_READDATA, nullptr);
+        curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(-1));
+    });
+    perform(url(temporary), remoteName, false);
+}
+
+// The server's word that the transfer is complete is not enough: a connection cut on the way may
+// still be answered with it. What it holds must be the whole file.
+void FtpClient::checkStoredSize(const QString &temporary, qint64 expected, const QString &remoteName)
+{
+    const qint64 stored = size(temporary);
+    if (stored == expected)
+        return;
+    if (stored == sizeUnknown)
+        throw AppError(QStringLiteral("O servidor FTP não informou o tamanho do arquivo '%1' recebido: sem ele não há "
+                                      "como saber se o arquivo chegou inteiro")
+                           .arg(remoteName));
+    if (stored == absent)
+        throw AppError(
+            QStringLiteral("O servidor FTP confirmou o arquivo '%1', mas não o guardou").arg(remoteName));
+    throw AppError(QStringLiteral("O servidor FTP guardou %1 de %2 bytes do arquivo '%3': a transferência não chegou "
+                                  "inteira")
+                       .arg(stored)
+                       .arg(expected)
+                       .arg(remoteName));
 }
 
 // Removes what a failed upload left on the server. The server may have removed it already, refuse
@@ -340,14 +498,10 @@ void FtpClient::upload(const QString &localPath, const QString &remoteName)
 // not reported. A server that stopped answering is not asked again.
 void FtpClient::removeQuietly(const QString &remoteName)
 {
-    if (m_lastResult == CURLE_OPERATION_TIMEDOUT)
+    if (m_lastResult == CURLE_OPERATION_TIMEDOUT || !m_handle)
         return;
-    const CommandList remove { "DELE " + commandArgument(remoteName) };
-    CURL *curl = m_handle->curl;
-    curl_easy_setopt(curl, CURLOPT_QUOTE, remove.get());
-    const auto detach = qScopeGuard([curl] { curl_easy_setopt(curl, CURLOPT_QUOTE, nullptr); });
     try {
-        perform(url(QString()), remoteName, true);
+        remove(remoteName);
     } catch (const Cancelled &) {
         throw;
     } catch (const AppError &) {
@@ -393,12 +547,27 @@ int FtpClient::run()
     CURL *curl = m_handle->curl;
     if (!m_waiter)
         return curl_easy_perform(curl);
+    m_handle->received = 0;
     std::future<CURLcode> result = std::async(std::launch::async, [curl] { return curl_easy_perform(curl); });
     while (result.wait_for(pumpInterval) != std::future_status::ready) {
-        if (!m_handle->cancelled && !m_waiter())
+        if (m_progress && m_expected >= 0 && m_handle->received > 0)
+            m_progress(m_handle->received, m_expected);
+        // Past the point where a cancel could still leave everything as it was, the window keeps
+        // painting but the call runs on.
+        if (!m_waiter() && m_cancellable && !m_handle->cancelled)
             m_handle->stop();
     }
-    return result.get();
+    const CURLcode code = result.get();
+    if (m_progress && m_expected >= 0 && code == CURLE_OK)
+        m_progress(m_handle->received, m_expected);
+    return code;
+}
+
+long FtpClient::lastReply() const
+{
+    long reply = 0;
+    curl_easy_getinfo(m_handle->curl, CURLINFO_RESPONSE_CODE, &reply);
+    return reply;
 }
 
 // Runs one request on the handle, reusing its open connection; `subject` is the folder or file the
@@ -415,15 +584,50 @@ void FtpClient::perform(const QByteArray &url, const QString &subject, bool noBo
     }
     if (m_lastResult == CURLE_OK)
         return;
-    long reply = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply);
-    throw AppError(failureMessage(m_lastResult, reply, subject));
+    throw AppError(failureMessage(m_lastResult, lastReply(), subject));
 }
 
 // The cause in words a salesperson understands, then the technical detail: the client's error number
 // and the server's reply when it is one that reports a failure (4xx, 5xx; a 125 or 150 only says the
 // transfer had started).
 QString FtpClient::failureMessage(int result, long reply, const QString &subject) const
+{
+    QString cause = serverCause(reply, subject);
+    if (cause.isEmpty())
+        cause = clientCause(result, subject);
+    QString detail = QStringLiteral("erro %1 do cliente FTP").arg(result);
+    if (reply >= 400)
+        detail += QStringLiteral(", resposta %1 do servidor").arg(reply);
+    return cause + QStringLiteral(" (") + detail + u')';
+}
+
+// A server that says why it failed is believed first: a busy or full server is a matter for the
+// head office, not for the salesperson's connection.
+QString FtpClient::serverCause(long reply, const QString &subject) const
+{
+    switch (reply) {
+    case 421:
+        return QStringLiteral("O servidor FTP '%1' está ocupado ou fora de serviço (recusou a conexão: há usuários "
+                              "demais conectados ou ele está sendo desligado); tente de novo em alguns minutos e, "
+                              "se continuar, avise a matriz")
+            .arg(m_host);
+    case 451:
+        return QStringLiteral("O servidor FTP '%1' falhou ao gravar ou ler '%2' no próprio disco (em geral, disco "
+                              "cheio na matriz); avise a matriz")
+            .arg(m_host, subject);
+    case 452:
+    case 552:
+        return QStringLiteral("O servidor FTP '%1' está sem espaço em disco para '%2'; avise a matriz")
+            .arg(m_host, subject);
+    case 553:
+        return QStringLiteral("O servidor FTP recusou o nome de arquivo '%1'").arg(subject);
+    default:
+        return QString();
+    }
+}
+
+// The cause the FTP library tells, in words a salesperson understands.
+QString FtpClient::clientCause(int result, const QString &subject) const
 {
     QString cause;
     switch (result) {
@@ -476,8 +680,5 @@ QString FtpClient::failureMessage(int result, long reply, const QString &subject
     default:
         cause = QStringLiteral("Falha na comunicação com o servidor FTP '%1'").arg(m_host);
     }
-    QString detail = QStringLiteral("erro %1 do cliente FTP").arg(result);
-    if (reply >= 400)
-        detail += QStringLiteral(", resposta %1 do servidor").arg(reply);
-    return cause + QStringLiteral(" (") + detail + u')';
+    return cause;
 }

@@ -271,6 +271,11 @@ void TFTransmitir::failure(const QString &reason)
     Motivo->setText(reason);
 }
 
+void TFTransmitir::beyondCancel()
+{
+    Cancelar->hide();
+}
+
 // The buttons are off and the window refuses to close meanwhile, so the wait paints but takes no input.
 void TFTransmitir::holdNotice()
 {

@@ -70,6 +70,7 @@ private:
     void status(const QString &text) override;
     void failure(const QString &reason) override;
     void holdNotice() override;
+    void beyondCancel() override;
     bool keepGoing() override;
     bool pause(int milliseconds) override;
 

@@ -7,6 +7,7 @@
 #include "platform/FtpClient.h"
 #include "platform/Protecao.h"
 #include "platform/Regional.h"
+#include "transmission/TransmissionJournal.h"
 #include "transmission/VendasExport.h"
 
 #include <QFileInfo>
@@ -57,11 +58,52 @@ bool Transmissao::transmit(const QStringList &lines)
         m_ui.holdNotice();
         return true;
     }
+    m_sequenceStored = false;
+    m_settledOrders = 0;
+    m_handedOver = false;
+    try {
+        return transmitOrders(lines);
+    } catch (const Cancelled &) {
+        throw Cancelled(cancelMessage());
+    }
+}
+
+// A cancel never reaches past the point where the server holds the whole file (FtpClient::upload),
+// so no order was sent, unless it stopped the check that follows a failed rename; what else the
+// transmission stored is said.
+QString Transmissao::cancelMessage() const
+{
+    if (m_handedOver)
+        return u"Operação cancelada; o arquivo pode ter chegado à matriz: isso será conferido no servidor antes da "
+               u"próxima transmissão, e nenhum pedido será enviado duas vezes"_s;
+    QStringList changed;
+    if (m_settledOrders > 0)
+        changed << u"%1 pedidos de um envio anterior foram confirmados no servidor e marcados como transmitidos"_s.arg(
+            m_settledOrders);
+    if (m_sequenceStored)
+        changed << u"a sequência dos pedidos ficou gravada"_s;
+    if (changed.isEmpty())
+        return Cancelled().message();
+    return u"Operação cancelada; nenhum pedido foi enviado, mas "_s + changed.join(u" e "_s);
+}
+
+bool Transmissao::transmitOrders(const QStringList &lines)
+{
+    if (!settleEarlierFiles())
+        return false;
+    if (m_dados.Pedidos->isEmpty()) {
+        m_ui.status(u"Envio Anterior Confirmado no Servidor - %1 Pedidos Transmitidos"_s.arg(m_settledOrders));
+        m_ui.holdNotice();
+        return true;
+    }
+    // The minute is found before anything is stored: a cancel while waiting for it changes nothing.
+    const QDateTime moment = freeMinute();
     storeSequence(lines);
+    m_sequenceStored = true;
     VendasExport export_(m_dados);
     export_.leaveOut(ordersLeftOut());
     exchangefolder::prepare(m_dados.ParametrosDIRETORIO->asString());
-    const ArquivoVendas file = export_.write(freeMinute());
+    const ArquivoVendas file = export_.write(moment);
     m_naoEnviados.insert(file.fileName);
     if (file.pedidos.isEmpty()) {
         m_ui.status(u"Nenhum Pedido para Transmitir"_s);
@@ -155,29 +197,151 @@ void Transmissao::writeOrders(
     }
 }
 
+std::unique_ptr<FtpClient> Transmissao::client()
+{
+    const QString password = protecao::unprotectSecret(m_dados.ParametrosSENHA->asString());
+    auto ftp = std::make_unique<FtpClient>(
+        m_dados.ParametrosFTP->asString(), m_port, m_dados.ParametrosUSUARIO->asString(), password);
+    ftp->setTimeLimit(m_timeLimit);
+    ftp->setWaiter([this] { return m_ui.keepGoing(); });
+    return ftp;
+}
+
 // Sends the file and marks its orders; false when the connection, the login or the upload failed.
 // The orders are marked as soon as the server confirmed the file under its final name: the goodbye
 // that follows may go unanswered, and a program stopped meanwhile must not send them a second time.
 bool Transmissao::send(const ArquivoVendas &file)
 {
-    const QString password = protecao::unprotectSecret(m_dados.ParametrosSENHA->asString());
     const QString folder = m_dados.ParametrosDIRETORIO_FTP->asString();
-    FtpClient ftp(m_dados.ParametrosFTP->asString(), m_port, m_dados.ParametrosUSUARIO->asString(), password);
-    ftp.setTimeLimit(m_timeLimit);
-    ftp.setWaiter([this] { return m_ui.keepGoing(); });
+    const std::unique_ptr<FtpClient> ftp = client();
 
     m_ui.status(u"Conectando ao Servidor"_s);
-    if (!attempt([&] { ftp.connect(); }))
+    if (!attempt([&] { ftp->connect(); }))
         return false;
     m_ui.status(u"Transmitindo Arquivo"_s);
     if (!folder.isEmpty())
-        ftp.changeDir(folder);
+        ftp->changeDir(folder);
+    // What an earlier upload cut short, or a cancel, left under a temporary name is of no use.
+    ftp->removeTemporaries(VendasExport::fileNamePrefix(m_dados.ParametrosVENDEDOR->asString()));
     m_naoEnviados.remove(file.fileName); // from here on, the server may hold it
-    if (!attempt([&] { ftp.upload(file.path, file.fileName); }))
-        return false;
-    markTransmitted(file.pedidos);
-    ftp.disconnect();
+    PendingTransmission pending;
+    const auto recordPending = [&](qint64 size) {
+        pending = { file.fileName, folder, size, file.pedidos, sentclients::markedClients(m_dados.database()) };
+        TransmissionJournal(m_dados.database()).record(pending);
+        m_handedOver = true;
+        m_ui.beyondCancel();
+    };
+    try {
+        ftp->upload(file.path, file.fileName, recordPending);
+    } catch (const Cancelled &) {
+        throw;
+    } catch (const AppError &error) {
+        m_ui.printLine(error.message());
+        if (pending.fileName.isEmpty()) {
+            m_ui.failure(error.message());
+            return false;
+        }
+        return settleAfterFailure(file, error.message());
+    }
+    confirm(pending);
+    ftp->disconnect();
     return true;
+}
+
+// The server had the whole file when the rename failed: whether it took its final name only the
+// server can tell, asked at once on a new connection.
+bool Transmissao::settleAfterFailure(const ArquivoVendas &file, const QString &error)
+{
+    m_ui.status(u"Conferindo no Servidor se o Arquivo Chegou"_s);
+    const Settlement settlement = settlePending();
+    if (settlement.confirmed.contains(file.fileName))
+        return true;
+    m_ui.status(u"Transmitindo Arquivo"_s);
+    if (settlement.asked)
+        m_ui.failure(error);
+    else
+        m_ui.failure(error
+            + u"\rNão foi possível conferir se o arquivo chegou ao servidor; isso será conferido antes da próxima "
+              u"transmissão, e nenhum pedido será enviado duas vezes."_s);
+    return false;
+}
+
+// The files of earlier transmissions that may have arrived are settled with the server before
+// another file is written: their orders must not go into it if they arrived.
+bool Transmissao::settleEarlierFiles()
+{
+    if (TransmissionJournal(m_dados.database()).isEmpty())
+        return true;
+    m_ui.status(u"Conferindo no Servidor o Envio Anterior"_s);
+    const Settlement settlement = settlePending();
+    if (!settlement.asked) {
+        m_ui.failure(u"Um envio anterior pode ter chegado à matriz e precisa ser conferido no servidor antes de "
+                     u"enviar os pedidos de novo: "_s
+            + settlement.failure);
+        return false;
+    }
+    if (settlement.pedidos > 0)
+        m_ui.status(
+            u"Envio Anterior Confirmado no Servidor - %1 Pedidos Marcados como Transmitidos"_s.arg(settlement.pedidos));
+    return true;
+}
+
+// Asks the server, on a connection of its own, about every file of the journal.
+Transmissao::Settlement Transmissao::settlePending()
+{
+    Settlement settlement;
+    const std::unique_ptr<FtpClient> ftp = client();
+    try {
+        ftp->connect();
+        for (const PendingTransmission &transmission : TransmissionJournal(m_dados.database()).pending()) {
+            if (!settle(*ftp, transmission))
+                continue;
+            settlement.confirmed << transmission.fileName;
+            settlement.pedidos += int(transmission.pedidos.size());
+            m_settledOrders += int(transmission.pedidos.size());
+        }
+        ftp->disconnect();
+    } catch (const Cancelled &) {
+        throw;
+    } catch (const AppError &error) {
+        m_ui.printLine(error.message());
+        settlement.failure = error.message();
+        return settlement;
+    }
+    settlement.asked = true;
+    return settlement;
+}
+
+// True when the server holds the file whole under its final name, whose orders are then marked.
+// A file not there is forgotten and its orders stay to be sent; its temporary file is removed
+// first, so that a rename still on its way at the server cannot bring it in late.
+bool Transmissao::settle(FtpClient &ftp, const PendingTransmission &transmission)
+{
+    ftp.changeDir(transmission.serverFolder);
+    const auto arrived = [&] {
+        const qint64 size = ftp.size(transmission.fileName);
+        if (size == FtpClient::sizeUnknown)
+            throw AppError(u"O servidor FTP não informa o tamanho do arquivo '%1'"_s.arg(transmission.fileName));
+        return size == transmission.size;
+    };
+    if (!arrived()) {
+        ftp.removeTemporaries(transmission.fileName);
+        if (!arrived()) {
+            TransmissionJournal(m_dados.database()).forget(transmission.fileName);
+            return false;
+        }
+    }
+    confirm(transmission);
+    return true;
+}
+
+// The orders are marked and the journal entry goes in one transaction.
+void Transmissao::confirm(const PendingTransmission &transmission)
+{
+    Transaction transaction(m_dados.database());
+    markTransmitted(transmission.pedidos);
+    TransmissionJournal(m_dados.database()).confirm(transmission);
+    transaction.commit();
 }
 
 // Runs a server step; a failure is printed and shown, and ends the transmission. A cancel is not a

@@ -9,11 +9,13 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 
 class Field;
 class FtpClient;
 class TDados;
 struct ArquivoVendas;
+struct PendingTransmission;
 
 // What the transmission needs from its screen besides the progress of long work.
 class TransmissaoUi : public WorkProgress
@@ -21,6 +23,9 @@ class TransmissaoUi : public WorkProgress
 public:
     virtual void failure(const QString &reason) = 0; // why the server step failed, shown on the screen
     virtual void holdNotice() = 0; // keeps the final status up for a while before the screen closes
+    // The server holds the whole file and is about to give it its final name: from here on a cancel
+    // could no longer say whether the orders were sent, so there is none.
+    virtual void beyondCancel() {}
 };
 
 // The sales transmission without its pixels: lists the untransmitted orders on the shared order
@@ -47,6 +52,12 @@ public:
     // The orders are marked as soon as the server confirmed the whole file under its final name,
     // before the goodbye. A file name already used in the exchange folder is never used again: when
     // this minute's name is taken the transmission waits, visibly, for the next minute.
+    //
+    // Before the rename the file is entered in the transmission journal. Whenever a transmission ends
+    // without marking its orders after that point (a lost connection, a program stopped), the server
+    // is asked whether it holds the file whole under its final name, at once and again before the
+    // next file is sent, and exactly the orders of a file it holds are marked: no order reaches the
+    // head office twice. A cancel says what it left changed.
     bool transmit(const QStringList &lines);
 
     // How long each FTP call may go without progress (tests shorten it).
@@ -59,6 +70,22 @@ public:
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
 private:
+    // What the server was found to hold of the journal's files.
+    struct Settlement {
+        bool asked = false; // false when the server could not be asked; `failure` says why
+        QString failure;
+        QStringList confirmed; // the files found whole under their final names
+        int pedidos = 0; // the orders marked for them
+    };
+
+    bool transmitOrders(const QStringList &lines);
+    bool settleEarlierFiles();
+    bool settleAfterFailure(const ArquivoVendas &file, const QString &error);
+    Settlement settlePending();
+    bool settle(FtpClient &ftp, const PendingTransmission &transmission);
+    void confirm(const PendingTransmission &transmission);
+    std::unique_ptr<FtpClient> client();
+    QString cancelMessage() const;
     void storeSequence(const QStringList &lines);
     QStringList ordersLeftOut();
     QDateTime freeMinute();
@@ -72,5 +99,9 @@ private:
     int m_port;
     int m_timeLimit;
     QSet<QString> m_naoEnviados; // files written here whose upload never began
+    // What the running transmission has changed so far, for a cancel to tell truly.
+    bool m_sequenceStored = false;
+    int m_settledOrders = 0;
+    bool m_handedOver = false; // the server held the whole file and was asked to give it its name
     std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
 };

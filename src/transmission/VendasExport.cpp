@@ -232,8 +232,13 @@ QString VendasExport::fileName(const QString &vendedor, const QDateTime &moment)
 {
     const QString date = regional::dateToStr(moment.date());
     const QString time = regional::timeToStr(moment.time());
-    return u"VENDAS"_s + salespersoncode::fileNamePart(vendedor) + u'_' + date.mid(0, 2) + date.mid(3, 2)
-        + date.mid(6, 4) + u'_' + time.mid(0, 2) + time.mid(3, 2) + u".txt"_s;
+    return fileNamePrefix(vendedor) + date.mid(0, 2) + date.mid(3, 2) + date.mid(6, 4) + u'_' + time.mid(0, 2)
+        + time.mid(3, 2) + u".txt"_s;
+}
+
+QString VendasExport::fileNamePrefix(const QString &vendedor)
+{
+    return u"VENDAS"_s + salespersoncode::fileNamePart(vendedor) + u'_';
 }
 
 QStringList VendasExport::lines(QStringList *pedidos) const

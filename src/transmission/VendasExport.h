@@ -29,6 +29,8 @@ public:
     // "VENDAS" + salesperson code + "_" + DDMMYYYY + "_" + HHMM + ".txt"; the code's blanks at its end
     // are left out. Throws AppError when the code cannot stand in a file name ("../x", "a/b").
     static QString fileName(const QString &vendedor, const QDateTime &moment);
+    // What every file name of the salesperson `vendedor` starts with: "VENDAS" + code + "_".
+    static QString fileNamePrefix(const QString &vendedor);
 
     // The untransmitted orders that have no client or no items, in sequence order, each as its code
     // and what it lacks ("000012 - sem itens").

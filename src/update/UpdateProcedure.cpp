@@ -1,18 +1,20 @@
 #include "update/UpdateProcedure.h"
 
 #include "data/DadosTabelas.h"
-#include "data/Filter.h"
-#include "data/SqlNames.h"
+#include "data/SentClients.h"
 #include "platform/AppError.h"
+#include "platform/CheckedFile.h"
 #include "platform/Dialogs.h"
 #include "platform/ExchangeFolder.h"
 #include "platform/FtpClient.h"
 #include "platform/Protecao.h"
+#include "platform/Regional.h"
 #include "platform/SalespersonCode.h"
 #include "update/UpdateFileCheck.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 UpdateSettings UpdateSettings::fromParametros(TDados &dados)
 {
@@ -46,31 +48,52 @@ bool UpdateProcedure::run()
     const bool fromServer = dialogs.question(QStringLiteral("Baixar Atualização da Internet?"));
     // An empty path: the dialog was cancelled or the transfer failed, and nothing changes. The
     // open-file dialog has no file-type filter and no preset folder.
-    const QString path = fromServer ? download() : dialogs.openFile(QStringLiteral("Abrir"), QString(), QString());
+    QString path = fromServer ? download() : dialogs.openFile(QStringLiteral("Abrir"), QString(), QString());
     if (path.isEmpty())
         return false;
     if (!QFileInfo(path).isFile()) {
         dialogs.message(QStringLiteral("Não Há Arquivo de Atualização!"));
         return false;
     }
+    // A download stays beside the previous file until it is known to be an update and is applied.
+    bool placed = false;
+    const auto discard = qScopeGuard([&] {
+        if (fromServer && !placed) {
+            QFile::remove(path);
+            m_ui.status(QStringLiteral("Atualização Não Aplicada"));
+        }
+    });
     checkUpdateFile(m_dados, path);
     if (!confirmReplacingUntransmittedClients())
         return false;
+    if (fromServer)
+        path = placeDownload(path);
+    placed = true;
     m_apply(path);
     return true;
 }
 
-// Clients created ("+") or changed ("A") here and not yet sent to the head office are replaced by
+// The downloaded file takes the place of the previous one of its name, which stays the update file
+// of the folder.
+QString UpdateProcedure::placeDownload(const QString &downloaded)
+{
+    const QString path = downloaded.chopped(downloadingSuffix().size());
+    CheckedFile::moveOver(downloaded, path);
+    return path;
+}
+
+QString UpdateProcedure::downloadingSuffix()
+{
+    return QStringLiteral(".baixado");
+}
+
+// Clients created ("+") or changed ("A") here whose present data were not yet sent to the head office are replaced by
 // the file's clients like every other; the salesperson decides whether to lose them.
 bool UpdateProcedure::confirmReplacingUntransmittedClients()
 {
-    const auto select
-        = m_dados.database().prepare(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 IN (?,?)")
-                                         .arg(storedTableName(TDados::declaration(QStringLiteral("Clientes"))->file),
-                                             quotedName(QStringLiteral("PRECO"))));
-    select->bindAll({ QStringLiteral("+"), QStringLiteral("A") });
-    select->step();
-    const qint64 untransmitted = select->columnInt64(0);
+    // A client keeps its mark through every transmission until an update; one the head office
+    // received as it is now loses nothing.
+    const qint64 untransmitted = sentclients::countUnsent(m_dados.database());
     if (untransmitted == 0)
         return true;
     const QString text = untransmitted == 1
@@ -82,10 +105,9 @@ bool UpdateProcedure::confirmReplacingUntransmittedClients()
     return Dialogs::instance().question(text, Dialogs::Default::No);
 }
 
-// Fetches the file into the local folder and returns its path; empty when the transfer failed. A
-// refused login does not stop the procedure: the server folder or the transfer then fails. The
-// salesperson is shown the first cause (the refused login rather than the missing connection that
-// follows from it), which also goes to standard output.
+// Fetches the file into the local folder, beside the previous one, and returns its path; empty when
+// the transfer failed or the salesperson chose not to apply a file that cannot be known whole. A
+// refused connection or login ends the download with its cause, also on standard output.
 QString UpdateProcedure::download()
 {
     const UpdateSettings settings = UpdateSettings::fromParametros(m_dados);
@@ -94,42 +116,67 @@ QString UpdateProcedure::download()
     FtpClient ftp(settings.host, m_port, settings.user, settings.password);
     ftp.setTimeLimit(m_timeLimit);
     ftp.setWaiter([this] { return m_ui.keepGoing(); });
+    QString shown;
+    ftp.setProgress([&](qint64 done, qint64 total) {
+        const QString text = downloadStatus(done, total);
+        if (text != shown)
+            m_ui.status(shown = text);
+    });
     m_ui.status(QStringLiteral("Conectando no Servidor"));
-    QString cause;
     try {
         ftp.connect();
     } catch (const Cancelled &) {
         throw;
     } catch (const AppError &error) {
-        cause = error.message();
-        m_ui.printLine(cause);
+        m_ui.printLine(error.message());
+        return failedDownload(error.message());
     }
     m_ui.status(QStringLiteral("Conectado..."));
 
     exchangefolder::prepare(settings.diretorio);
-    const QString path = settings.diretorio + fileName;
-    if (!settings.diretorioFtp.isEmpty()) {
-        try {
-            ftp.changeDir(settings.diretorioFtp);
-        } catch (const Cancelled &) {
-            throw;
-        } catch (const AppError &error) {
-            throw AppError(cause.isEmpty() ? error.message() : errorReportText(error.message()) + u'\r' + cause);
-        }
-    }
+    const QString path = settings.diretorio + fileName + downloadingSuffix();
+    if (!settings.diretorioFtp.isEmpty())
+        ftp.changeDir(settings.diretorioFtp);
 
     m_ui.status(QStringLiteral("Baixando Arquivo"));
+    bool whole = false;
     try {
-        ftp.download(fileName, path);
+        whole = ftp.download(fileName, path);
     } catch (const Cancelled &) {
         throw;
     } catch (const AppError &error) {
-        m_ui.status(QStringLiteral("Erro de Conexão"));
         ftp.disconnect();
-        Dialogs::instance().message(QStringLiteral("Não foi possível baixar o arquivo de atualização.\r")
-            + errorReportText(cause.isEmpty() ? error.message() : cause));
-        return QString();
+        return failedDownload(error.message());
     }
     ftp.disconnect();
+    if (!whole
+        && !Dialogs::instance().question(
+            QStringLiteral("O servidor não informou o tamanho do arquivo de atualização, e não há como saber se ele "
+                           "chegou inteiro. Um arquivo incompleto apagaria parte dos dados. Aplicar assim mesmo?"),
+            Dialogs::Default::No)) {
+        QFile::remove(path);
+        m_ui.status(QStringLiteral("Atualização Não Aplicada"));
+        return QString();
+    }
     return path;
+}
+
+QString UpdateProcedure::failedDownload(const QString &cause)
+{
+    m_ui.status(QStringLiteral("Erro de Conexão"));
+    Dialogs::instance().message(
+        QStringLiteral("Não foi possível baixar o arquivo de atualização.\r") + errorReportText(cause));
+    return QString();
+}
+
+// "Baixando Arquivo - 1.234.567 de 9.000.000 bytes (13%)", or without the total when the server
+// told none.
+QString UpdateProcedure::downloadStatus(qint64 done, qint64 total)
+{
+    const auto bytes = [](qint64 count) { return regional::formatFloat(QStringLiteral("###,##0"), double(count)); };
+    if (total <= 0)
+        return QStringLiteral("Baixando Arquivo - %1 bytes").arg(bytes(done));
+    return QStringLiteral("Baixando Arquivo - %1 de %2 bytes (%3%)")
+        .arg(bytes(done), bytes(total))
+        .arg(done * 100 / total);
 }

@@ -31,7 +31,7 @@ struct UpdateSettings {
 // file, a file that is no update) propagate as AppError for the general error report. The download
 // reports to `ui` while it waits, so the screen paints and can cancel it (Cancelled); each FTP call
 // ends after `timeLimit` seconds without progress. The previous local file stays until the new one
-// arrived whole.
+// arrived whole (its size checked against the server's), proved an update file and is applied.
 class UpdateProcedure
 {
 public:
@@ -47,6 +47,10 @@ public:
 
 private:
     QString download();
+    QString failedDownload(const QString &cause);
+    static QString downloadStatus(qint64 done, qint64 total);
+    static QString placeDownload(const QString &downloaded);
+    static QString downloadingSuffix();
     bool confirmReplacingUntransmittedClients();
 
     TDados &m_dados;

@@ -318,7 +318,8 @@ TEST_F(TelaTransmitirTest, WithoutOrdersItSaysSoAndCloses)
 }
 
 // A server that greets and then says nothing: the window keeps painting and refuses to close,
-// "Cancelar" ends the wait at once and leaves every order as it was.
+// "Cancelar" ends the wait at once and leaves every order unsent; the status says the sequence
+// chosen on the screen was stored, since it was.
 TEST_F(TelaTransmitirTest, CancelarDuringTheConnectionLeavesEverythingAsBefore)
 {
     FtpServer stalling(ftpUser, ftpPassword, u"elrwfd"_s, u"stall"_s);
@@ -340,7 +341,7 @@ TEST_F(TelaTransmitirTest, CancelarDuringTheConnectionLeavesEverythingAsBefore)
     EXPECT_LT(clock.elapsed(), 30000); // ended by the cancel, not by the time limit
     EXPECT_TRUE(seenBusy);
     EXPECT_FALSE(screen().Cancelar->isVisible());
-    expectNothingSent(u"Operação cancelada; nada foi alterado"_s);
+    expectNothingSent(u"Operação cancelada; nenhum pedido foi enviado, mas a sequência dos pedidos ficou gravada"_s);
     EXPECT_TRUE(dialogs.calls().isEmpty());
 }
 

@@ -46,6 +46,13 @@ protected:
 
     void TearDown() override { m_dados.reset(); }
 
+    // Closes the data module and opens it again on the same database, as a new start of the program.
+    void reopen()
+    {
+        m_dados.reset();
+        m_dados = std::make_unique<TDados>(m_dir.filePath(u"tarumo.db"_s));
+    }
+
     TDados &d() { return *m_dados; }
 
     // The local exchange folder, with its separator at the end as the setting holds it.

@@ -1,7 +1,9 @@
 #include "UpdateFixture.h"
 
 #include "platform/AppError.h"
+#include "data/SentClients.h"
 #include "platform/Protecao.h"
+#include "platform/Regional.h"
 #include "support/FtpServer.h"
 #include "support/ScriptedDialogs.h"
 #include "update/Atualizador.h"
@@ -44,6 +46,18 @@ public:
 };
 
 const QStringList connecting = { u"Conectando no Servidor"_qs, u"Conectado..."_qs };
+const QStringList refused = { u"Conectando no Servidor"_qs, u"Erro de Conexão"_qs };
+
+// The statuses without the download's progress ("Baixando Arquivo - 1.234 de 5.678 bytes (21%)"),
+// whose number depends on the speed of the transfer.
+QStringList steps(const QStringList &statuses)
+{
+    QStringList result;
+    for (const QString &status : statuses)
+        if (!status.startsWith(u"Baixando Arquivo - "_qs))
+            result << status;
+    return result;
+}
 const QStringList importing = { u"Abrindo Arquivo..."_qs, u"Lendo Arquivo..."_qs, QString() };
 
 } // namespace
@@ -117,6 +131,16 @@ protected:
         return qEnvironmentVariable("TARUMO_TEST_SOURCE_DIR") + u"/tests/fixtures/atualizacao-exemplo.txt"_qs;
     }
 
+    // Serves the sample file as the update from a server behaving as `behaviour` says.
+    int serverBehaving(std::unique_ptr<FtpServer> &server, const QString &behaviour)
+    {
+        server = std::make_unique<FtpServer>(user, password, u"elr"_qs, behaviour);
+        writeBytes(QDir(server->root()).filePath(u"Atualizacao000123.txt"_qs), contents(sampleFile()));
+        return server->port();
+    }
+
+    QStringList localFiles() const { return QDir(m_local).entryList(QDir::Files | QDir::Hidden); }
+
     FtpServer m_server { user, password };
     ScriptedDialogs m_dialogs;
     RecordingUi m_ui;
@@ -132,7 +156,12 @@ TEST_F(UpdateProcedureTest, DownloadsFromTheLoginFolderAndImports)
 
     EXPECT_EQ(run(), true);
     EXPECT_EQ(m_dialogs.questions(), QStringList { u"Baixar Atualização da Internet?"_qs });
-    EXPECT_EQ(m_ui.statuses, connecting + QStringList { u"Baixando Arquivo"_qs } + importing);
+    EXPECT_EQ(steps(m_ui.statuses), connecting + QStringList { u"Baixando Arquivo"_qs } + importing);
+    // The bytes that arrived, and their share of the whole.
+    const QString size = regional::formatFloat(u"###,##0"_qs, double(contents(sampleFile()).size()));
+    EXPECT_TRUE(m_ui.statuses.contains(u"Baixando Arquivo - %1 de %1 bytes (100%)"_qs.arg(size)))
+        << qPrintable(m_ui.statuses.join(u" | "));
+    EXPECT_EQ(localFiles(), QStringList { u"Atualizacao000123.txt"_qs });
     EXPECT_EQ(contents(m_local + u"Atualizacao000123.txt"_qs), contents(sampleFile()));
     EXPECT_EQ(count(u"clientes"_qs), 5);
     EXPECT_TRUE(m_ui.printed.isEmpty());
@@ -176,8 +205,8 @@ TEST_F(UpdateProcedureTest, RefusedLoginEndsInAConnectionError)
     ASSERT_EQ(m_ui.printed.size(), 1);
     EXPECT_TRUE(m_ui.printed.first().contains(u"recusou"_qs)) << qPrintable(m_ui.printed.first());
     EXPECT_FALSE(m_ui.printed.first().contains(u"errada"_qs));
-    EXPECT_EQ(m_ui.statuses, connecting + QStringList({ u"Baixando Arquivo"_qs, u"Erro de Conexão"_qs }));
-    // The salesperson sees why: the refused login, not the missing connection that follows.
+    EXPECT_EQ(m_ui.statuses, refused);
+    // The salesperson sees why: the refused login.
     EXPECT_EQ(m_dialogs.messages(),
         QStringList {
             u"Não foi possível baixar o arquivo de atualização.\r"_qs + errorReportText(m_ui.printed.first()) });
@@ -186,15 +215,18 @@ TEST_F(UpdateProcedureTest, RefusedLoginEndsInAConnectionError)
     EXPECT_EQ(count(u"importa"_qs), 0);
 }
 
-// With a server folder set, the change of folder is what fails, and it goes to the error report.
-TEST_F(UpdateProcedureTest, RefusedLoginWithAServerFolderReportsTheFolderChange)
+// With a server folder set, the refused login is what the salesperson hears, not the folder change
+// that could not follow it.
+TEST_F(UpdateProcedureTest, RefusedLoginWithAServerFolderNamesTheRefusal)
 {
     setSettings(u"000123"_qs, u"pub"_qs, u"errada"_qs);
     writeBytes(m_local + u"Atualizacao000123.txt"_qs, "arquivo antigo");
-    EXPECT_EQ(run(), std::nullopt);
+    EXPECT_EQ(run(), false);
     ASSERT_EQ(m_ui.printed.size(), 1);
-    EXPECT_EQ(m_error, u"Não há conexão com o servidor FTP.\r"_qs + m_ui.printed.first());
-    EXPECT_EQ(m_ui.statuses, connecting);
+    EXPECT_EQ(m_dialogs.messages(),
+        QStringList {
+            u"Não foi possível baixar o arquivo de atualização.\r"_qs + errorReportText(m_ui.printed.first()) });
+    EXPECT_EQ(m_ui.statuses, refused);
     EXPECT_EQ(
         contents(m_local + u"Atualizacao000123.txt"_qs), QByteArray("arquivo antigo")); // kept until a new one is whole
 }
@@ -215,7 +247,7 @@ TEST_F(UpdateProcedureTest, MissingRemoteFileEndsInAConnectionError)
 {
     add(d().Cidades, { { "CIDADE", u"ARAXÁ"_qs } });
     EXPECT_EQ(run(), false);
-    EXPECT_EQ(m_ui.statuses, connecting + QStringList({ u"Baixando Arquivo"_qs, u"Erro de Conexão"_qs }));
+    EXPECT_EQ(steps(m_ui.statuses), connecting + QStringList({ u"Baixando Arquivo"_qs, u"Erro de Conexão"_qs }));
     ASSERT_EQ(m_dialogs.messages().size(), 1);
     EXPECT_TRUE(m_dialogs.messages().first().contains(u"Atualizacao000123.txt"_qs))
         << qPrintable(m_dialogs.messages().first());
@@ -346,4 +378,76 @@ TEST_F(UpdateProcedureTest, AFileThatIsNoUpdateIsRefusedWithTheDataUnchanged)
         EXPECT_EQ(count(u"clientes"_qs), 5);
         EXPECT_EQ(count(u"produtos"_qs), 13);
     }
+}
+
+// A server that cuts the update at a line end and still reports the transfer complete: the size it
+// tells (SIZE, or its listing where SIZE is refused) catches the cut, and the previous file and the
+// data stay; where it tells no size at all the salesperson is asked, "Não" by default.
+TEST_F(UpdateProcedureTest, ACutDownloadIsNeverApplied)
+{
+    m_dialogs.answerOpenFile(sampleFile());
+    ASSERT_EQ(run(false), true);
+    for (const char *behaviour : { "truncate-download", "truncate-download,no-size" }) {
+        SCOPED_TRACE(behaviour);
+        std::unique_ptr<FtpServer> cutting;
+        setSettings(u"000123"_qs, QString(), password, serverBehaving(cutting, QString::fromLatin1(behaviour)));
+        writeBytes(m_local + u"Atualizacao000123.txt"_qs, "arquivo anterior");
+        m_dialogs.clear();
+        m_ui = {};
+        EXPECT_EQ(run(), false);
+        ASSERT_EQ(m_dialogs.messages().size(), 1);
+        EXPECT_TRUE(m_dialogs.messages().first().contains(u"chegou incompleto"_qs))
+            << qPrintable(m_dialogs.messages().first());
+        EXPECT_EQ(m_ui.statuses.last(), u"Erro de Conexão"_qs);
+        EXPECT_EQ(contents(m_local + u"Atualizacao000123.txt"_qs), QByteArray("arquivo anterior"));
+        EXPECT_EQ(localFiles(), QStringList { u"Atualizacao000123.txt"_qs });
+        EXPECT_EQ(count(u"produtos"_qs), 13);
+    }
+
+    std::unique_ptr<FtpServer> silent;
+    setSettings(u"000123"_qs, QString(), password, serverBehaving(silent, u"truncate-download,no-size,bare-list"_qs));
+    m_dialogs.clear();
+    m_ui = {};
+    EXPECT_EQ(run(true, false), false); // "Não", the default
+    ASSERT_EQ(m_dialogs.questions().size(), 2);
+    EXPECT_TRUE(m_dialogs.questions().last().startsWith(u"O servidor não informou o tamanho do arquivo"_qs));
+    EXPECT_EQ(m_dialogs.calls().last().detail, u"&Não"_qs);
+    EXPECT_EQ(m_ui.statuses.last(), u"Atualização Não Aplicada"_qs);
+    EXPECT_EQ(contents(m_local + u"Atualizacao000123.txt"_qs), QByteArray("arquivo anterior"));
+    EXPECT_EQ(localFiles(), QStringList { u"Atualizacao000123.txt"_qs });
+    EXPECT_EQ(count(u"produtos"_qs), 13);
+}
+
+// A file on the server that is no update (today's sales file under the update's name) is refused
+// before it takes the place of the good local file.
+TEST_F(UpdateProcedureTest, ADownloadThatIsNoUpdateLeavesThePreviousFile)
+{
+    writeBytes(QDir(m_server.root()).filePath(u"Atualizacao000123.txt"_qs),
+        "PED000001 05/03/2014 000500\r\nITE000001     1000077\r\n");
+    writeBytes(m_local + u"Atualizacao000123.txt"_qs, "arquivo anterior");
+    EXPECT_EQ(run(), std::nullopt);
+    EXPECT_TRUE(m_error.contains(u"é um arquivo de vendas"_qs)) << qPrintable(m_error);
+    EXPECT_EQ(m_ui.statuses.last(), u"Atualização Não Aplicada"_qs);
+    EXPECT_EQ(contents(m_local + u"Atualizacao000123.txt"_qs), QByteArray("arquivo anterior"));
+    EXPECT_EQ(localFiles(), QStringList { u"Atualizacao000123.txt"_qs });
+}
+
+// Clients the head office already received as they are now are not counted as untransmitted,
+// though they keep their marks until this update.
+TEST_F(UpdateProcedureTest, CountsOnlyClientsNotReceivedAsTheyAreNow)
+{
+    add(d().Clientes, { { "CODIGO", u"900001"_qs }, { "NOME", u"BAZAR"_qs }, { "PRECO", u"+"_qs } });
+    add(d().Clientes, { { "CODIGO", u"900002"_qs }, { "NOME", u"ZÉLIA"_qs }, { "PRECO", u"A"_qs } });
+    sentclients::record(d().database(), sentclients::markedClients(d().database()));
+    m_dialogs.answerOpenFile(sampleFile());
+    EXPECT_EQ(run(false), true);
+    EXPECT_EQ(m_dialogs.questions(), QStringList { u"Baixar Atualização da Internet?"_qs });
+
+    add(d().Clientes, { { "CODIGO", u"900001"_qs }, { "NOME", u"BAZAR"_qs }, { "PRECO", u"+"_qs } });
+    add(d().Clientes, { { "CODIGO", u"900002"_qs }, { "NOME", u"ZÉLIA MODAS"_qs }, { "PRECO", u"A"_qs } });
+    m_dialogs.clear();
+    m_dialogs.answerOpenFile(sampleFile());
+    EXPECT_EQ(run(false, false), false);
+    EXPECT_EQ(m_dialogs.questions().last(),
+        u"Há 1 cliente novo ou alterado ainda não transmitido. Ele será substituído pela atualização. Continuar?"_qs);
 }
