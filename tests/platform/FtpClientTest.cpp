@@ -291,14 +291,16 @@ TEST(FtpUploadFaults, TheFinalNameHoldsTheWholeFileOrNothing)
         qint64 recorded = -1;
         const Outcome outcome = outcomeOf(
             [&] { ftp.upload(dir.filePath(u"VENDAS.txt"_s), u"VENDAS.txt"_s, [&](qint64 size) { recorded = size; }); });
-        if (c.message.isEmpty())
+        if (c.message.isEmpty()) {
             EXPECT_EQ(outcome.message, u"<sem erro>"_s);
-        else
+        } else {
             EXPECT_TRUE(outcome.message.startsWith(c.message)) << outcome.message.toStdString();
+        }
         EXPECT_EQ(filesOn(server), c.arrives ? QStringList { u"VENDAS.txt"_s } : QStringList())
             << filesOn(server).join(u' ').toStdString();
-        if (c.arrives)
+        if (c.arrives) {
             EXPECT_EQ(fileBytes(server.root() + u"/VENDAS.txt"_s), largeFile());
+        }
         // The caller hears of the file before the rename, and only of a whole file.
         EXPECT_EQ(recorded, c.arrives ? largeFile().size() : -1);
     }
