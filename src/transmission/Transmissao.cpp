@@ -286,19 +286,23 @@ bool Transmissao::settleEarlierFiles()
     return true;
 }
 
-// Asks the server, on a connection of its own, about every file of the journal.
+// Asks the server, on a connection of its own, about every file of the journal, then marks the
+// orders of those it holds. A failure to store that is no failure of the server: it goes on to the
+// general error report, with the journal as it was.
 Transmissao::Settlement Transmissao::settlePending()
 {
     Settlement settlement;
+    TransmissionJournal journal(m_dados.database());
+    QList<PendingTransmission> arrived;
+    QStringList missing;
     const std::unique_ptr<FtpClient> ftp = client();
     try {
         ftp->connect();
-        for (const PendingTransmission &transmission : TransmissionJournal(m_dados.database()).pending()) {
-            if (!settle(*ftp, transmission))
-                continue;
-            settlement.confirmed << transmission.fileName;
-            settlement.pedidos += int(transmission.pedidos.size());
-            m_settledOrders += int(transmission.pedidos.size());
+        for (const PendingTransmission &transmission : journal.pending()) {
+            if (arrivedWhole(*ftp, transmission))
+                arrived << transmission;
+            else
+                missing << transmission.fileName;
         }
         ftp->disconnect();
     } catch (const Cancelled &) {
@@ -309,13 +313,21 @@ Transmissao::Settlement Transmissao::settlePending()
         return settlement;
     }
     settlement.asked = true;
+    for (const QString &fileName : missing)
+        journal.forget(fileName);
+    for (const PendingTransmission &transmission : arrived) {
+        confirm(transmission);
+        settlement.confirmed << transmission.fileName;
+        settlement.pedidos += int(transmission.pedidos.size());
+        m_settledOrders += int(transmission.pedidos.size());
+    }
     return settlement;
 }
 
-// True when the server holds the file whole under its final name, whose orders are then marked.
-// A file not there is forgotten and its orders stay to be sent; its temporary file is removed
-// first, so that a rename still on its way at the server cannot bring it in late.
-bool Transmissao::settle(FtpClient &ftp, const PendingTransmission &transmission)
+// True when the server holds the file whole under its final name. Before a file is taken as not
+// there, its temporary file is removed, so that a rename still on its way at the server cannot
+// bring it in late; its orders then stay to be sent.
+bool Transmissao::arrivedWhole(FtpClient &ftp, const PendingTransmission &transmission)
 {
     ftp.changeDir(transmission.serverFolder);
     const auto arrived = [&] {
@@ -324,15 +336,10 @@ bool Transmissao::settle(FtpClient &ftp, const PendingTransmission &transmission
             throw AppError(u"O servidor FTP não informa o tamanho do arquivo '%1'"_s.arg(transmission.fileName));
         return size == transmission.size;
     };
-    if (!arrived()) {
-        ftp.removeTemporaries(transmission.fileName);
-        if (!arrived()) {
-            TransmissionJournal(m_dados.database()).forget(transmission.fileName);
-            return false;
-        }
-    }
-    confirm(transmission);
-    return true;
+    if (arrived())
+        return true;
+    ftp.removeTemporaries(transmission.fileName);
+    return arrived();
 }
 
 // The orders are marked and the journal entry goes in one transaction.

@@ -82,7 +82,7 @@ private:
     bool settleEarlierFiles();
     bool settleAfterFailure(const ArquivoVendas &file, const QString &error);
     Settlement settlePending();
-    bool settle(FtpClient &ftp, const PendingTransmission &transmission);
+    bool arrivedWhole(FtpClient &ftp, const PendingTransmission &transmission);
     void confirm(const PendingTransmission &transmission);
     std::unique_ptr<FtpClient> client();
     QString cancelMessage() const;

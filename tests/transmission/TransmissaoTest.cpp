@@ -51,6 +51,13 @@ public:
 
 } // namespace
 
+namespace
+{
+
+const QDateTime minute1407(QDate(2014, 3, 5), QTime(14, 7, 10));
+
+} // namespace
+
 class TransmissaoTest : public TransmissionFixture
 {
 protected:
@@ -97,15 +104,25 @@ TEST_F(TransmissaoTest, MarksExactlyTheOrdersOfTheFile)
     EXPECT_EQ(storedOrders("TRANSMITIDO"), (QStringList { u"S"_s, u"S"_s, u"S"_s, u"N"_s }));
 }
 
-// When one order cannot be marked, none is: they will all be sent again rather than some lost.
+// When one order cannot be marked, none is; the file on the server is in the journal, so the next
+// transmission marks them all instead of sending them a second time.
 TEST_F(TransmissaoTest, MarkingIsAllOrNothing)
 {
+    // The marking itself fails (the engine writes every field of a record, so the trigger looks
+    // at the new value).
     d().database().exec(u"CREATE TRIGGER recusa BEFORE UPDATE OF TRANSMITIDO ON pedidos "
-                        "WHEN NEW.CODIGO = '000003' BEGIN SELECT RAISE(ABORT, 'disco cheio'); END"_s);
-    EXPECT_THROW(run(), AppError);
+                        "WHEN NEW.CODIGO = '000003' AND NEW.TRANSMITIDO = 'S' "
+                        "BEGIN SELECT RAISE(ABORT, 'disco cheio'); END"_s);
+    EXPECT_THROW(run(server, [] { return minute1407; }), AppError);
     EXPECT_EQ(storedOrders("TRANSMITIDO"), QStringList(3, u"N"_s));
     EXPECT_EQ(d().Pedidos->state(), Table::State::Browse);
     EXPECT_EQ(d().Pedidos->recordCount(), 3);
+    EXPECT_FALSE(TransmissionJournal(d().database()).isEmpty());
+
+    d().database().exec(u"DROP TRIGGER recusa"_s);
+    EXPECT_TRUE(run(server, [] { return minute1407.addSecs(60); }));
+    EXPECT_EQ(storedOrders("TRANSMITIDO"), QStringList(3, u"S"_s));
+    EXPECT_EQ(QDir(server.root()).entryList(QDir::Files), QStringList { u"VENDAS000012_05032014_1407.txt"_s });
 }
 
 TEST_F(TransmissaoTest, TheSequenceIsStoredWholeOrNotAtAll)
@@ -117,13 +134,6 @@ TEST_F(TransmissaoTest, TheSequenceIsStoredWholeOrNotAtAll)
     EXPECT_TRUE(exportFiles().isEmpty());
     EXPECT_TRUE(server.commands().isEmpty());
 }
-
-namespace
-{
-
-const QDateTime minute1407(QDate(2014, 3, 5), QTime(14, 7, 10));
-
-} // namespace
 
 // The second transmission of a minute waits for the next one: the first file stays as it was, on
 // the server and locally, and each file holds its own orders.
