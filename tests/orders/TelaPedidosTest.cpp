@@ -691,29 +691,26 @@ static void clickAsAUser(ScriptedDialogs &dialogs, QAbstractButton *button)
 // the warning the action goes on.
 TEST_F(TelaPedidosTest, OverdueWarningLetsTheClickedActionGoOn)
 {
+    for (const char *code : { "000001", "000002" })
+        add(d().Pedidos, { { "CODIGO", QString::fromLatin1(code) }, { "EMPRESA", TFPedidos::empresas.first() } });
     auto s = open();
-    click(s->B1);
-    s->DBComboBox1->setFocus();
-    QTest::keyClick(s->DBComboBox1, Qt::Key_Down);
-    QTest::keyClick(s->DBComboBox1, Qt::Key_Return);
-    s->Cliente->setFocus();
-    keys(s->Cliente, QStringLiteral("123"));
     bool shown = false;
     auto driver = whenModal<TFRelVenda>([&](TFRelVenda &report) {
         shown = true;
         report.close();
     });
+    doubleClickRow(s->DBGrid1, 0);
+    ASSERT_EQ(focused(), s->Cliente);
+    keys(s->Cliente, QStringLiteral("123"));
     clickAsAUser(m_dialogs, s->BitBtn2);
     EXPECT_EQ(
         m_dialogs.messages(), QStringList { QStringLiteral("ATENÇÃO: Cliente com Títulos Vencidos!\rR$ 150,50") });
     EXPECT_TRUE(shown);
 
+    showActive(*s); // the preview had the activation
     clickTab(s->Paginas, s->Acesso);
-    click(s->B1);
-    s->DBComboBox1->setFocus();
-    QTest::keyClick(s->DBComboBox1, Qt::Key_Down);
-    QTest::keyClick(s->DBComboBox1, Qt::Key_Return);
-    s->Cliente->setFocus();
+    doubleClickRow(s->DBGrid1, 1);
+    ASSERT_EQ(focused(), s->Cliente);
     keys(s->Cliente, QStringLiteral("123"));
     m_dialogs.clear();
     clickAsAUser(m_dialogs, s->B2);
