@@ -81,12 +81,13 @@ void guardOrderNumbers(Database &database, const QString &storedName)
     const QString table = quotedName(storedName);
     const QString refusal = QStringLiteral("BEGIN SELECT RAISE(ABORT, 'Já existe um pedido com este número.'); END");
     database.exec(QStringLiteral("CREATE TRIGGER IF NOT EXISTS pedidos_numero_unico_inclusao BEFORE INSERT ON %1 "
-                              "WHEN EXISTS (SELECT 1 FROM %1 WHERE CODIGO = NEW.CODIGO) %2")
-                   .arg(table, refusal));
-    database.exec(QStringLiteral("CREATE TRIGGER IF NOT EXISTS pedidos_numero_unico_alteracao BEFORE UPDATE OF CODIGO ON "
-                              "%1 WHEN NEW.CODIGO IS NOT OLD.CODIGO AND EXISTS (SELECT 1 FROM %1 WHERE CODIGO = "
-                              "NEW.CODIGO) %2")
-                   .arg(table, refusal));
+                                 "WHEN EXISTS (SELECT 1 FROM %1 WHERE CODIGO = NEW.CODIGO) %2")
+                      .arg(table, refusal));
+    database.exec(
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS pedidos_numero_unico_alteracao BEFORE UPDATE OF CODIGO ON "
+                       "%1 WHEN NEW.CODIGO IS NOT OLD.CODIGO AND EXISTS (SELECT 1 FROM %1 WHERE CODIGO = "
+                       "NEW.CODIGO) %2")
+            .arg(table, refusal));
 }
 
 } // namespace

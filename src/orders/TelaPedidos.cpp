@@ -733,7 +733,8 @@ std::optional<PedidosLogic::LeftOrder> TFPedidos::leaveOrder()
         return std::nullopt;
     if (m_logic.leaving() == PedidosLogic::LeftOrder::DiscardedWithText
         && !Dialogs::instance().question(
-            QStringLiteral("Pedido sem cliente e sem itens: descartar o que foi digitado nele?"), Dialogs::Default::No)) {
+            QStringLiteral("Pedido sem cliente e sem itens: descartar o que foi digitado nele?"),
+            Dialogs::Default::No)) {
         turnTo(Detalhes);
         Cliente->setFocus(Qt::TabFocusReason);
         return std::nullopt;

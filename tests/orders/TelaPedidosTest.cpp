@@ -790,7 +790,8 @@ TEST_F(TelaPedidosTest, AbsurdValuesAreRefusedBeforeAnythingIsStored)
     EXPECT_TRUE(m_dialogs.questions().isEmpty());
     ASSERT_EQ(m_dialogs.messages().size(), 1);
     const QString refusal = m_dialogs.messages().first();
-    EXPECT_TRUE(refusal.contains(QStringLiteral("Quantidade: 99.999.999,000 (até 999.999,999)"))) << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains(QStringLiteral("Quantidade: 99.999.999,000 (até 999.999,999)")))
+        << refusal.toStdString();
     EXPECT_TRUE(refusal.contains(QStringLiteral("Total do item: 77.812.999.221,87 (até 9.999.999,99)")))
         << refusal.toStdString();
     EXPECT_EQ(focused(), s->DBEdit4);
