@@ -697,6 +697,11 @@ bool TFPedidos::settleEntry()
     Cliente->writePending();
     if (!checkClientBox())
         return false;
+    // So are the other boxes: what was typed counts when the order is stored or judged empty.
+    for (DBEdit *box : Observacoes)
+        box->writePending();
+    for (DBEdit *box : { Forma, DBEdit2 })
+        box->writePending();
     writeItemTexts();
     // A product code typed or picked but not yet taken is taken as leaving its box would.
     if (!Produto->text().isEmpty() && !m_logic.hasPendingItem()) {

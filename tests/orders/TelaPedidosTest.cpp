@@ -526,7 +526,9 @@ TEST_F(TelaPedidosTest, EmptyNewOrderIsNotKept)
     keys(s->Observacoes.first(), QStringLiteral("só obs"));
     const QString discard = QStringLiteral("Pedido sem cliente e sem itens: descartar o que foi digitado nele?");
     m_dialogs.answerQuestion(false);
-    click(s->BitBtn1);
+    // Alt+S leaves the focus in the box: its text counts all the same.
+    QTest::keyClick(s->Observacoes.first(), Qt::Key_S, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([&] { return !m_dialogs.questions().isEmpty(); }));
     ASSERT_EQ(m_dialogs.questions(), QStringList { discard });
     EXPECT_EQ(m_dialogs.calls().last().detail, QStringLiteral("&Não"));
     EXPECT_TRUE(s->isVisible());
