@@ -73,6 +73,23 @@ QList<TableDef> buildDeclarations()
     return defs;
 }
 
+// An order number names one order: its items and the head office's file go by it. Any SQLite tool
+// may write the database, so the database itself refuses a second order with a number in use.
+// Triggers rather than a unique index: a database that already holds a repeated number still opens.
+void guardOrderNumbers(Database &database, const QString &storedName)
+{
+    const QString table = quotedName(storedName);
+    const QString refusal = QStringLiteral("BEGIN SELECT RAISE(ABORT, 'Já existe um pedido com este número.'); END");
+    database.exec(QStringLiteral("CREATE TRIGGER IF NOT EXISTS pedidos_numero_unico_inclusao BEFORE INSERT ON %1 "
+                                 "WHEN EXISTS (SELECT 1 FROM %1 WHERE CODIGO = NEW.CODIGO) %2")
+                      .arg(table, refusal));
+    database.exec(
+        QStringLiteral("CREATE TRIGGER IF NOT EXISTS pedidos_numero_unico_alteracao BEFORE UPDATE OF CODIGO ON "
+                       "%1 WHEN NEW.CODIGO IS NOT OLD.CODIGO AND EXISTS (SELECT 1 FROM %1 WHERE CODIGO = "
+                       "NEW.CODIGO) %2")
+            .arg(table, refusal));
+}
+
 } // namespace
 
 const QList<TableDef> &TDados::declarations()
@@ -112,6 +129,7 @@ TDados::TDados(const QString &databasePath, QObject *parent)
     DataModuleCreate();
     trimStoredTexts();
     createIndexes();
+    guardOrderNumbers(*m_db, Pedidos->storedName());
     Dados = this;
 }
 

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace
@@ -60,6 +61,15 @@ protected:
         return event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
     }
 };
+
+// A typed amount without its thousands separators when they group the integer digits by three, as
+// amounts are shown ("1.234,56", "-1.234.567"); any other text ("1.5", "12.34,5") is left for the
+// field to judge.
+QString withoutThousands(const QString &typed)
+{
+    static const QRegularExpression grouped(QStringLiteral("^ *[+-]?[0-9]{1,3}(\\.[0-9]{3})+(,[0-9]*)? *$"));
+    return grouped.match(typed).hasMatch() ? QString(typed).remove(QLatin1Char('.')) : typed;
+}
 
 } // namespace
 
@@ -223,7 +233,9 @@ void DBEdit::writePending()
     Field *bound = m_link.field();
     if (!bound)
         return;
-    bound->setAsString(storedText());
+    // Amounts are shown grouped by thousands; typed the same way, they are taken as well.
+    const QString typed = storedText();
+    bound->setAsString(bound->type() == FieldType::Number ? withoutThousands(typed) : typed);
     m_modified = false;
     showField();
 }

@@ -3,6 +3,7 @@
 #include "consultation/ClientesLogic.h"
 #include "data/DadosTabelas.h"
 #include "data/Filter.h"
+#include "data/SqlNames.h"
 #include "platform/AppError.h"
 #include "platform/Regional.h"
 
@@ -15,8 +16,8 @@ const QString notTransmitted = QStringLiteral("N");
 constexpr int codeLength = 6;
 
 // A value the head office's file gives a field of `width` characters, written there with `pattern`.
-// A wider value is written whole and moves the rest of its line, so it is confirmed before it is
-// stored.
+// A wider value would be written whole and move the rest of its line for the head office, so it is
+// refused.
 struct ExportField {
     QString caption;
     QString pattern;
@@ -34,6 +35,13 @@ const ExportField discountField = { QStringLiteral("% Desc."), amountPattern, 10
 const ExportField discountAmountField = { QStringLiteral("Desconto R$"), amountPattern, 10, 9999999.99, shownAmount };
 const ExportField itemTotalField = { QStringLiteral("Total do item"), amountPattern, 10, 9999999.99, shownAmount };
 const ExportField orderTotalField = { QStringLiteral("Total do pedido"), amountPattern, 10, 9999999.99, shownAmount };
+
+// The price typed before the discount, from the stored net price: the division's last binary digits
+// are noise, the price as typed has at most fifteen significant digits.
+double priceBeforeDiscount(double net, double kept)
+{
+    return QString::number(net / kept, 'g', 15).toDouble();
+}
 
 bool fits(const ExportField &field, double value)
 {
@@ -56,26 +64,30 @@ QString PedidosLogic::completeCode(const QString &typed)
 
 // ---- the order -----------------------------------------------------------------------------------
 
+// Numbered from what is stored at this moment, not from the list read earlier: any SQLite tool may
+// have written orders since. Codes that are not numbers (written by such a tool) are passed over.
 qint64 PedidosLogic::nextNumber() const
 {
     Table &pedidos = *m_dados.Pedidos;
     if (pedidos.order() != numberOrder)
         pedidos.setOrder(numberOrder);
-    if (pedidos.isEmpty())
-        return 1;
-    pedidos.last();
-    const qint64 next = qint64(m_dados.PedidosCODIGO->asInteger()) + 1;
-    if (next > highestNumber)
+    auto highest = m_dados.database().prepare(
+        QStringLiteral("SELECT max(CAST(CODIGO AS INTEGER)) FROM %1 WHERE CODIGO <> '' AND CODIGO NOT GLOB '*[^0-9]*'")
+            .arg(quotedName(pedidos.storedName())));
+    const qint64 stored = highest->step() ? highest->column(0).toLongLong() : 0;
+    if (stored >= highestNumber)
         throw AppError(QStringLiteral("Não é possível incluir o pedido: o número %1 é o último que cabe no "
                                       "código do pedido.")
                            .arg(highestNumber));
-    return next;
+    return stored + 1;
 }
 
 void PedidosLogic::newOrder(const QDate &today, const QTime &now)
 {
     const qint64 number = nextNumber();
     Table &pedidos = *m_dados.Pedidos;
+    // The list shows the orders other tools wrote as well.
+    pedidos.refresh();
     pedidos.append();
     m_dados.PedidosCODIGO->setAsString(regional::formatFloat(QStringLiteral("000000"), double(number)));
     m_dados.PedidosDATA->setAsDate(today);
@@ -98,6 +110,7 @@ bool PedidosLogic::openForChange()
     if (m_dados.PedidosCODIGO->asString() != m_newOrder)
         m_newOrder.clear();
     rememberClient();
+    followOrderClient();
     return true;
 }
 
@@ -108,20 +121,27 @@ void PedidosLogic::postOrder()
     m_dados.Pedidos->post();
 }
 
-PedidosLogic::LeftOrder PedidosLogic::leaveOrder()
+PedidosLogic::LeftOrder PedidosLogic::leaving()
 {
     const bool isNew = !m_newOrder.isEmpty() && m_dados.PedidosCODIGO->asString() == m_newOrder;
-    m_newOrder.clear();
-    if (!isNew || !m_dados.PedidosCLIENTE->asString().isEmpty() || !m_dados.Itens->isEmpty() || hasPendingItem()) {
-        postOrder();
+    if (!isNew || !m_dados.PedidosCLIENTE->asString().isEmpty() || !m_dados.Itens->isEmpty() || hasPendingItem())
         return LeftOrder::Stored;
-    }
-    bool typed = false;
     for (const Field *field : { m_dados.PedidosFORMA, m_dados.PedidosOBS3, m_dados.PedidosEMPRESA, m_dados.PedidosOBS1,
              m_dados.PedidosOBS2, m_dados.Pedidosobs4, m_dados.Pedidosobs5, m_dados.Pedidosobs6, m_dados.Pedidosobs7 })
-        typed = typed || !field->asString().isEmpty();
-    deleteOrder();
-    return typed ? LeftOrder::DiscardedWithText : LeftOrder::Discarded;
+        if (!field->asString().isEmpty())
+            return LeftOrder::DiscardedWithText;
+    return LeftOrder::Discarded;
+}
+
+PedidosLogic::LeftOrder PedidosLogic::leaveOrder()
+{
+    const LeftOrder left = leaving();
+    if (left == LeftOrder::Stored)
+        postOrder();
+    else
+        deleteOrder();
+    m_newOrder.clear();
+    return left;
 }
 
 bool PedidosLogic::isTransmitted() const
@@ -174,6 +194,7 @@ PedidosLogic::ClientCheck PedidosLogic::checkClient(const QString &typed, const 
     if (check.code == m_client.code.toString() && m_dados.PedidosNOME_CLIENTE->value() == m_client.name) {
         m_dados.PedidosCLIENTE->setAsString(check.code);
         check.result = ClientResult::Unchanged;
+        followOrderClient();
         return check;
     }
 
@@ -188,12 +209,30 @@ PedidosLogic::ClientCheck PedidosLogic::checkClient(const QString &typed, const 
     takeCurrentClient();
     rememberClient();
     check.overdue = ClientesLogic(m_dados).receivables(today).overdue;
+    narrowHistory(check.code);
+    return check;
+}
 
+// The client record and the purchase history follow the order's client however the order became
+// current (reopened, reached by the navigation buttons, its client box left unchanged), so the
+// pickers never show another client's data.
+void PedidosLogic::followOrderClient()
+{
+    const QString code = m_dados.PedidosCLIENTE->asString();
+    if (code.isEmpty())
+        return;
+    Table &clientes = *m_dados.Clientes;
+    clientes.setFiltered(false);
+    if (clientes.locate(QStringLiteral("CODIGO"), code))
+        narrowHistory(code);
+}
+
+void PedidosLogic::narrowHistory(const QString &client)
+{
     Table &historico = *m_dados.HistoricoCli;
     historico.setFiltered(false);
-    historico.setFilter(QStringLiteral("CLIENTE=") + quotedFilterText(check.code));
+    historico.setFilter(QStringLiteral("CLIENTE=") + quotedFilterText(client));
     historico.setFiltered(true);
-    return check;
 }
 
 void PedidosLogic::rememberClient()
@@ -321,30 +360,42 @@ PedidosLogic::ItemCheck PedidosLogic::checkItem()
     return check;
 }
 
-bool PedidosLogic::storeItem(bool wideConfirmed)
+bool PedidosLogic::storeItem()
 {
     const ItemCheck check = checkItem();
     if (check.status == ItemStatus::Unchanged) {
         dropPendingItem();
         return true;
     }
-    if (check.status != ItemStatus::Valid && !(check.status == ItemStatus::Wide && wideConfirmed))
+    if (check.status != ItemStatus::Valid)
         return false;
-    // The item and the order total it belongs to change together.
-    m_dados.ItensVL_UNITARIO->setAsFloat(check.net);
-    m_dados.ItensVL_DESC->setAsFloat(check.discountAmount);
-    m_dados.ItensVL_TOTAL->setAsFloat(check.total);
-    m_dados.Itens->post();
+    storeWithHeader([&] {
+        m_dados.ItensVL_UNITARIO->setAsFloat(check.net);
+        m_dados.ItensVL_DESC->setAsFloat(check.discountAmount);
+        m_dados.ItensVL_TOTAL->setAsFloat(check.total);
+        m_dados.Itens->post();
+        m_dados.PedidosTOTAL->setAsFloat(check.orderTotal.toDouble());
+    });
     m_reopened.reset();
-    requireOrderEditing();
-    m_dados.PedidosTOTAL->setAsFloat(check.orderTotal.toDouble());
     return true;
+}
+
+// An item never reaches the disk without its order: the header (its total, and the client, terms
+// and company typed so far) is stored in the same transaction, and the order stays open for change.
+void PedidosLogic::storeWithHeader(const std::function<void()> &changeItems)
+{
+    requireOrderEditing();
+    Transaction transaction(m_dados.database());
+    changeItems();
+    m_dados.Pedidos->post();
+    transaction.commit();
+    m_dados.Pedidos->edit();
 }
 
 QString PedidosLogic::wideMessage(const ItemCheck &check)
 {
     return QStringLiteral("ATENÇÃO: Valor maior do que o arquivo da matriz comporta!\r")
-        + check.wide.join(QLatin1Char('\r')) + QStringLiteral("\rConfirma o item assim mesmo?");
+        + check.wide.join(QLatin1Char('\r'));
 }
 
 // The sum of the stored items' totals, without the item being changed.
@@ -372,7 +423,7 @@ bool PedidosLogic::reopenItem()
     const double discount = m_dados.ItensPER_DESC->asFloat();
     const double kept = 1 - discount / 100;
     if (discount != 0 && kept > 0)
-        m_dados.ItensVL_UNITARIO->setAsFloat(Money::fromDouble(m_dados.ItensVL_UNITARIO->asFloat() / kept).toDouble());
+        m_dados.ItensVL_UNITARIO->setAsFloat(priceBeforeDiscount(m_dados.ItensVL_UNITARIO->asFloat(), kept));
     m_reopened = ReopenedItem { m_dados.ItensQUANTIDADE->value(), m_dados.ItensVL_UNITARIO->value(),
         m_dados.ItensPER_DESC->value() };
     return true;
@@ -380,8 +431,10 @@ bool PedidosLogic::reopenItem()
 
 void PedidosLogic::deleteItem()
 {
-    m_dados.Itens->deleteRecord();
-    updateTotal();
+    storeWithHeader([this] {
+        m_dados.Itens->deleteRecord();
+        updateTotal();
+    });
 }
 
 bool PedidosLogic::pendingItemChanged()

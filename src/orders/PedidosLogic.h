@@ -7,6 +7,7 @@
 #include <QTime>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 class TDados;
@@ -42,19 +43,21 @@ public:
     // `TRANSMITIDO` "N" and `NOTA_FISCAL` "S", posts it at once and opens it for change again.
     void newOrder(const QDate &today, const QTime &now);
 
-    // Opens the current order for change with its last item current. False when there is no order.
+    // Opens the current order for change with its last item current, the client table on its client
+    // and the purchase history narrowed to it. False when there is no order.
     bool openForChange();
 
     // Stores the order being edited. A pending item must have been stored or dropped first: posting
     // the order would otherwise store it with whatever was typed so far (AppError).
     void postOrder();
 
-    // The salesperson leaves the order being edited (saving, the list tab, another order, closing).
-    // The order "&Novo" created is not kept when it is left with neither a client nor an item: it is
-    // deleted and its number is free again; DiscardedWithText when something had been typed in it
-    // (terms, payment type, company, observations), so the screen can say so. Any other order is
-    // stored.
+    // The salesperson leaves the order being edited (saving, printing, the list tab, another order,
+    // closing). The order "&Novo" created is not kept when it is left with neither a client nor an
+    // item: it is deleted and its number is free again; DiscardedWithText when something had been
+    // typed in it (terms, payment type, company, observations), so the screen can ask first. Any
+    // other order is stored. leaving() tells which, without doing it.
     enum class LeftOrder { Stored, Discarded, DiscardedWithText };
+    LeftOrder leaving();
     LeftOrder leaveOrder();
 
     // The list's popup entry: "S" becomes "N", anything else (empty included) "S"; posted at once.
@@ -66,8 +69,9 @@ public:
 
     // ---- client ------------------------------------------------------------------------------------
 
-    // Unchanged: the box was left holding the code the order already had (nothing is checked again,
-    // so the overdue warning is not repeated). Empty: the client was taken off the order.
+    // Unchanged: the box was left holding the code the order already had (the overdue warning is not
+    // repeated; the client table and the history still follow it). Empty: the client was taken off
+    // the order.
     enum class ClientResult { Empty, Unchanged, NotFound, Found };
     struct ClientCheck {
         ClientResult result = ClientResult::Empty;
@@ -105,7 +109,7 @@ public:
         Unchanged, // a reopened item left as it was: its stored values stay exactly as they are
         Invalid, // quantity or price not positive, or a total not above zero
         OutOfRange, // a value the order total's money type cannot hold
-        Wide, // valid, but wider than its field in the head office's file: confirm first
+        Wide, // wider than its field in the head office's file: refused
     };
     struct ItemCheck {
         ItemStatus status = ItemStatus::Invalid;
@@ -117,20 +121,19 @@ public:
     };
     ItemCheck checkItem();
 
-    // Leaving the discount box: stores the pending item when checkItem finds it Valid (or Wide and
-    // `wideConfirmed`), with its net price, discount amount and total, and the order total with it;
-    // a reopened item left unchanged keeps its stored values. False, with nothing written, otherwise.
-    bool storeItem(bool wideConfirmed = false);
+    // Leaving the discount box: stores the pending item when checkItem finds it Valid, with its net
+    // price, discount amount and total, together with the order header holding the new total; a
+    // reopened item left unchanged keeps its stored values. False, with nothing written, otherwise.
+    bool storeItem();
 
-    // "ATENÇÃO: Valor maior do que o arquivo da matriz comporta!", the lines of `check.wide` and the
-    // question.
+    // "ATENÇÃO: Valor maior do que o arquivo da matriz comporta!" and the lines of `check.wide`.
     static QString wideMessage(const ItemCheck &check);
 
     // Double-click in the item grid: opens the current item for change, showing the price before
     // its discount (recovered from the stored net price and `PER_DESC`). False when there is none.
     bool reopenItem();
 
-    // The Delete key in the item grid: deletes the current item and recomputes the order total.
+    // The Delete key in the item grid: deletes the current item and stores the order total with it.
     void deleteItem();
 
     bool hasPendingItem() const;
@@ -156,7 +159,10 @@ private:
     };
 
     void requireOrderEditing();
+    void storeWithHeader(const std::function<void()> &changeItems);
     void rememberClient();
+    void followOrderClient();
+    void narrowHistory(const QString &client);
     void setClient(const OrderClient &client);
     Money totalOfTheOtherItems();
     void computeItem(ItemCheck &check);

@@ -19,6 +19,8 @@
 #include "orders/TelaConsultaProdutos.h"
 #include "platform/Dialogs.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QFrame>
@@ -79,6 +81,17 @@ protected:
             option->state &= ~QStyle::State_Selected;
     }
 };
+
+// The control Enter, Down or Tab moves to from `box`: the next one of the focus order that can take
+// the focus.
+QWidget *nextControl(QObject *box)
+{
+    auto *start = qobject_cast<QWidget *>(box);
+    QWidget *next = start->nextInFocusChain();
+    while (next != start && !(next->isVisible() && next->isEnabled() && (next->focusPolicy() & Qt::TabFocus)))
+        next = next->nextInFocusChain();
+    return next;
+}
 
 QLabel *caption(const QString &text, QWidget *buddy)
 {
@@ -428,7 +441,7 @@ void TFPedidos::FormShow()
 
 bool TFPedidos::FormClose()
 {
-    return !Dados->Pedidos->isEditing() || leaveOrder();
+    return !Dados->Pedidos->isEditing() || leaveOrder().has_value();
 }
 
 void TFPedidos::PaginasChange()
@@ -505,18 +518,25 @@ bool TFPedidos::handleExit(QObject *watched, QEvent *event)
         || !PDados->isVisible())
         return false;
     void (TFPedidos::*handler)() = nullptr;
-    if (watched == Cliente)
+    // Pressing a button is not checked here: the button's own action checks the client, so the
+    // overdue warning cannot take its click away.
+    if (watched == Cliente && !qobject_cast<QAbstractButton *>(QApplication::focusWidget()))
         handler = &TFPedidos::ClienteExit;
     else if (watched == Produto)
         handler = &TFPedidos::ProdutoExit;
     else if (watched == DBEdit6)
         handler = &TFPedidos::DBEdit6Exit;
-    else
+    else if (watched != Cliente)
         return false;
     watched->event(event);
     auto *bound = qobject_cast<DBEdit *>(watched);
-    if (!bound || !bound->isModified())
+    if (handler && (!bound || !bound->isModified())) {
+        m_exitReason = reason;
+        m_leftForward = reason == Qt::TabFocusReason && QApplication::focusWidget() == nextControl(watched);
         guarded([&] { (this->*handler)(); });
+        m_exitReason = Qt::OtherFocusReason;
+        m_leftForward = false;
+    }
     return true;
 }
 
@@ -603,15 +623,20 @@ void TFPedidos::B3Click()
     Consulta->setFocus();
 }
 
-// The ticket is printed from the stored order; the screen then returns to the list.
+// The ticket is printed from the stored order, which is left first like any other way out of it (a
+// new empty order is freed, with nothing to print). The list is shown before printing, so a printer
+// that fails leaves no order half open.
 void TFPedidos::B5Click()
 {
-    if (!postOrder())
+    const PagamentoTela payment { DBLookupComboBox1->currentText(), Forma->text() };
+    const std::optional<PedidosLogic::LeftOrder> left = leaveOrder();
+    if (!left)
         return;
-    CarnePedido(*Dados).print({ DBLookupComboBox1->currentText(), Forma->text() }, TextPrinter::instance());
     setEntering(false);
     turnTo(Acesso);
     Consulta->setFocus();
+    if (*left == PedidosLogic::LeftOrder::Stored)
+        CarnePedido(*Dados).print(payment, TextPrinter::instance());
 }
 
 // The report's preview shows the stored order; from there it is sent by mail. The order is open for
@@ -649,12 +674,19 @@ void TFPedidos::BitBtn7Click()
     moveAndEdit(&Table::last);
 }
 
+// A new empty order freed on the way leaves its neighbours where they were: "previous" goes to the
+// order that stood before it, "next" to the one that stood after it.
 void TFPedidos::moveAndEdit(void (Table::*move)())
 {
-    if (!leaveOrder())
-        return;
     Table &pedidos = *Dados->Pedidos;
-    (pedidos.*move)();
+    const int position = pedidos.recNo();
+    const std::optional<PedidosLogic::LeftOrder> left = leaveOrder();
+    if (!left)
+        return;
+    if (*left == PedidosLogic::LeftOrder::Stored || (move != &Table::prior && move != &Table::next))
+        (pedidos.*move)();
+    else
+        pedidos.moveTo(move == &Table::prior ? position - 1 : position);
     setEntering(m_logic.openForChange());
 }
 
@@ -665,6 +697,11 @@ bool TFPedidos::settleEntry()
     Cliente->writePending();
     if (!checkClientBox())
         return false;
+    // So are the other boxes: what was typed counts when the order is stored or judged empty.
+    for (DBEdit *box : Observacoes)
+        box->writePending();
+    for (DBEdit *box : { Forma, DBEdit2 })
+        box->writePending();
     writeItemTexts();
     // A product code typed or picked but not yet taken is taken as leaving its box would.
     if (!Produto->text().isEmpty() && !m_logic.hasPendingItem()) {
@@ -672,8 +709,12 @@ bool TFPedidos::settleEntry()
         if (!m_logic.hasPendingItem())
             return false;
     }
-    if (!m_logic.hasPendingItem())
-        return true;
+    return !m_logic.hasPendingItem() || settlePendingItem();
+}
+
+bool TFPedidos::settlePendingItem()
+{
+    writeItemTexts();
     if (m_logic.pendingItemChanged()
         && Dialogs::instance().question(QStringLiteral("Gravar o item pendente?"), Dialogs::Default::No))
         return storeItem();
@@ -691,15 +732,21 @@ bool TFPedidos::postOrder()
     return true;
 }
 
-bool TFPedidos::leaveOrder()
+std::optional<PedidosLogic::LeftOrder> TFPedidos::leaveOrder()
 {
     if (!settleEntry())
-        return false;
+        return std::nullopt;
+    if (m_logic.leaving() == PedidosLogic::LeftOrder::DiscardedWithText
+        && !Dialogs::instance().question(
+            QStringLiteral("Pedido sem cliente e sem itens: descartar o que foi digitado nele?"),
+            Dialogs::Default::No)) {
+        turnTo(Detalhes);
+        Cliente->setFocus(Qt::TabFocusReason);
+        return std::nullopt;
+    }
     const PedidosLogic::LeftOrder left = m_logic.leaveOrder();
     closeValuePanel();
-    if (left == PedidosLogic::LeftOrder::DiscardedWithText)
-        Dialogs::instance().message(QStringLiteral("Pedido sem cliente e sem itens: não foi gravado."));
-    return true;
+    return left;
 }
 
 void TFPedidos::PopupMenu1Popup()
@@ -760,26 +807,41 @@ void TFPedidos::SpeedButton4Click()
 
 // ---- items ---------------------------------------------------------------------------------------
 
+// The focus moves on from here only when Enter or Down left the box: a click or an accelerator has
+// already put it where the salesperson pointed.
 void TFPedidos::ProdutoExit()
 {
+    const bool forward = m_leftForward;
     if (Produto->text().isEmpty()) {
-        Observacoes.first()->setFocus();
+        if (forward)
+            Observacoes.first()->setFocus(Qt::TabFocusReason);
         return;
     }
-    Produto->setText(PedidosLogic::completeCode(Produto->text()));
-    if (!m_logic.takeProduct(Produto->text())) {
+    const QString code = PedidosLogic::completeCode(Produto->text());
+    if (m_logic.hasPendingItem() && Dados->ItensCOD_PRODUTO->asString() != code) {
+        // Another product over a pending item (typed, or chosen with F1): the item is not lost unasked.
+        const QString pendingCode = Dados->ItensCOD_PRODUTO->asString();
+        if (!settlePendingItem()) {
+            Produto->setText(pendingCode);
+            return;
+        }
+    }
+    Produto->setText(code);
+    if (!m_logic.takeProduct(code)) {
         Dialogs::instance().message(QStringLiteral("Produto Não Cadastrado!"));
         focusSelected(Produto);
         return;
     }
     PValores->show();
     DBGrid2->setEnabled(false);
-    DBEdit4->setFocus(Qt::TabFocusReason);
+    if (forward)
+        DBEdit4->setFocus(Qt::TabFocusReason);
 }
 
 void TFPedidos::DBEdit6Exit()
 {
-    if (m_logic.hasPendingItem() && storeItem())
+    const bool pointed = m_exitReason == Qt::MouseFocusReason || m_exitReason == Qt::ShortcutFocusReason;
+    if (m_logic.hasPendingItem() && storeItem() && !pointed)
         Produto->setFocus();
 }
 
@@ -797,8 +859,7 @@ bool TFPedidos::storeItem()
             QStringLiteral("ATENÇÃO: Valor Total grande demais!\rVerifique Quantidade/Valor Unit."));
         break;
     case PedidosLogic::ItemStatus::Wide:
-        stored = Dialogs::instance().question(PedidosLogic::wideMessage(check), Dialogs::Default::No)
-            && m_logic.storeItem(true);
+        Dialogs::instance().message(PedidosLogic::wideMessage(check));
         break;
     case PedidosLogic::ItemStatus::Valid:
     case PedidosLogic::ItemStatus::Unchanged:

@@ -5,6 +5,8 @@
 
 #include <QPointer>
 
+#include <optional>
+
 class DBComboBox;
 class DBEdit;
 class DBGrid;
@@ -122,9 +124,14 @@ private:
     // "Gravar o item pendente?". False when something must be corrected first.
     bool settleEntry();
     bool checkClientBox();
+    // "Gravar o item pendente?" when the pending item holds something new: stored (false when its
+    // values are refused) or dropped.
+    bool settlePendingItem();
     bool storeItem();
     bool postOrder();
-    bool leaveOrder();
+    // Leaves the order being edited: nothing when something must be corrected first or the
+    // salesperson chose to go back to it.
+    std::optional<PedidosLogic::LeftOrder> leaveOrder();
     void moveAndEdit(void (Table::*move)());
     void setEntering(bool entering);
     void closeValuePanel();
@@ -136,4 +143,7 @@ private:
     // A box whose text is selected when it next takes the focus: the one focusSelected named while
     // another window (a picker, a message) still had the activation.
     QPointer<QLineEdit> m_selectOnReturn;
+    // How the box whose exit handler is running was left.
+    Qt::FocusReason m_exitReason = Qt::OtherFocusReason;
+    bool m_leftForward = false; // by Enter, Down or Tab, to the next control
 };

@@ -3,6 +3,9 @@
 #include "orders/PedidosLogic.h"
 #include "transmission/VendasExport.h"
 
+#include <QDir>
+#include <QFile>
+
 class PedidosLogicTest : public OrdersFixture
 {
 protected:
@@ -43,6 +46,37 @@ protected:
     {
         ASSERT_TRUE(d().Itens->locate(QStringLiteral("SEQ"), double(seq)));
         logic().deleteItem();
+    }
+
+    // The database as a process killed at this moment (a flat battery) leaves it on disk: the file and
+    // its log copied as they are, opened again as the next start opens them.
+    std::unique_ptr<Database> diskAfterKill()
+    {
+        QDir folder(m_dir.filePath(QStringLiteral("killed")));
+        folder.removeRecursively();
+        folder.mkpath(QStringLiteral("."));
+        const QString path = d().database().path();
+        for (const QString &suffix : { QString(), QStringLiteral("-wal") }) {
+            if (QFile::exists(path + suffix)) {
+                EXPECT_TRUE(QFile::copy(path + suffix, folder.filePath(QStringLiteral("tarumo.db") + suffix)));
+            }
+        }
+        return std::make_unique<Database>(folder.filePath(QStringLiteral("tarumo.db")));
+    }
+
+    // The header of the order on `disk` beside the sum and count of its items.
+    static QString headerAndItems(Database &disk, const QString &order)
+    {
+        auto st = disk.prepare(QStringLiteral(
+            "SELECT CLIENTE, NOME_CLIENTE, EMPRESA, FORMA, TOTAL, (SELECT round(sum(VL_TOTAL), 4) FROM itens WHERE "
+            "PEDIDO=p.CODIGO), (SELECT count(*) FROM itens WHERE PEDIDO=p.CODIGO) FROM pedidos p WHERE CODIGO=?"));
+        st->bind(1, order);
+        if (!st->step())
+            return QStringLiteral("<none>");
+        QStringList parts;
+        for (int i = 0; i < 7; ++i)
+            parts << st->column(i).toString();
+        return parts.join(QLatin1Char('|'));
     }
 
     std::unique_ptr<PedidosLogic> m_logic;
@@ -402,7 +436,7 @@ TEST_F(PedidosLogicTest, ValuesTheMoneyTypeCannotHoldAreRefused)
         ASSERT_TRUE(logic().takeProduct(QStringLiteral("1")));
         d().ItensQUANTIDADE->setAsFloat(QString::fromLatin1(quantity).toDouble());
         EXPECT_EQ(logic().checkItem().status, PedidosLogic::ItemStatus::OutOfRange) << quantity;
-        EXPECT_FALSE(logic().storeItem(true));
+        EXPECT_FALSE(logic().storeItem());
         EXPECT_TRUE(logic().hasPendingItem());
         EXPECT_TRUE(storedItems(order).isEmpty());
         logic().dropPendingItem();
@@ -413,15 +447,16 @@ TEST_F(PedidosLogicTest, ValuesTheMoneyTypeCannotHoldAreRefused)
     EXPECT_EQ(d().PedidosTOTAL->asFloat(), 23.34);
 }
 
-// The head office reads each value of an "ITE" line in a field of ten characters; a wider value
-// moves the rest of the line. Just inside a field the item is stored without a question; just
-// outside it the salesperson confirms it first, and the file then carries it as the export writes it.
+// The head office reads each value of an "ITE" line, and the order total of the "PED" line, in a
+// field of ten characters; a wider value would move the rest of the line. Just inside a field the
+// item is stored; just outside it the item is refused, naming the value and its limit, and nothing
+// reaches the file.
 TEST_F(PedidosLogicTest, EntryLimitsFollowTheWidthsOfTheExportFile)
 {
     addProduct(QStringLiteral("000001"), QStringLiteral("PARAFUSO"), QStringLiteral("1"));
     struct Case {
         const char *quantity, *price, *discount;
-        QStringList wide; // the captions of the values asked about
+        QStringList wide; // the captions of the values refused
     };
     const QString quantity = QStringLiteral("Quantidade"), price = QStringLiteral("Valor Unit."),
                   total = QStringLiteral("Total do item"), order = QStringLiteral("Total do pedido"),
@@ -429,6 +464,7 @@ TEST_F(PedidosLogicTest, EntryLimitsFollowTheWidthsOfTheExportFile)
     const Case cases[] = {
         { "999999,999", "1", "", {} },
         { "1000000", "1", "", { quantity } },
+        { "99999999", "1,04", "", { quantity, total, order } },
         { "1", "9999999,99", "", {} },
         { "1", "10000000", "", { price, total, order } },
         { "2", "4999999,99", "", {} },
@@ -454,22 +490,24 @@ TEST_F(PedidosLogicTest, EntryLimitsFollowTheWidthsOfTheExportFile)
             << what;
         EXPECT_EQ(logic().storeItem(), c.wide.isEmpty()) << what;
         if (!c.wide.isEmpty()) {
+            EXPECT_TRUE(logic().hasPendingItem()) << what;
             EXPECT_TRUE(storedItems(code).isEmpty()) << what;
-            ASSERT_TRUE(logic().storeItem(true)) << what;
+            logic().dropPendingItem();
+            continue;
         }
         d().Pedidos->post();
         const QStringList lines = VendasExport(d()).lines();
         ASSERT_EQ(lines.size(), 2) << what;
-        // Without a price table the line ends at 166; the order total ends at 137.
-        EXPECT_EQ(lines[1].size() > 166, c.wide.size() > (c.wide.contains(order) ? 1 : 0)) << what;
-        EXPECT_EQ(lines[0].size() > 137 + 120 + 1 + 5, c.wide.contains(order)) << what;
+        // Without a price table the "ITE" line ends at 166; the "PED" line keeps its length.
+        EXPECT_EQ(lines[1].size(), 166) << what;
+        EXPECT_EQ(lines[0].size(), 137 + 120 + 1 + 5) << what;
         d().Pedidos->edit();
         logic().deleteItem();
     }
     EXPECT_EQ(PedidosLogic::wideMessage({ PedidosLogic::ItemStatus::Wide, 0, 0, 0, {},
                   { QStringLiteral("Quantidade: 1.000.000,000 (até 999.999,999)") } }),
         QStringLiteral("ATENÇÃO: Valor maior do que o arquivo da matriz comporta!\rQuantidade: 1.000.000,000 (até "
-                       "999.999,999)\rConfirma o item assim mesmo?"));
+                       "999.999,999)"));
 }
 
 // Codes come from the update's fixed-width fields; a stored code must match the typed one exactly.
@@ -482,4 +520,121 @@ TEST_F(PedidosLogicTest, CodesFromFixedWidthFieldsAreFound)
     EXPECT_EQ(d().PedidosNOME_CLIENTE->asString(), QStringLiteral("MERCADO BOM"));
     ASSERT_TRUE(logic().takeProduct(QStringLiteral("42")));
     EXPECT_EQ(d().ItensDESCRICAO->asString(), QStringLiteral("PARAFUSO"));
+}
+
+// An item never reaches the disk without its order: killed after any stored item or deleted one,
+// the order on disk holds the client, terms and company typed so far and totals its items.
+TEST_F(PedidosLogicTest, AnOrderOnDiskAlwaysTotalsItsItems)
+{
+    addProduct(QStringLiteral("000001"), QStringLiteral("PARAFUSO"), QStringLiteral("2,08"));
+    addClient(QStringLiteral("000123"), QStringLiteral("MERCADO BOM"));
+    const QString order = newOrder();
+    logic().checkClient(QStringLiteral("123"), today());
+    d().PedidosFORMA->setAsString(QStringLiteral("000030"));
+    d().PedidosEMPRESA->setAsString(QStringLiteral("1 IRMÃOS ZORVEN"));
+    addItem(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2,08"), QString());
+    EXPECT_EQ(headerAndItems(*diskAfterKill(), order),
+        QStringLiteral("000123|MERCADO BOM|1 IRMÃOS ZORVEN|000030|2.08|2.08|1"));
+    EXPECT_EQ(d().Pedidos->state(), Table::State::Edit);
+
+    addItem(QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("2,08"), QStringLiteral("10"));
+    EXPECT_EQ(headerAndItems(*diskAfterKill(), order),
+        QStringLiteral("000123|MERCADO BOM|1 IRMÃOS ZORVEN|000030|7.696|7.696|2"));
+
+    // A reopened item changed, then one deleted.
+    ASSERT_TRUE(d().Itens->locate(QStringLiteral("SEQ"), 1.0));
+    ASSERT_TRUE(logic().reopenItem());
+    d().ItensQUANTIDADE->setAsString(QStringLiteral("2"));
+    ASSERT_TRUE(logic().storeItem());
+    EXPECT_EQ(headerAndItems(*diskAfterKill(), order),
+        QStringLiteral("000123|MERCADO BOM|1 IRMÃOS ZORVEN|000030|9.776|9.776|2"));
+    deleteSeq(2);
+    EXPECT_EQ(headerAndItems(*diskAfterKill(), order),
+        QStringLiteral("000123|MERCADO BOM|1 IRMÃOS ZORVEN|000030|4.16|4.16|1"));
+    EXPECT_EQ(d().Pedidos->state(), Table::State::Edit);
+
+    // A pending item is not on disk, and neither is the total it would give.
+    ASSERT_TRUE(logic().takeProduct(QStringLiteral("1")));
+    d().ItensQUANTIDADE->setAsString(QStringLiteral("7"));
+    EXPECT_EQ(headerAndItems(*diskAfterKill(), order),
+        QStringLiteral("000123|MERCADO BOM|1 IRMÃOS ZORVEN|000030|4.16|4.16|1"));
+}
+
+// Any SQLite tool may write the database: a new order is numbered from what is stored at that
+// moment, codes that are not numbers are passed over, and the database itself refuses a second
+// order with a number in use, whoever writes it.
+TEST_F(PedidosLogicTest, NumbersComeFromWhatIsStoredWhoeverWroteIt)
+{
+    addOrder(QStringLiteral("000003"));
+    d().Pedidos->last();
+    Database other(d().database().path());
+    other.exec(QStringLiteral("INSERT INTO pedidos (CODIGO, NOME_CLIENTE, TRANSMITIDO) VALUES "
+                              "('000501', 'OUTRA FERRAMENTA', 'N'), ('P-0042', 'SEM NUMERO', 'N'), ('', '', 'N')"));
+    EXPECT_EQ(newOrder(), QStringLiteral("000502"));
+    logic().postOrder();
+    EXPECT_TRUE(d().Pedidos->locate(QStringLiteral("CODIGO"), QStringLiteral("000501")));
+    EXPECT_EQ(d().PedidosNOME_CLIENTE->asString(), QStringLiteral("OUTRA FERRAMENTA"));
+
+    const QString refused = QStringLiteral("Já existe um pedido com este número.");
+    EXPECT_EQ(errorOf([&] { other.exec(QStringLiteral("INSERT INTO pedidos (CODIGO) VALUES ('000502')")); }), refused);
+    EXPECT_EQ(errorOf([&] { other.exec(QStringLiteral("UPDATE pedidos SET CODIGO='000003' WHERE CODIGO='000501'")); }),
+        refused);
+    EXPECT_EQ(errorOf([&] {
+        d().Pedidos->append();
+        d().PedidosCODIGO->setAsString(QStringLiteral("000501"));
+        d().Pedidos->post();
+    }),
+        refused);
+    d().Pedidos->cancel();
+    EXPECT_EQ(storedCount("pedidos", QStringLiteral("CODIGO IN ('000501', '000502', '000003')")), 3);
+    // Changing anything else of an order is not a second number.
+    other.exec(QStringLiteral("UPDATE pedidos SET TRANSMITIDO='S' WHERE CODIGO='000501'"));
+}
+
+// However an order becomes current, the client table stands on its client and the purchase history
+// shows that client's purchases; the overdue warning still comes once.
+TEST_F(PedidosLogicTest, ClientRecordAndHistoryFollowTheCurrentOrder)
+{
+    addClient(QStringLiteral("000001"), QStringLiteral("ANA"));
+    addClient(QStringLiteral("000055"), QStringLiteral("BETO"));
+    addReceivable(QStringLiteral("000001"), today().addDays(-3), QStringLiteral("10"));
+    const QString first = newOrder();
+    EXPECT_EQ(logic().checkClient(QStringLiteral("1"), today()).overdue, Money::fromDouble(10));
+    logic().leaveOrder();
+    newOrder();
+    logic().checkClient(QStringLiteral("55"), today());
+    logic().leaveOrder();
+    EXPECT_EQ(d().HistoricoCli->filter(), QStringLiteral("CLIENTE='000055'"));
+
+    d().Clientes->setFilter(QStringLiteral("CIDADE='OUTRA'"));
+    d().Clientes->setFiltered(true);
+    ASSERT_TRUE(d().Pedidos->locate(QStringLiteral("CODIGO"), first));
+    ASSERT_TRUE(logic().openForChange());
+    EXPECT_EQ(d().HistoricoCli->filter(), QStringLiteral("CLIENTE='000001'"));
+    EXPECT_TRUE(d().HistoricoCli->filtered());
+    EXPECT_FALSE(d().Clientes->filtered());
+    EXPECT_EQ(d().ClientesCODIGO->asString(), QStringLiteral("000001"));
+
+    // The client box left unchanged after the history moved elsewhere (a picker, another screen).
+    d().HistoricoCli->setFilter(QStringLiteral("CLIENTE='000055'"));
+    d().Clientes->locate(QStringLiteral("CODIGO"), QStringLiteral("000055"));
+    EXPECT_EQ(logic().checkClient(QStringLiteral("000001"), today()).result, PedidosLogic::ClientResult::Unchanged);
+    EXPECT_EQ(d().HistoricoCli->filter(), QStringLiteral("CLIENTE='000001'"));
+    EXPECT_EQ(d().ClientesCODIGO->asString(), QStringLiteral("000001"));
+}
+
+// Reopened, an item shows the price it was typed with, not one rounded from its net price: changing
+// its quantity then keeps the net price exact.
+TEST_F(PedidosLogicTest, ReopenedItemKeepsTheExactPriceBeforeItsDiscount)
+{
+    addProduct(QStringLiteral("000001"), QStringLiteral("PARAFUSO"), QStringLiteral("1"));
+    const QString order = newOrder();
+    addItem(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2,46912"), QStringLiteral("10"));
+    ASSERT_TRUE(logic().reopenItem());
+    EXPECT_EQ(d().ItensVL_UNITARIO->asFloat(), 2.46912);
+    d().ItensQUANTIDADE->setAsString(QStringLiteral("2"));
+    ASSERT_TRUE(logic().storeItem());
+    ASSERT_EQ(storedItems(order).size(), 1);
+    EXPECT_DOUBLE_EQ(storedItems(order).first().section(QLatin1Char(' '), 3, 3).toDouble(), 2.222208);
+    EXPECT_DOUBLE_EQ(d().PedidosTOTAL->asFloat(), 4.4444);
 }

@@ -518,14 +518,207 @@ TEST_F(TelaPedidosTest, EmptyNewOrderIsNotKept)
     EXPECT_EQ(storedCount("pedidos"), 0);
     EXPECT_TRUE(m_dialogs.calls().isEmpty());
 
-    // What was typed in it is not dropped without a word.
+    // What was typed in it is dropped only when the salesperson says so; "&Não", the default, goes
+    // back to the order.
     showActive(*s);
     click(s->B1);
     s->Observacoes.first()->setFocus();
-    keys(s->Observacoes.first(), QStringLiteral("ligar antes"));
+    keys(s->Observacoes.first(), QStringLiteral("só obs"));
+    const QString discard = QStringLiteral("Pedido sem cliente e sem itens: descartar o que foi digitado nele?");
+    m_dialogs.answerQuestion(false);
+    // Alt+S leaves the focus in the box: its text counts all the same.
+    QTest::keyClick(s->Observacoes.first(), Qt::Key_S, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([&] { return !m_dialogs.questions().isEmpty(); }));
+    ASSERT_EQ(m_dialogs.questions(), QStringList { discard });
+    EXPECT_EQ(m_dialogs.calls().last().detail, QStringLiteral("&Não"));
+    EXPECT_TRUE(s->isVisible());
+    EXPECT_EQ(s->Paginas->currentWidget(), s->Detalhes);
+    EXPECT_TRUE(d().Pedidos->isEditing());
+    EXPECT_EQ(d().PedidosOBS1->asString(), QStringLiteral("SÓ OBS"));
+    m_dialogs.answerQuestion(true);
     click(s->BitBtn1);
+    EXPECT_FALSE(s->isVisible());
     EXPECT_EQ(storedCount("pedidos"), 0);
-    EXPECT_EQ(m_dialogs.messages(), QStringList { QStringLiteral("Pedido sem cliente e sem itens: não foi gravado.") });
+    EXPECT_TRUE(m_dialogs.messages().isEmpty());
+
+    // "&Imprimir" is a way out as well: nothing to print, the number is free.
+    CapturePrinter printer;
+    showActive(*s);
+    m_dialogs.clear();
+    click(s->B1);
+    click(s->B5);
+    EXPECT_TRUE(printer.jobs.isEmpty());
+    EXPECT_EQ(s->Paginas->currentWidget(), s->Acesso);
+    clickTab(s->Paginas, s->Acesso);
+    EXPECT_EQ(storedCount("pedidos"), 0);
+    EXPECT_TRUE(m_dialogs.calls().isEmpty());
+}
+
+// The navigation buttons from a new empty order, which is freed on the way: the previous order is
+// the one that stood before it.
+TEST_F(TelaPedidosTest, NavigatingFromAFreedEmptyOrder)
+{
+    for (const char *code : { "000001", "000002", "000003" })
+        addOrder(QString::fromLatin1(code));
+    auto s = open();
+    click(s->B1);
+    EXPECT_EQ(s->DBEdit1->text(), QStringLiteral("000004"));
+    click(s->BitBtn5);
+    EXPECT_EQ(d().PedidosCODIGO->asString(), QStringLiteral("000003"));
+    EXPECT_EQ(storedCount("pedidos"), 3);
+    click(s->BitBtn5);
+    EXPECT_EQ(d().PedidosCODIGO->asString(), QStringLiteral("000002"));
+
+    clickTab(s->Paginas, s->Acesso);
+    click(s->B1);
+    click(s->BitBtn6);
+    EXPECT_EQ(d().PedidosCODIGO->asString(), QStringLiteral("000003"));
+    EXPECT_TRUE(d().Pedidos->isEditing());
+    EXPECT_EQ(storedCount("pedidos"), 3);
+}
+
+// A click or an accelerator puts the focus where the salesperson pointed: leaving the product box
+// moves the focus on only when Enter or Down left it.
+TEST_F(TelaPedidosTest, FocusGoesWhereTheSalespersonPointed)
+{
+    auto s = open();
+    startOrder(*s);
+    const QString code = d().PedidosCODIGO->asString();
+    ASSERT_EQ(focused(), s->Produto);
+    QTest::mouseClick(s->Observacoes[3], Qt::LeftButton);
+    EXPECT_EQ(focused(), s->Observacoes[3]);
+    keys(focused(), QStringLiteral("carnê"));
+    EXPECT_EQ(s->Observacoes[3]->text(), QStringLiteral("CARNÊ"));
+    EXPECT_TRUE(s->Observacoes.first()->text().isEmpty());
+
+    // A product code left by a click is taken; the focus stays where the click put it.
+    s->Produto->setFocus();
+    keys(s->Produto, QStringLiteral("1"));
+    QTest::mouseClick(s->Observacoes[4], Qt::LeftButton);
+    EXPECT_EQ(focused(), s->Observacoes[4]);
+    EXPECT_TRUE(s->PValores->isVisible());
+    // Enter still moves on from the product box.
+    s->Produto->setFocus();
+    QTest::keyClick(s->Produto, Qt::Key_Return);
+    EXPECT_EQ(focused(), s->DBEdit4);
+
+    // From the product box to the list (the item typed there dropped) and a new order by
+    // accelerators: typing lands in the client box.
+    m_dialogs.answerQuestion(false);
+    s->Produto->setFocus();
+    QTest::keyClick(s->Produto, Qt::Key_C, Qt::AltModifier);
+    ASSERT_EQ(s->Paginas->currentWidget(), s->Acesso);
+    QTest::keyClick(focused(), Qt::Key_N, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([&] { return s->Paginas->currentWidget() == s->Detalhes; }));
+    keys(focused(), QStringLiteral("55"));
+    EXPECT_EQ(focused(), s->Cliente);
+    EXPECT_EQ(s->Cliente->text(), QStringLiteral("55"));
+    EXPECT_EQ(storedOrder(code, "OBS1").toString(), QString());
+    EXPECT_EQ(storedOrder(code, "obs5").toString(), QStringLiteral("CARNÊ"));
+}
+
+// Another product over an item being typed, typed or chosen with F1: the item is not replaced
+// without "Gravar o item pendente?".
+TEST_F(TelaPedidosTest, ReplacingThePendingItemAsks)
+{
+    auto s = open();
+    startOrder(*s);
+    const QString code = d().PedidosCODIGO->asString();
+    enter(s->Produto, QStringLiteral("1"));
+    keys(s->DBEdit4, QStringLiteral("7"));
+    QTest::keyClick(s->DBEdit4, Qt::Key_Return);
+    s->Produto->setFocus();
+    m_dialogs.answerQuestion(true);
+    enter(s->Produto, QStringLiteral("2"));
+    EXPECT_EQ(m_dialogs.questions(), QStringList { QStringLiteral("Gravar o item pendente?") });
+    EXPECT_EQ(storedItems(code), QStringList { QStringLiteral("1 000001 7 10 0 70") });
+    EXPECT_EQ(d().ItensCOD_PRODUTO->asString(), QStringLiteral("000002"));
+    EXPECT_EQ(focused(), s->DBEdit4);
+    EXPECT_EQ(s->Produto->text(), QStringLiteral("000002"));
+
+    // Answered "&Não": the typed item is dropped and the new product taken.
+    m_dialogs.clear();
+    keys(s->DBEdit4, QStringLiteral("5"));
+    s->Produto->setFocus();
+    m_dialogs.answerQuestion(false);
+    enter(s->Produto, QStringLiteral("1"));
+    EXPECT_EQ(m_dialogs.questions(), QStringList { QStringLiteral("Gravar o item pendente?") });
+    EXPECT_EQ(storedItems(code).size(), 1);
+    EXPECT_EQ(d().ItensCOD_PRODUTO->asString(), QStringLiteral("000001"));
+
+    // The same product again keeps the item as typed, without a question.
+    m_dialogs.clear();
+    keys(s->DBEdit4, QStringLiteral("4"));
+    s->Produto->setFocus();
+    QTest::keyClick(s->Produto, Qt::Key_Return);
+    EXPECT_TRUE(m_dialogs.calls().isEmpty());
+    EXPECT_EQ(d().ItensQUANTIDADE->asFloat(), 4);
+}
+
+// Amounts are typed as the screen shows them ("1.234,56"); a dot that does not group thousands is
+// still refused.
+TEST_F(TelaPedidosTest, AmountsAreTypedAsTheScreenShowsThem)
+{
+    auto s = open();
+    startOrder(*s);
+    const QString code = d().PedidosCODIGO->asString();
+    enter(s->Produto, QStringLiteral("1"));
+    enter(s->DBEdit4, QStringLiteral("2"));
+    enter(s->DBEdit5, QStringLiteral("1.234,56"));
+    enter(s->DBEdit6, QString());
+    EXPECT_TRUE(m_dialogs.calls().isEmpty());
+    EXPECT_EQ(storedItems(code), QStringList { QStringLiteral("1 000001 2 1234.56 0 2469.12") });
+
+    enter(s->Produto, QStringLiteral("1"));
+    enter(s->DBEdit4, QStringLiteral("1.5"));
+    ASSERT_EQ(m_dialogs.errors().size(), 1);
+    EXPECT_TRUE(m_dialogs.errors().first().startsWith(QStringLiteral("'1.5' não é um valor de ponto flutuante válido")))
+        << m_dialogs.errors().first().toStdString();
+    EXPECT_EQ(focused(), s->DBEdit4);
+    m_dialogs.clear();
+}
+
+// A click as the salesperson makes it: when a message box opens while the button is held down, the
+// release lands on the box and the button never sees it.
+static void clickAsAUser(ScriptedDialogs &dialogs, QAbstractButton *button)
+{
+    const qsizetype before = dialogs.calls().size();
+    const QPoint at(std::min(8, button->width() / 2), button->height() / 2);
+    QTest::mousePress(button, Qt::LeftButton, {}, at);
+    if (dialogs.calls().size() == before)
+        QTest::mouseRelease(button, Qt::LeftButton, {}, at);
+}
+
+// The overdue warning of a client typed just before a click does not take the click away: after
+// the warning the action goes on.
+TEST_F(TelaPedidosTest, OverdueWarningLetsTheClickedActionGoOn)
+{
+    for (const char *code : { "000001", "000002" })
+        add(d().Pedidos, { { "CODIGO", QString::fromLatin1(code) }, { "EMPRESA", TFPedidos::empresas.first() } });
+    auto s = open();
+    bool shown = false;
+    auto driver = whenModal<TFRelVenda>([&](TFRelVenda &report) {
+        shown = true;
+        report.close();
+    });
+    doubleClickRow(s->DBGrid1, 0);
+    ASSERT_EQ(focused(), s->Cliente);
+    keys(s->Cliente, QStringLiteral("123"));
+    clickAsAUser(m_dialogs, s->BitBtn2);
+    EXPECT_EQ(
+        m_dialogs.messages(), QStringList { QStringLiteral("ATENÇÃO: Cliente com Títulos Vencidos!\rR$ 150,50") });
+    EXPECT_TRUE(shown);
+
+    showActive(*s); // the preview had the activation
+    clickTab(s->Paginas, s->Acesso);
+    doubleClickRow(s->DBGrid1, 1);
+    ASSERT_EQ(focused(), s->Cliente);
+    keys(s->Cliente, QStringLiteral("123"));
+    m_dialogs.clear();
+    clickAsAUser(m_dialogs, s->B2);
+    EXPECT_EQ(m_dialogs.messages().size(), 1);
+    EXPECT_EQ(s->Paginas->currentWidget(), s->Acesso);
+    EXPECT_EQ(storedOrder(QStringLiteral("000002"), "NOME_CLIENTE").toString(), QStringLiteral("MERCADO BOM"));
 }
 
 // Nothing is stored or dropped silently: leaving the order with a pending item asks, "&Não" being the
@@ -576,10 +769,10 @@ TEST_F(TelaPedidosTest, PendingItemIsStoredOnlyWhenTheSalespersonSaysSo)
     EXPECT_EQ(storedItems(code), QStringList { QStringLiteral("1 000001 3 9 3 27") });
 }
 
-// Absurd values: a negative quantity or price is refused; a value wider than its field in the head
-// office's file is confirmed first ("&Não" the default); a value the money type cannot hold is
-// refused. Nothing is stored until the item is.
-TEST_F(TelaPedidosTest, AbsurdValuesAreRefusedOrConfirmedBeforeAnythingIsStored)
+// Absurd values: a negative quantity or price, a value wider than its field in the head office's
+// file (named with its limit) and a value the money type cannot hold are refused. Nothing is stored
+// until the item is.
+TEST_F(TelaPedidosTest, AbsurdValuesAreRefusedBeforeAnythingIsStored)
 {
     auto s = open();
     startOrder(*s);
@@ -595,15 +788,14 @@ TEST_F(TelaPedidosTest, AbsurdValuesAreRefusedOrConfirmedBeforeAnythingIsStored)
     m_dialogs.clear();
     enter(s->DBEdit4, QStringLiteral("99999999"));
     enter(s->DBEdit5, QStringLiteral("778,13"));
-    m_dialogs.answerQuestion(false);
     enter(s->DBEdit6, QString());
-    ASSERT_EQ(m_dialogs.questions().size(), 1);
-    const QString question = m_dialogs.questions().first();
-    EXPECT_TRUE(question.contains(QStringLiteral("Quantidade: 99.999.999,000 (até 999.999,999)")))
-        << question.toStdString();
-    EXPECT_TRUE(question.contains(QStringLiteral("Total do item: 77.812.999.221,87 (até 9.999.999,99)")))
-        << question.toStdString();
-    EXPECT_EQ(m_dialogs.calls().last().detail, QStringLiteral("&Não"));
+    EXPECT_TRUE(m_dialogs.questions().isEmpty());
+    ASSERT_EQ(m_dialogs.messages().size(), 1);
+    const QString refusal = m_dialogs.messages().first();
+    EXPECT_TRUE(refusal.contains(QStringLiteral("Quantidade: 99.999.999,000 (até 999.999,999)")))
+        << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains(QStringLiteral("Total do item: 77.812.999.221,87 (até 9.999.999,99)")))
+        << refusal.toStdString();
     EXPECT_EQ(focused(), s->DBEdit4);
     EXPECT_TRUE(s->PValores->isVisible());
     EXPECT_TRUE(storedItems(code).isEmpty());
