@@ -36,5 +36,6 @@ TEST_F(ExportAmountRoundingTest, AmountsAreRoundedAsDecimalsByteForByte)
         u"ITE000001"_s + u"     1"_s + u"000077"_s.leftJustified(20) + QString(50, u' ') + u"     1,000"_s
             + amounts({ u"10,08"_s, u"1234,57"_s, u"0,13"_s, u"-2,68"_s, u"-0,01"_s }) + QString(20 + 1, u' '),
     };
-    EXPECT_EQ(fileBytes(file.path), linesBytes(expected));
+    // Compared as Latin-1 text: byte for byte, and readable when it fails.
+    EXPECT_EQ(QString::fromLatin1(fileBytes(file.path)), QString::fromLatin1(linesBytes(expected)));
 }
