@@ -4,6 +4,7 @@
 #include "platform/WorkProgress.h"
 #include "statistics/CurvaABC.h"
 #include "statistics/PedidosPeriodo.h"
+#include "statistics/Periodo.h"
 #include "statistics/Ranking.h"
 
 #include <map>
@@ -288,8 +289,9 @@ TEST_F(RankingTest, ProgressFollowsThePassThenTheWritingAndACancelKeepsThePrevio
     Recorder recorder;
     const Money total = Ranking(d(), &recorder).generate(Estatistica::PorProduto, periodo);
     const QList<Report> &reports = recorder.reports;
-    ASSERT_GE(reports.size(), 5);
-    // The pass over all 10,001 records of the file, then the one line written.
+    ASSERT_GE(reports.size(), 4);
+    // The pass over all 10,001 records of the file, then the one line written; reports in between
+    // come by time, a few each tenth of a second.
     EXPECT_EQ(reports.first(), (Report { Ranking::Part::Leitura, 0, 10001 }));
     EXPECT_EQ(reports[reports.size() - 3], (Report { Ranking::Part::Leitura, 10001, 10001 }));
     EXPECT_EQ(reports[reports.size() - 2], (Report { Ranking::Part::Gravacao, 0, 1 }));
@@ -371,6 +373,13 @@ TEST(CurvaABCTest, EachLinesShareIsItsOwnValueOverTheTotal)
     for (int i = 0; i < curva.size(); ++i)
         EXPECT_NEAR(curva.share(i), own[i], 1e-9) << i;
     EXPECT_EQ(CurvaABC({ 0, 0 }).share(1), 0);
+}
+
+// One day is a period: start and end on the same date are not reversed.
+TEST(PeriodoTest, ASingleDayAndTwoDigitYearsAreAccepted)
+{
+    EXPECT_FALSE(checkPeriod(QStringLiteral("05/03/2014"), QStringLiteral("05/03/2014")));
+    EXPECT_FALSE(checkPeriod(QStringLiteral("01/01/14  "), QStringLiteral("31/12/2014")));
 }
 
 } // namespace
