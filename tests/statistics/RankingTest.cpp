@@ -8,6 +8,7 @@
 #include "statistics/Ranking.h"
 
 #include <map>
+#include <optional>
 #include <random>
 
 namespace
@@ -277,13 +278,13 @@ TEST_F(RankingTest, ProgressFollowsThePassThenTheWritingAndACancelKeepsThePrevio
         int total;
         bool operator==(const Report &) const = default;
     };
-    // Records the reports; says stop once `stopAfter` reports have come.
+    // Records the reports; says stop once the report `stopAt` has come.
     struct Recorder : WorkProgress {
         QList<Report> reports;
-        qsizetype stopAfter = -1;
+        std::optional<Report> stopAt;
         void status(const QString &) override { }
         void progress(int part, int done, int total) override { reports.append({ Ranking::Part(part), done, total }); }
-        bool keepGoing() override { return reports.size() != stopAfter; }
+        bool keepGoing() override { return !stopAt || reports.isEmpty() || !(reports.last() == *stopAt); }
     };
     const QString periodo = periodFilter(QStringLiteral("01/01/2014"), QStringLiteral("31/12/2014"));
     Recorder recorder;
@@ -305,11 +306,12 @@ TEST_F(RankingTest, ProgressFollowsThePassThenTheWritingAndACancelKeepsThePrevio
     Ranking(d()).sortByRank();
     const QStringList before = lines(d().ABC, "DESCRICAO");
     addItem(QStringLiteral("2014-02-10"), QString(), QStringLiteral("FEIJÃO"), 5);
-    for (const qsizetype stopAfter : { qsizetype(1), reports.size() }) {
+    // The first report of the pass and the last of the writing, now over 10,002 records and two lines.
+    for (const Report &stopAt : { Report { Ranking::Part::Leitura, 0, 10002 }, Report { Ranking::Part::Gravacao, 2, 2 } }) {
         Recorder stopping;
-        stopping.stopAfter = stopAfter;
+        stopping.stopAt = stopAt;
         EXPECT_THROW(Ranking(d(), &stopping).generate(Estatistica::PorProduto, periodo), Cancelled);
-        EXPECT_EQ(stopping.reports.size(), stopAfter);
+        EXPECT_EQ(stopping.reports.last(), stopAt);
         Ranking(d()).sortByRank();
         EXPECT_EQ(lines(d().ABC, "DESCRICAO"), before);
     }

@@ -256,7 +256,12 @@ TEST_F(TelaEstatisticasTest, EscAltCAndClosingCancelARankingAndKeepThePreviousOn
         bool closes;
     } cases[] = {
         { "Esc", [](TFABC &screen) { QTest::keyClick(&screen, Qt::Key_Escape); }, false },
-        { "Alt+C", [](TFABC &screen) { QTest::keyClick(&screen, Qt::Key_C, Qt::AltModifier); }, false },
+        { "Alt+C",
+            [](TFABC &screen) {
+                QTest::keyClick(&screen, Qt::Key_C, Qt::AltModifier);
+                QTest::qWait(300); // the button's press animation, which a long ranking lets run
+            },
+            false },
         { "fechar", [](TFABC &screen) { screen.close(); }, true },
     };
     for (const auto &c : cases) {
@@ -271,6 +276,7 @@ TEST_F(TelaEstatisticasTest, EscAltCAndClosingCancelARankingAndKeepThePreviousOn
         const QStringList previous = storedLines("abc");
         ASSERT_EQ(previous.size(), 2);
 
+        showActive(screen); // back from the result window, as the window system does
         choose(screen, QStringLiteral("01032014"), QStringLiteral("30042014"), 0);
         auto forbid = forbidModal<TFResultado>();
         QTimer::singleShot(0, &screen, [&] { c.stop(screen); });
