@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <sys/resource.h>
+
 namespace
 {
 
@@ -26,26 +28,39 @@ Times floorTimes(TDados &dados, bool porCliente, const QDate &inicio, const QDat
     });
 }
 
-// The floor of the whole work by client, which also writes every client's products: the same result
-// tables emptied and filled by SQL alone (window functions give the ranks), committed.
-Times writingFloorTimes(TDados &dados, const QDate &inicio, const QDate &fim)
+// The floor of the whole work: the same result tables emptied and filled by SQL alone (window
+// functions give the ranks), committed. By client it writes every client's products too.
+Times writingFloorTimes(TDados &dados, bool porCliente, const QDate &inicio, const QDate &fim)
 {
     return timed([&] {
         Database &db = dados.database();
         Transaction transaction(db);
         db.exec(QStringLiteral("DELETE FROM abcdetalhes"));
         db.exec(QStringLiteral("DELETE FROM abc"));
-        auto detalhes = db.prepare(QStringLiteral(
-            "INSERT INTO abcdetalhes (DESCRICAO, DESCRICAO2, VALOR, ORDEM) "
-            "SELECT c.NOME, v.NOME, SUM(v.TOTAL), row_number() OVER (PARTITION BY c.NOME ORDER BY SUM(v.TOTAL) DESC) "
-            "FROM historicoitens v LEFT JOIN clientes c ON c.CODIGO = v.CLIENTE "
-            "WHERE v.DATA >= ? AND v.DATA <= ? GROUP BY c.NOME, v.NOME"));
-        detalhes->bindAll({ inicio.toString(Qt::ISODate), fim.toString(Qt::ISODate) });
-        detalhes->run();
-        db.exec(QStringLiteral("INSERT INTO abc (DESCRICAO, VALOR, ORDEM) SELECT DESCRICAO, SUM(VALOR), "
-                               "row_number() OVER (ORDER BY SUM(VALOR) DESC) FROM abcdetalhes GROUP BY DESCRICAO"));
+        auto insert = db.prepare(porCliente
+                ? QStringLiteral("INSERT INTO abcdetalhes (DESCRICAO, DESCRICAO2, VALOR, ORDEM) "
+                                 "SELECT c.NOME, v.NOME, SUM(v.TOTAL), "
+                                 "row_number() OVER (PARTITION BY c.NOME ORDER BY SUM(v.TOTAL) DESC) "
+                                 "FROM historicoitens v LEFT JOIN clientes c ON c.CODIGO = v.CLIENTE "
+                                 "WHERE v.DATA >= ? AND v.DATA <= ? GROUP BY c.NOME, v.NOME")
+                : QStringLiteral("INSERT INTO abc (DESCRICAO, VALOR, ORDEM) "
+                                 "SELECT NOME, SUM(TOTAL), row_number() OVER (ORDER BY SUM(TOTAL) DESC) "
+                                 "FROM historicoitens WHERE DATA >= ? AND DATA <= ? GROUP BY NOME"));
+        insert->bindAll({ inicio.toString(Qt::ISODate), fim.toString(Qt::ISODate) });
+        insert->run();
+        if (porCliente)
+            db.exec(QStringLiteral("INSERT INTO abc (DESCRICAO, VALOR, ORDEM) SELECT DESCRICAO, SUM(VALOR), "
+                                   "row_number() OVER (ORDER BY SUM(VALOR) DESC) FROM abcdetalhes GROUP BY DESCRICAO"));
         transaction.commit();
     });
+}
+
+// The most memory the process has held so far, in megabytes.
+double peakMegabytes()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024;
 }
 
 } // namespace
@@ -79,11 +94,12 @@ int rankCommand(const QString &databasePath, const QString &tipo, const QString 
     const Times floor = before.wall < after.wall ? before : after;
     std::printf(
         "razao            %8.2fx  (cpu %5.2fx)\n", rank.wall / floor.wall, rank.cpu / std::max(floor.cpu, 1e-6));
-    if (porCliente) {
-        // Last, as it leaves its own result in the tables.
-        const Times writing = writingFloorTimes(dados, start, end);
-        std::printf("piso gravando    %8.3f s  (cpu %6.3f s)  razao %.2fx (cpu %.2fx)\n", writing.wall, writing.cpu,
-            rank.wall / writing.wall, rank.cpu / std::max(writing.cpu, 1e-6));
-    }
+    // The peak before the floor that writes, whose memory is SQLite's alone.
+    const double peak = peakMegabytes();
+    // Last, as it leaves its own result in the tables.
+    const Times writing = writingFloorTimes(dados, porCliente, start, end);
+    std::printf("piso gravando    %8.3f s  (cpu %6.3f s)  razao %.2fx (cpu %.2fx)\n", writing.wall, writing.cpu,
+        rank.wall / writing.wall, rank.cpu / std::max(writing.cpu, 1e-6));
+    std::printf("pico de memoria  %8.0f MB\n", peak);
     return 0;
 }

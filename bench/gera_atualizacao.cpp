@@ -5,7 +5,17 @@
 // products of the same file; a few clients and products carry most of the sales, as in real life;
 // sales span three years. The same line count and seed always give the same file.
 //
-//   gera-atualizacao LINHAS ARQUIVO [SEMENTE]
+//   gera-atualizacao [--anos N] [--descricoes-variadas] [--itens-por-data] LINHAS ARQUIVO [SEMENTE]
+//
+// --anos N: the sales span the last N years up to 2025 instead of three, so that one year can hold
+//   most of a large file's items.
+// --descricoes-variadas: each sale item carries its product's description as the head office wrote it
+//   at the time (upper or mixed case, the pack written another way, an old code, a lot, a promotion),
+//   as a distributor's history does when descriptions change over the years: about one item in three
+//   then has a description that few others share.
+// --itens-por-data: the sale items are written in the order of their date and product, as a head
+//   office that lists its item table that way does, instead of sale by sale: neighbouring items
+//   then name different clients.
 
 #include "Catalogo.h"
 #include "platform/AppError.h"
@@ -23,6 +33,7 @@
 #include <cstdio>
 #include <numeric>
 #include <random>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -118,6 +129,40 @@ private:
     qint64 m_passo;
 };
 
+// What the options change.
+struct Opcoes {
+    int anos = 3;
+    bool descricoesVariadas = false;
+    bool itensPorData = false;
+};
+
+// A description of a product as the history of some year may carry it: variant 0 is the catalogue's
+// own, the others combine the case, the way the pack is written, and a note the head office added.
+// Cut to the 40 columns of the history.
+QString historicDescription(const QString &nome, int variante)
+{
+    if (variante == 0)
+        return nome;
+    static const QStringList notas = { QString(), u" PROMO"_qs, u" (ANT)"_qs, u" NOVA EMB"_qs, u" L."_qs,
+        u" REF."_qs, u" C/BRINDE"_qs, u" CX FECH"_qs };
+    QString texto = variante % 2 ? nome.toUpper() : nome;
+    variante /= 2;
+    if (variante % 2)
+        texto.replace(u"Cx "_qs, u"CX C/"_qs, Qt::CaseInsensitive)
+            .replace(u"Pct "_qs, u"PCT C/"_qs, Qt::CaseInsensitive)
+            .replace(u"Fd "_qs, u"FD C/"_qs, Qt::CaseInsensitive)
+            .replace(u"kg"_qs, u" KG"_qs, Qt::CaseInsensitive)
+            .replace(u"ml"_qs, u" ML"_qs, Qt::CaseInsensitive);
+    variante /= 2;
+    const QString &nota = notas[variante % notas.size()];
+    variante /= int(notas.size());
+    texto += nota;
+    // Lots and references carry numbers: the part of the variant left over.
+    if (variante > 0 || nota.endsWith(u'.'))
+        texto += u' ' + QString::number(variante + 1).rightJustified(3, u'0');
+    return texto.left(40);
+}
+
 // How many lines of each type a file of `lines` lines holds.
 struct Counts {
     int cities = 0, paymentTerms = 0, paymentTypes = 0, priceTables = 0, priceTableItems = 0;
@@ -142,8 +187,9 @@ struct Counts {
 class Generator
 {
 public:
-    Generator(int lines, unsigned seed, QSaveFile &file)
+    Generator(int lines, unsigned seed, const Opcoes &opcoes, QSaveFile &file)
         : m_limit(lines)
+        , m_opcoes(opcoes)
         , m_counts(lines)
         , m_seed(seed)
         , m_random(seed)
@@ -228,10 +274,11 @@ private:
         const QString d = digits(9);
         return QStringLiteral("%1.%2.%3-%4").arg(d.left(3), d.mid(3, 3), d.mid(6, 3), digits(2));
     }
-    // A working day of the three years of history, 2023 to 2025: Sundays move to the Monday.
+    // A working day of the years of history, up to 2025: Sundays move to the Monday.
     QDate pastDate()
     {
-        const QDate day = QDate(2023, 1, 1).addDays(pick(1095));
+        const QDate first(2026 - m_opcoes.anos, 1, 1);
+        const QDate day = first.addDays(pick(int(first.daysTo(QDate(2026, 1, 1)))));
         return day.dayOfWeek() == Qt::Sunday ? day.addDays(1) : day;
     }
     // A price table's price: the retail table at the product's price, wholesale and the month's
@@ -312,11 +359,13 @@ private:
             const double percent = std::array { 0, 0, 0, 3, 5, 10 }[size_t(pick(6))];
             const double gross = quantity * produto.preco;
             const double discount = qRound64(gross * percent) / 100.0;
+            const QString nome = m_opcoes.descricoesVariadas ? historicDescription(produto.nome, itemVariant())
+                                                             : produto.nome;
             total += gross - discount;
             discounts += discount;
             // The history carries the description in 40 columns.
             result.items.append(
-                { controle, QString::number(seq).rightJustified(6, u' '), productCode(product), text(produto.nome, 40),
+                { controle, QString::number(seq).rightJustified(6, u' '), productCode(product), text(nome, 40),
                     number(quantity, 10, 3), number(produto.preco, 10, 2), number(gross - discount, 10, 2),
                     number(percent, 10, 2), number(discount, 10, 2), date(day), client, text(produto.grupo, 40) });
         }
@@ -325,13 +374,49 @@ private:
         return result;
     }
 
+    // One item in two carries the catalogue's description; the others one of 511 others.
+    int itemVariant() { return pick(2) == 0 ? 0 : 1 + pick(511); }
+
     void sales()
     {
         for (int i = 0; i < m_counts.sales; ++i)
             line(u"VEN"_qs, sale(i).header);
+        if (m_opcoes.itensPorData) {
+            itemsByDate();
+            return;
+        }
         for (int i = 0; i < m_counts.sales; ++i)
             for (const QStringList &item : sale(i).items)
                 line(u"ITE"_qs, item);
+    }
+
+    // The items in the order of their date and product, as a head office that lists its item table
+    // that way writes them: neighbouring items belong to different sales and clients. Each item's
+    // sale is drawn again when it is written.
+    void itemsByDate()
+    {
+        struct Lugar {
+            qint64 dia;
+            int produto, venda, item;
+            auto key() const { return std::tie(dia, produto, venda, item); }
+        };
+        std::vector<Lugar> lugares;
+        for (int venda = 0; venda < m_counts.sales; ++venda) {
+            const Sale atual = sale(venda);
+            for (int item = 0; item < atual.items.size(); ++item)
+                lugares.push_back({ regional::parseDate(atual.items[item][9])->toJulianDay(),
+                    atual.items[item][2].trimmed().toInt(), venda, item });
+        }
+        std::sort(lugares.begin(), lugares.end(), [](const Lugar &a, const Lugar &b) { return a.key() < b.key(); });
+        int lida = -1;
+        Sale atual;
+        for (const Lugar &lugar : lugares) {
+            if (lugar.venda != lida) {
+                atual = sale(lugar.venda);
+                lida = lugar.venda;
+            }
+            line(u"ITE"_qs, atual.items[lugar.item]);
+        }
     }
 
     void line(const QString &type, const QStringList &fields)
@@ -354,6 +439,7 @@ private:
     }
 
     int m_limit;
+    Opcoes m_opcoes;
     int m_written = 0;
     Counts m_counts;
     unsigned m_seed;
@@ -370,12 +456,29 @@ private:
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    bool ok = args.size() == 3 || args.size() == 4;
+    QStringList args = app.arguments();
+    Opcoes opcoes;
+    bool ok = true;
+    for (int i = 1; i < args.size();) {
+        if (args[i] == u"--descricoes-variadas") {
+            opcoes.descricoesVariadas = true;
+            args.removeAt(i);
+        } else if (args[i] == u"--itens-por-data") {
+            opcoes.itensPorData = true;
+            args.removeAt(i);
+        } else if (args[i] == u"--anos" && i + 1 < args.size()) {
+            opcoes.anos = args[i + 1].toInt(&ok);
+            ok = ok && opcoes.anos >= 1 && opcoes.anos <= 20;
+            args.remove(i, 2);
+        } else {
+            ++i;
+        }
+    }
+    ok = ok && (args.size() == 3 || args.size() == 4);
     const int lines = ok ? args[1].toInt(&ok) : 0;
     const unsigned seed = args.size() == 4 ? args[3].toUInt() : 2014;
     if (!ok || lines < 0) {
-        std::fprintf(stderr, "uso: gera-atualizacao LINHAS ARQUIVO [SEMENTE]\n");
+        std::fprintf(stderr, "uso: gera-atualizacao [--anos N] [--descricoes-variadas] [--itens-por-data] LINHAS ARQUIVO [SEMENTE]\n");
         return 2;
     }
     try {
@@ -383,7 +486,7 @@ int main(int argc, char **argv)
         if (!file.open(QIODevice::WriteOnly))
             throw AppError(
                 QStringLiteral("Não foi possível gravar o arquivo '%1': %2.").arg(args[2], file.errorString()));
-        Generator(lines, seed, file).run();
+        Generator(lines, seed, opcoes, file).run();
         if (!file.commit())
             throw AppError(
                 QStringLiteral("Não foi possível gravar o arquivo '%1': %2.").arg(args[2], file.errorString()));

@@ -35,6 +35,14 @@ char CurvaABC::classOf(int linha) const
     return antes < 0.95 ? 'B' : 'C';
 }
 
+int CurvaABC::lastOf(char classe) const
+{
+    for (int linha = size() - 1; linha >= 0; --linha)
+        if (classOf(linha) == classe)
+            return linha;
+    return -1;
+}
+
 int CurvaABC::runStart(int atual, int largura) const
 {
     if (atual < largura)

@@ -23,6 +23,9 @@ public:
     // Share of the whole (0 to 1) of the lines from the first to `linha`, inclusive.
     double cumulativeShare(int linha) const { return m_acumulado[std::size_t(linha)]; }
     char classOf(int linha) const;
+    // The last line of class `classe` ('A', 'B' or 'C'); -1 when the class holds none. The classes
+    // follow one another down the ranking, so each ends where the next begins.
+    int lastOf(char classe) const;
 
     // First line of a run of `largura` lines that holds `atual`: the top of the ranking while `atual`
     // is among its first `largura` lines, then the run that ends at `atual`.

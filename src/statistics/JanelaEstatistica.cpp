@@ -8,6 +8,31 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyledItemDelegate>
+
+namespace
+{
+
+class BlankTextDelegate : public QStyledItemDelegate
+{
+public:
+    BlankTextDelegate(const QString &nome, QObject *parent)
+        : QStyledItemDelegate(parent)
+        , m_nome(nome)
+    {
+    }
+
+    QString displayText(const QVariant &value, const QLocale &locale) const override
+    {
+        const QString text = QStyledItemDelegate::displayText(value, locale);
+        return text.trimmed().isEmpty() ? m_nome : text;
+    }
+
+private:
+    QString m_nome;
+};
+
+} // namespace
 
 QLabel *addTitlePanel(QWidget &window, QBoxLayout &layout, const QString &title)
 {
@@ -30,6 +55,16 @@ DBGrid *makeGrid(QWidget &window, DataSource *source, const QList<GridColumn> &c
     grid->setMinimumWidth(width);
     grid->horizontalHeader()->setSectionResizeMode(stretch, QHeaderView::Stretch);
     return grid;
+}
+
+QString blankLineName(bool porCliente)
+{
+    return porCliente ? QStringLiteral("(cliente não cadastrado)") : QStringLiteral("(sem descrição)");
+}
+
+void showBlankAs(DBGrid &grid, int column, const QString &nome)
+{
+    grid.setItemDelegateForColumn(column, new BlankTextDelegate(nome, &grid));
 }
 
 QPushButton *addVoltarButton(QWidget &window, QBoxLayout &layout, const std::function<void()> &handler)

@@ -25,5 +25,11 @@ struct GridColumn {
 // The column `stretch` takes the width the others leave.
 DBGrid *makeGrid(QWidget &window, DataSource *source, const QList<GridColumn> &columns, int stretch);
 
+// What a ranking's line without a name stands for: the items of clients missing from the register
+// ("Por Cliente"), or items without a description ("Por Produto").
+QString blankLineName(bool porCliente);
+// Shows `nome` in the grid's cells of `column` that hold no text.
+void showBlankAs(DBGrid &grid, int column, const QString &nome);
+
 // The button runs `handler` when pressed.
 QPushButton *addVoltarButton(QWidget &window, QBoxLayout &layout, const std::function<void()> &handler);

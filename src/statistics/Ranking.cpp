@@ -7,6 +7,7 @@
 #include "platform/AppError.h"
 #include "platform/WorkProgress.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 
 #include <algorithm>
@@ -14,62 +15,145 @@
 #include <numeric>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace
 {
 
-// Items read or lines written between two reports of progress.
-constexpr int progressStep = 8192;
-
-// Tells how far a part of the ranking has come; a cancel ends it with Cancelled.
-void report(WorkProgress *progress, Ranking::Part part, int done, int total)
+// Tells the screen how far the ranking has come often enough that its window repaints and takes a
+// press on "Cancelar" at least every tenth of a second, and seldom enough that it costs little: the
+// clock is read every `stride` steps of a loop, and the screen is told once `interval` has passed.
+// A cancel ends the ranking with Cancelled.
+class Pacer
 {
-    if (!progress)
-        return;
-    progress->progress(int(part), done, total);
-    if (!progress->keepGoing())
-        throw Cancelled();
-}
+public:
+    explicit Pacer(WorkProgress *progress)
+        : m_progress(progress)
+    {
+        m_clock.start();
+    }
 
-// Numbers the distinct texts of a column in the order they are first met, comparing their bytes:
-// the pass over the items hashes each text once and keeps no copy of it. The items of one sale
-// stand together and share their client, so the last text is compared before any hashing.
+    // One step of a loop of `part`, `done` of `total`; `where` gives `done` only when it is due.
+    template <typename Where> void step(Ranking::Part part, Where where, int total)
+    {
+        if (m_progress && ++m_steps % stride == 0 && m_clock.elapsed() >= interval)
+            report(part, where(), total);
+    }
+
+    // A step with nothing to count: the window paints and the cancel is seen.
+    void step()
+    {
+        if (m_progress && ++m_steps % stride == 0 && m_clock.elapsed() >= interval)
+            keepGoing();
+    }
+
+    void report(Ranking::Part part, int done, int total)
+    {
+        if (!m_progress)
+            return;
+        m_progress->progress(int(part), done, total);
+        keepGoing();
+    }
+
+private:
+    static constexpr int stride = 256;
+    static constexpr qint64 interval = 50; // milliseconds
+
+    void keepGoing()
+    {
+        if (!m_progress->keepGoing())
+            throw Cancelled();
+        m_clock.restart();
+    }
+
+    WorkProgress *m_progress;
+    QElapsedTimer m_clock;
+    quint64 m_steps = 0;
+};
+
+// Numbers the distinct texts of a column in the order they are first met, comparing their bytes.
+// A year's items can carry hundreds of thousands of distinct descriptions, so the texts are kept
+// one after another in one block and found through an open table of their hashes: no allocation per
+// text, and one probe of a flat array per item where a node-based map chased pointers. The items of
+// one sale stand together and share their client, so the last text is compared before any hashing.
 class TextIds
 {
 public:
     int id(QByteArrayView bytes)
     {
-        const std::string_view key(bytes.data(), size_t(bytes.size()));
-        if (m_last >= 0 && key == m_lastText)
+        if (m_last >= 0 && holds(m_last, bytes))
             return m_last;
-        auto found = m_ids.find(key);
-        if (found == m_ids.end())
-            found = m_ids.emplace(std::string(key), int(m_ids.size())).first;
-        m_lastText = found->first;
-        m_last = found->second;
-        return m_last;
+        if (2 * (size() + 1) > int(m_slots.size()))
+            grow();
+        const size_t hash = hashOf(bytes);
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot &slot = m_slots[i];
+            if (slot.id < 0) {
+                slot = { hash, size() };
+                m_arena.append(bytes.data(), size_t(bytes.size()));
+                m_ends.push_back(m_arena.size());
+                return m_last = slot.id;
+            }
+            if (slot.hash == hash && holds(slot.id, bytes))
+                return m_last = slot.id;
+        }
     }
 
-    int size() const { return int(m_ids.size()); }
+    int size() const { return int(m_ends.size()) - 1; }
 
-    // The texts by number, in UTF-8.
+    // The text of number `id`, in UTF-8, without a copy: valid while no new text is numbered.
+    QByteArray text(int id) const
+    {
+        const size_t begin = m_ends[size_t(id)];
+        return QByteArray::fromRawData(m_arena.data() + begin, qsizetype(m_ends[size_t(id) + 1] - begin));
+    }
+
+    // Every text by number, as text() gives them.
     std::vector<QByteArray> texts() const
     {
-        std::vector<QByteArray> result(m_ids.size());
-        for (const auto &[text, id] : m_ids)
-            result[size_t(id)] = QByteArray(text.data(), qsizetype(text.size()));
+        std::vector<QByteArray> result;
+        result.reserve(size_t(size()));
+        for (int id = 0; id < size(); ++id)
+            result.push_back(text(id));
         return result;
     }
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view> {}(text); }
+    struct Slot {
+        size_t hash = 0;
+        int id = -1; // -1: empty
     };
-    std::unordered_map<std::string, int, Hash, std::equal_to<>> m_ids;
-    std::string_view m_lastText; // a key of m_ids, whose nodes stay where they are
+
+    bool holds(int id, QByteArrayView bytes) const
+    {
+        const size_t begin = m_ends[size_t(id)];
+        return std::string_view(m_arena).substr(begin, m_ends[size_t(id) + 1] - begin)
+            == std::string_view(bytes.data(), size_t(bytes.size()));
+    }
+
+    static size_t hashOf(QByteArrayView bytes)
+    {
+        return std::hash<std::string_view> {}(std::string_view(bytes.data(), size_t(bytes.size())));
+    }
+
+    void grow()
+    {
+        std::vector<Slot> larger(std::max<size_t>(1024, m_slots.size() * 2));
+        const size_t mask = larger.size() - 1;
+        for (const Slot &slot : m_slots)
+            if (slot.id >= 0) {
+                size_t i = slot.hash & mask;
+                while (larger[i].id >= 0)
+                    i = (i + 1) & mask;
+                larger[i] = slot;
+            }
+        m_slots.swap(larger);
+    }
+
+    std::vector<Slot> m_slots; // a power of two, at most half full
+    std::string m_arena; // the texts one after another
+    std::vector<size_t> m_ends { 0 }; // where text i begins (m_ends[i]) and ends (m_ends[i + 1])
     int m_last = -1;
 };
 
@@ -121,9 +205,9 @@ template <typename T, typename Descricao> void sortLines(std::vector<T> &linhas,
 class Pass
 {
 public:
-    Pass(TDados &dados, WorkProgress *progress)
+    Pass(TDados &dados, Pacer &pacer)
         : m_dados(dados)
-        , m_progress(progress)
+        , m_pacer(pacer)
     {
     }
 
@@ -144,30 +228,28 @@ public:
                     quotedName(QStringLiteral("NOME")), quotedName(QStringLiteral("TOTAL")), table,
                     filter.sql.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filter.sql));
         items->bindAll(filter.values);
-        report(Ranking::Part::Leitura, 0, total);
-        for (int read = 1; items->step(); ++read) {
+        m_pacer.report(Ranking::Part::Leitura, 0, total);
+        while (items->step()) {
             const double valor = items->columnDouble(2);
             sums.itens.push_back({ sums.keys.id(items->columnUtf8(0)), sums.produtos.id(items->columnUtf8(1)), valor });
             sums.total += Money::fromDouble(valor);
-            if (read % progressStep == 0)
-                report(Ranking::Part::Leitura, int(std::min<qint64>(items->columnInt64(3) - range.first + 1, total)),
-                    total);
+            m_pacer.step(
+                Ranking::Part::Leitura,
+                [&] { return int(std::min<qint64>(items->columnInt64(3) - range.first + 1, total)); }, total);
         }
-        report(Ranking::Part::Leitura, total, total);
+        m_pacer.report(Ranking::Part::Leitura, total, total);
         return sums;
     }
 
 private:
-    void report(Ranking::Part part, int done, int total) { ::report(m_progress, part, done, total); }
-
     TDados &m_dados;
-    WorkProgress *m_progress;
+    Pacer &m_pacer;
 };
 
 // The client name of each client code, as the lookup field `Vendas.NewCliente` finds it: the first
 // client with that code, empty when there is none. One pass over the clients in storage order costs
 // a tenth of a seek per code when a period names thousands of them.
-std::vector<Texto> clientNames(TDados &dados, const std::vector<Texto> &codigos)
+std::vector<Texto> clientNames(TDados &dados, const std::vector<Texto> &codigos, Pacer &pacer)
 {
     const FieldDef &lookup = *TDados::declaration(QStringLiteral("Vendas"))->field(QStringLiteral("NewCliente"));
     const TableDef &clientes = *TDados::declaration(lookup.lookupTable);
@@ -181,6 +263,7 @@ std::vector<Texto> clientNames(TDados &dados, const std::vector<Texto> &codigos)
         QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY rowid")
             .arg(quotedName(lookup.lookupKey), quotedName(lookup.lookupResult), storedTableName(clientes.file)));
     while (st->step()) {
+        pacer.step();
         const QByteArrayView codigo = st->columnUtf8(0);
         const auto found = procurados.constFind(QByteArray::fromRawData(codigo.data(), codigo.size()));
         if (found == procurados.cend() || achado[*found])
@@ -196,22 +279,27 @@ std::vector<Texto> clientNames(TDados &dados, const std::vector<Texto> &codigos)
 // product, ordered by group. Items are added in the order they were read. A stable counting sort by
 // group and one slot per product met in the group make it linear: a year's 730,000 items take a few
 // hundredths of a second, where sorting them took a quarter of a second.
-void groupItems(std::vector<Item> &itens, const std::vector<int> &grupoDe, int groupCount, int productCount)
+void groupItems(
+    std::vector<Item> &itens, const std::vector<int> &grupoDe, int groupCount, int productCount, Pacer &pacer)
 {
     std::vector<size_t> next(size_t(groupCount) + 1, 0);
     for (Item &item : itens) {
         item.grupo = grupoDe[size_t(item.grupo)];
         ++next[size_t(item.grupo) + 1];
+        pacer.step();
     }
     std::partial_sum(next.begin(), next.end(), next.begin());
     std::vector<Item> porGrupo(itens.size());
-    for (const Item &item : itens)
+    for (const Item &item : itens) {
         porGrupo[next[size_t(item.grupo)]++] = item;
+        pacer.step();
+    }
 
     std::vector<int> linhaDoProduto(size_t(productCount), -1); // in the current group
     itens.clear();
     size_t inicioDoGrupo = 0;
     for (const Item &item : porGrupo) {
+        pacer.step();
         if (!itens.empty() && item.grupo != itens.back().grupo) {
             for (size_t k = inicioDoGrupo; k < itens.size(); ++k)
                 linhaDoProduto[size_t(itens[k].produto)] = -1;
@@ -228,9 +316,9 @@ void groupItems(std::vector<Item> &itens, const std::vector<int> &grupoDe, int g
 }
 
 // One line per product description sold, with its total.
-std::vector<Linha> productLines(Sums &sums)
+std::vector<Linha> productLines(Sums &sums, Pacer &pacer)
 {
-    groupItems(sums.itens, std::vector<int>(size_t(sums.keys.size()), 0), 1, sums.produtos.size());
+    groupItems(sums.itens, std::vector<int>(size_t(sums.keys.size()), 0), 1, sums.produtos.size(), pacer);
     const std::vector<Texto> produtos = sums.produtos.texts();
     std::vector<Linha> linhas;
     linhas.reserve(sums.itens.size());
@@ -241,12 +329,12 @@ std::vector<Linha> productLines(Sums &sums)
 }
 
 // One line per client name with its products: clients that share a name share a line.
-std::vector<Linha> clientLines(TDados &dados, Sums &sums, const std::vector<Texto> &produtos)
+std::vector<Linha> clientLines(TDados &dados, Sums &sums, const std::vector<Texto> &produtos, Pacer &pacer)
 {
     std::vector<Linha> linhas;
     std::vector<int> grupoDe;
     QHash<Texto, int> grupoDoNome;
-    for (const Texto &nome : clientNames(dados, sums.keys.texts())) {
+    for (const Texto &nome : clientNames(dados, sums.keys.texts(), pacer)) {
         auto grupo = grupoDoNome.find(nome);
         if (grupo == grupoDoNome.end()) {
             grupo = grupoDoNome.insert(nome, int(linhas.size()));
@@ -254,10 +342,13 @@ std::vector<Linha> clientLines(TDados &dados, Sums &sums, const std::vector<Text
         }
         grupoDe.push_back(*grupo);
     }
-    groupItems(sums.itens, grupoDe, int(linhas.size()), sums.produtos.size());
-    for (const Item &item : sums.itens)
+    groupItems(sums.itens, grupoDe, int(linhas.size()), sums.produtos.size(), pacer);
+    for (const Item &item : sums.itens) {
         linhas[size_t(item.grupo)].detalhes.push_back({ item.produto, item.valor });
+        pacer.step();
+    }
     for (Linha &linha : linhas) {
+        pacer.step();
         sortLines(linha.detalhes,
             [&produtos](const Detalhe &detalhe) -> const Texto & { return produtos[size_t(detalhe.produto)]; });
         for (const Detalhe &detalhe : linha.detalhes)
@@ -280,8 +371,7 @@ void bindText(Statement &st, int index, const Texto &utf8, bool link)
 
 // Replaces the result tables with `linhas` (already in rank order) in one transaction, which a
 // cancel rolls back.
-void writeResult(
-    TDados &dados, const std::vector<Linha> &linhas, const std::vector<Texto> &produtos, WorkProgress *progress)
+void writeResult(TDados &dados, const std::vector<Linha> &linhas, const std::vector<Texto> &produtos, Pacer &pacer)
 {
     size_t total = linhas.size();
     for (const Linha &linha : linhas)
@@ -289,8 +379,8 @@ void writeResult(
     const int lines = int(std::min<size_t>(total, std::numeric_limits<int>::max()));
     size_t written = 0;
     const auto wrote = [&] {
-        if (++written % progressStep == 0)
-            report(progress, Ranking::Part::Gravacao, int(std::min<size_t>(written, size_t(lines))), lines);
+        ++written;
+        pacer.step(Ranking::Part::Gravacao, [&] { return int(std::min<size_t>(written, size_t(lines))); }, lines);
     };
     Database &db = dados.database();
     TableWriter abc(db, *TDados::declaration(QStringLiteral("ABC")));
@@ -300,7 +390,7 @@ void writeResult(
             table->checkBrowseMode();
     {
         Transaction transaction(db);
-        report(progress, Ranking::Part::Gravacao, 0, lines);
+        pacer.report(Ranking::Part::Gravacao, 0, lines);
         detalhes.removeAll();
         abc.removeAll();
         abc.insertMany({ QStringLiteral("DESCRICAO"), QStringLiteral("VALOR"), QStringLiteral("ORDEM") }, linhas.size(),
@@ -336,7 +426,7 @@ void writeResult(
                 }
                 wrote();
             });
-        report(progress, Ranking::Part::Gravacao, lines, lines);
+        pacer.report(Ranking::Part::Gravacao, lines, lines);
         transaction.commit();
     }
 }
@@ -357,12 +447,13 @@ Ranking::Ranking(TDados &dados, WorkProgress *progress)
 Money Ranking::generate(Estatistica estatistica, const QString &filtro)
 {
     const bool porCliente = estatistica == Estatistica::PorCliente;
-    Sums sums = Pass(m_dados, m_progress).read(filtro, porCliente);
+    Pacer pacer(m_progress);
+    Sums sums = Pass(m_dados, pacer).read(filtro, porCliente);
     if (porCliente) {
         const std::vector<Texto> produtos = sums.produtos.texts();
-        writeResult(m_dados, clientLines(m_dados, sums, produtos), produtos, m_progress);
+        writeResult(m_dados, clientLines(m_dados, sums, produtos, pacer), produtos, pacer);
     } else {
-        writeResult(m_dados, productLines(sums), {}, m_progress);
+        writeResult(m_dados, productLines(sums, pacer), {}, pacer);
     }
     return sums.total;
 }

@@ -27,6 +27,13 @@ TFMostraDetalhes::TFMostraDetalhes(QWidget *parent)
     large.setPointSizeF(large.pointSizeF() * 1.6);
     DBText1->setFont(large);
     layout->addWidget(DBText1);
+    // The line of the clients missing from the register has no name to show; say what it is.
+    const auto nameBlankLine = [this] {
+        if (Dados->ABCDESCRICAO->asString().trimmed().isEmpty())
+            DBText1->setText(blankLineName(true));
+    };
+    connect(Dados->ABC, &Table::recordChanged, DBText1, nameBlankLine);
+    nameBlankLine();
 
     DBGrid1 = makeGrid(*this, Dados->DSABCDetalhes,
         { { QStringLiteral("DESCRICAO2"), QStringLiteral("Descrição"), 380 },

@@ -8,11 +8,14 @@
 #include "gui/TarumoApplication.h"
 #include "platform/AppError.h"
 #include "platform/Regional.h"
+#include "platform/Dialogs.h"
 #include "statistics/PedidosPeriodo.h"
+#include "statistics/Periodo.h"
 #include "statistics/TelaMostraVendas.h"
 #include "statistics/TelaResultado.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,6 +30,12 @@ namespace
 
 // The gauge's steps from empty to full.
 constexpr int gaugeSteps = 1000;
+
+QString partStatus(int part)
+{
+    return part == int(Ranking::Part::Gravacao) ? QStringLiteral("Gravando o resultado...")
+                                                : QStringLiteral("Lendo as vendas do período...");
+}
 
 } // namespace
 
@@ -89,12 +98,17 @@ void TFABC::buildScreen()
     Gauge1->setValue(0);
     Gauge1->setAlignment(Qt::AlignCenter);
     layout->addWidget(Gauge1);
+    Status = new QLabel(this);
+    Status->setObjectName(QStringLiteral("Status"));
+    Status->setWordWrap(true);
+    layout->addWidget(Status);
 
     BitBtn2 = makeButton(IconKind::Statistics, QStringLiteral("&Gerar"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn1 = makeButton(IconKind::Exit, QStringLiteral("&Sair"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     Cancelar = makeCancelButton(this);
+    Cancelar->setText(QStringLiteral("&Cancelar")); // Alt+C: no other control of this screen takes C
     auto *buttons = new QHBoxLayout;
     for (QPushButton *button : { Cancelar, BitBtn2, BitBtn1 }) {
         button->setAutoDefault(false);
@@ -102,7 +116,10 @@ void TFABC::buildScreen()
         buttons->addWidget(button);
     }
     layout->addLayout(buttons);
-    m_work = new LongWork(*this, nullptr, *Cancelar, { BitBtn2, BitBtn1 });
+    m_work = new LongWork(*this, Status, *Cancelar, { BitBtn2, BitBtn1 });
+    connect(Cancelar, &QPushButton::clicked, this, [this] { m_cancelado = true; });
+    // Seen before the busy state's own filter, which keeps the window open while a ranking runs.
+    installEventFilter(this);
     // The gauge's first half is the ranking's pass over the item file, the second the writing of its
     // lines, so that it keeps moving to the end of a long ranking.
     m_work->setProgressView([this](int part, int done, int total) {
@@ -110,6 +127,8 @@ void TFABC::buildScreen()
         const int share = total > 0 ? int(qint64(done) * half / total) : half;
         Gauge1->setRange(0, gaugeSteps);
         Gauge1->setValue(part == int(Ranking::Part::Gravacao) ? half + share : share);
+        if (!m_cancelado && Status->text() != partStatus(part))
+            Status->setText(partStatus(part));
     });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { guarded([this] { BitBtn2Click(); }); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
@@ -132,18 +151,30 @@ QString TFABC::chosenPeriod() const
     return periodFilter(DataI->displayText(), DataF->displayText());
 }
 
+bool TFABC::periodAccepted()
+{
+    const auto problem = checkPeriod(DataI->displayText(), DataF->displayText());
+    if (!problem)
+        return true;
+    Dialogs::instance().message(problem->message);
+    QLineEdit *campo = problem->campo == PeriodProblem::Campo::Inicio ? DataI : DataF;
+    campo->setFocus();
+    campo->selectAll();
+    return false;
+}
+
 void TFABC::BitBtn2Click()
 {
-    if (m_work->isRunning())
+    if (m_work->isRunning() || !periodAccepted())
         return;
     switch (itemIndex()) {
     case 0:
         if (runRanking(&TFABC::GeraCliente))
-            showResult(QStringLiteral("Estatísticas - Por Cliente - R$ "));
+            showResult(QStringLiteral("Estatísticas - Por Cliente - R$ "), Estatistica::PorCliente);
         break;
     case 1:
         if (runRanking(&TFABC::GeraProduto))
-            showResult(QStringLiteral("Estatísticas - Por Produto - R$ "));
+            showResult(QStringLiteral("Estatísticas - Por Produto - R$ "), Estatistica::PorProduto);
         break;
     default:
         showOrders();
@@ -151,13 +182,40 @@ void TFABC::BitBtn2Click()
 }
 
 // Runs a ranking in the busy state; false when it was cancelled or failed (the previous ranking
-// then stays whole).
+// then stays whole, the status line says so after a cancel and the gauge starts again from empty).
 bool TFABC::runRanking(void (TFABC::*gera)())
 {
-    return m_work->run([&] {
+    m_cancelado = false;
+    m_fecharAoParar = false;
+    resetGauge();
+    const bool done = m_work->run([&] {
         (this->*gera)();
         Classifica();
     });
+    if (done && !m_fecharAoParar) {
+        Status->clear();
+        return true;
+    }
+    resetGauge();
+    if (m_cancelado)
+        Status->setText(QStringLiteral("Classificação cancelada: o resultado anterior foi mantido."));
+    else
+        Status->clear();
+    if (m_fecharAoParar)
+        QDialog::reject();
+    return false;
+}
+
+void TFABC::resetGauge()
+{
+    Gauge1->setRange(0, 1);
+    Gauge1->setValue(0);
+}
+
+void TFABC::cancelRanking()
+{
+    if (Cancelar->isEnabled())
+        Cancelar->click();
 }
 
 void TFABC::BitBtn1Click()
@@ -182,9 +240,9 @@ void TFABC::Classifica()
     Ranking(*Dados).sortByRank();
 }
 
-void TFABC::showResult(const QString &titulo)
+void TFABC::showResult(const QString &titulo, Estatistica estatistica)
 {
-    TFResultado resultado(this);
+    TFResultado resultado(estatistica, this);
     resultado.Panel2->setText(titulo + regional::formatFloat(QStringLiteral("###,##0.00"), TotalGeral.toDouble()));
     resultado.exec();
 }
@@ -198,8 +256,21 @@ void TFABC::showOrders()
     vendas.exec();
 }
 
+// Esc stops a running ranking; otherwise it closes the screen, as "&Sair" does.
 void TFABC::reject()
 {
-    if (!m_work->isRunning())
+    if (m_work->isRunning())
+        cancelRanking();
+    else
         QDialog::reject();
+}
+
+// Closing the window while a ranking runs stops it; the window closes once the ranking has stopped.
+bool TFABC::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == this && event->type() == QEvent::Close && m_work->isRunning()) {
+        m_fecharAoParar = true;
+        cancelRanking();
+    }
+    return QDialog::eventFilter(watched, event);
 }

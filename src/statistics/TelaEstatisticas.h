@@ -18,8 +18,10 @@ class QRadioButton;
 
 // The statistics screen: a period typed in two masked date edits and one of three choices, "Por
 // Cliente" and "Por Produto" (a ranking of the sales history, shown in the result window) or "Geral -
-// Período" (the local orders of the period, in their own window). The gauge follows the ranking's
-// pass over the sales history; meanwhile both buttons are disabled and the window does not close.
+// Período" (the local orders of the period, in their own window). A period with a blank, impossible
+// or reversed date is refused with the field to mend before anything is touched. The gauge follows
+// the ranking's pass over the sales history; meanwhile both buttons are disabled, "&Cancelar", Esc
+// and closing the window stop the ranking and keep the previous one, which the status line says.
 class TFABC : public QDialog
 {
     Q_OBJECT
@@ -34,8 +36,9 @@ public:
     std::array<QRadioButton *, 3> RadioGroup1Items {}; // "Por Cliente", "Por Produto", "Geral - Período"
     QPushButton *BitBtn2 = nullptr; // "&Gerar"
     QPushButton *BitBtn1 = nullptr; // "&Sair"
-    QPushButton *Cancelar = nullptr; // shown while a ranking runs
+    QPushButton *Cancelar = nullptr; // "&Cancelar", shown while a ranking runs
     QProgressBar *Gauge1 = nullptr;
+    QLabel *Status = nullptr; // the ranking's step, or how the last one ended
 
     Money TotalGeral;
 
@@ -45,10 +48,15 @@ public slots:
     void reject() override;
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void buildScreen();
     QLineEdit *dateEdit(const char *name);
     QString chosenPeriod() const; // the period filter, with the two dates as they stand in the edits
+    bool periodAccepted(); // refuses a period that cannot be used, naming the field to mend
+    void cancelRanking();
+    void resetGauge();
 
     void BitBtn2Click();
     void BitBtn1Click();
@@ -56,9 +64,11 @@ private:
     void GeraProduto();
     void Classifica();
     bool runRanking(void (TFABC::*gera)());
-    void showResult(const QString &titulo);
+    void showResult(const QString &titulo, Estatistica estatistica);
     void showOrders();
 
     QButtonGroup *m_escolhas = nullptr;
     LongWork *m_work = nullptr;
+    bool m_cancelado = false; // the running ranking was asked to stop
+    bool m_fecharAoParar = false; // ... by closing the window, which closes once it has stopped
 };

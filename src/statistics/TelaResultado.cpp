@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TFResultado::TFResultado(QWidget *parent)
+TFResultado::TFResultado(Estatistica estatistica, QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("FResultado"));
@@ -25,11 +25,18 @@ TFResultado::TFResultado(QWidget *parent)
         { { QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 380 },
             { QStringLiteral("VALOR"), QStringLiteral("Total R$"), 130 } },
         0);
+    const QString semNome = blankLineName(estatistica == Estatistica::PorCliente);
+    showBlankAs(*DBGrid1, 0, semNome);
     DBGrid1->installEventFilter(this);
     connect(DBGrid1, &DBGrid::gridDoubleClicked, this, [this] { guarded([this] { DBGrid1DblClick(); }); });
 
     Grafico = new GraficoABC(this);
     Grafico->setObjectName(QStringLiteral("Grafico"));
+    Grafico->setBlankName(semNome);
+    connect(Grafico, &GraficoABC::lineClicked, this, [this](int linha) {
+        guarded([&] { Dados->ABC->moveTo(linha); });
+        DBGrid1->setFocus();
+    });
     Grafico->setCurve(CurvaABC::doRanking(*Dados));
     connect(Dados->ABC, &Table::recordChanged, this, [this] { guarded([this] { followCurrentLine(); }); });
     followCurrentLine();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "statistics/Ranking.h"
+
 #include <QDialog>
 
 class DBGrid;
@@ -9,12 +11,13 @@ class QPushButton;
 
 // The result window of a ranking: the lines of `ABC` in rank order, beside the ABC curve of the
 // ranking, which follows the grid's current line. A double-click or Enter on the grid opens the
-// details of the current line, when it has any.
+// details of the current line, when it has any; a click on a bar of the chart chooses its line. The
+// line without a name is called what it stands for, "(cliente não cadastrado)" by client.
 class TFResultado : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFResultado(QWidget *parent = nullptr);
+    explicit TFResultado(Estatistica estatistica, QWidget *parent = nullptr);
 
     QLabel *Panel2 = nullptr; // title, with the total of the period
     DBGrid *DBGrid1 = nullptr;

@@ -4,9 +4,11 @@
 #include "platform/WorkProgress.h"
 #include "statistics/CurvaABC.h"
 #include "statistics/PedidosPeriodo.h"
+#include "statistics/Periodo.h"
 #include "statistics/Ranking.h"
 
 #include <map>
+#include <optional>
 #include <random>
 
 namespace
@@ -276,20 +278,21 @@ TEST_F(RankingTest, ProgressFollowsThePassThenTheWritingAndACancelKeepsThePrevio
         int total;
         bool operator==(const Report &) const = default;
     };
-    // Records the reports; says stop once `stopAfter` reports have come.
+    // Records the reports; says stop once the report `stopAt` has come.
     struct Recorder : WorkProgress {
         QList<Report> reports;
-        qsizetype stopAfter = -1;
+        std::optional<Report> stopAt;
         void status(const QString &) override { }
         void progress(int part, int done, int total) override { reports.append({ Ranking::Part(part), done, total }); }
-        bool keepGoing() override { return reports.size() != stopAfter; }
+        bool keepGoing() override { return !stopAt || reports.isEmpty() || !(reports.last() == *stopAt); }
     };
     const QString periodo = periodFilter(QStringLiteral("01/01/2014"), QStringLiteral("31/12/2014"));
     Recorder recorder;
     const Money total = Ranking(d(), &recorder).generate(Estatistica::PorProduto, periodo);
     const QList<Report> &reports = recorder.reports;
-    ASSERT_GE(reports.size(), 5);
-    // The pass over all 10,001 records of the file, then the one line written.
+    ASSERT_GE(reports.size(), 4);
+    // The pass over all 10,001 records of the file, then the one line written; reports in between
+    // come by time, a few each tenth of a second.
     EXPECT_EQ(reports.first(), (Report { Ranking::Part::Leitura, 0, 10001 }));
     EXPECT_EQ(reports[reports.size() - 3], (Report { Ranking::Part::Leitura, 10001, 10001 }));
     EXPECT_EQ(reports[reports.size() - 2], (Report { Ranking::Part::Gravacao, 0, 1 }));
@@ -303,11 +306,12 @@ TEST_F(RankingTest, ProgressFollowsThePassThenTheWritingAndACancelKeepsThePrevio
     Ranking(d()).sortByRank();
     const QStringList before = lines(d().ABC, "DESCRICAO");
     addItem(QStringLiteral("2014-02-10"), QString(), QStringLiteral("FEIJÃO"), 5);
-    for (const qsizetype stopAfter : { qsizetype(1), reports.size() }) {
+    // The first report of the pass and the last of the writing, now over 10,002 records and two lines.
+    for (const Report &stopAt : { Report { Ranking::Part::Leitura, 0, 10002 }, Report { Ranking::Part::Gravacao, 2, 2 } }) {
         Recorder stopping;
-        stopping.stopAfter = stopAfter;
+        stopping.stopAt = stopAt;
         EXPECT_THROW(Ranking(d(), &stopping).generate(Estatistica::PorProduto, periodo), Cancelled);
-        EXPECT_EQ(stopping.reports.size(), stopAfter);
+        EXPECT_EQ(stopping.reports.last(), stopAt);
         Ranking(d()).sortByRank();
         EXPECT_EQ(lines(d().ABC, "DESCRICAO"), before);
     }
@@ -371,6 +375,13 @@ TEST(CurvaABCTest, EachLinesShareIsItsOwnValueOverTheTotal)
     for (int i = 0; i < curva.size(); ++i)
         EXPECT_NEAR(curva.share(i), own[i], 1e-9) << i;
     EXPECT_EQ(CurvaABC({ 0, 0 }).share(1), 0);
+}
+
+// One day is a period: start and end on the same date are not reversed.
+TEST(PeriodoTest, ASingleDayAndTwoDigitYearsAreAccepted)
+{
+    EXPECT_FALSE(checkPeriod(QStringLiteral("05/03/2014"), QStringLiteral("05/03/2014")));
+    EXPECT_FALSE(checkPeriod(QStringLiteral("01/01/14  "), QStringLiteral("31/12/2014")));
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
 
 namespace
 {
@@ -52,6 +53,14 @@ protected:
             rows << cells.join(u'|');
         }
         return rows;
+    }
+
+    // A cell's text as the grid paints it.
+    static QString shownText(DBGrid *grid, int row, int column)
+    {
+        auto *delegate = qobject_cast<QStyledItemDelegate *>(grid->itemDelegateForIndex(grid->model()->index(row, column)));
+        return delegate ? delegate->displayText(grid->model()->index(row, column).data(), QLocale())
+                        : grid->model()->index(row, column).data().toString();
     }
 
     static QStringList titles(DBGrid *grid)
@@ -151,8 +160,8 @@ TEST_F(TelaEstatisticasTest, ByClientShowsTheRankingTheChartAndTheDetails)
     EXPECT_TRUE(screen.BitBtn2->isEnabled());
 }
 
-// Items whose client code is unknown or empty make one line without a name; its details open like
-// any other line's, and the chart names it "(sem nome)" with its own share of the total.
+// Items whose client code is unknown or empty make one line without a name; the grid, the chart and
+// the details call it "(cliente não cadastrado)", and its details open like any other line's.
 TEST_F(TelaEstatisticasTest, TheLineWithoutANameOpensItsDetails)
 {
     addItem(QStringLiteral("2014-03-10"), QStringLiteral("999999"), QStringLiteral("FEIJÃO"), 300);
@@ -165,13 +174,15 @@ TEST_F(TelaEstatisticasTest, TheLineWithoutANameOpensItsDetails)
         EXPECT_EQ(gridTexts(resultado.DBGrid1),
             QStringList({ QStringLiteral("MERCADO SÃO JOÃO|1.234,50"), QStringLiteral("|365,51"),
                 QStringLiteral("ANA|99,99") }));
+        EXPECT_EQ(shownText(resultado.DBGrid1, 1, 0), QStringLiteral("(cliente não cadastrado)"));
+        EXPECT_EQ(shownText(resultado.DBGrid1, 0, 0), QStringLiteral("MERCADO SÃO JOÃO"));
         resultado.DBGrid1->setFocus();
         QTest::keyClick(resultado.DBGrid1, Qt::Key_Down);
-        EXPECT_TRUE(resultado.Grafico->headline().startsWith(
-            QStringLiteral("2º (sem nome)\n21,5% do total, 94,1% acumulado, classe A")))
-            << resultado.Grafico->headline().toStdString();
+        EXPECT_EQ(resultado.Grafico->headline(),
+            QStringLiteral("2º (cliente não cadastrado)\n21,5% do total, 94,1% acumulado, classe A"));
         auto details = whenModal<TFMostraDetalhes>([&](TFMostraDetalhes &mostra) {
             sawDetails = true;
+            EXPECT_EQ(mostra.DBText1->text(), QStringLiteral("(cliente não cadastrado)"));
             EXPECT_EQ(gridTexts(mostra.DBGrid1),
                 QStringList({ QStringLiteral("FEIJÃO|300,00"), QStringLiteral("SAL|65,51") }));
             click(mostra.BitBtn1);
@@ -213,7 +224,7 @@ TEST_F(TelaEstatisticasTest, ByProductOpensNoDetailsAndAnEmptyPeriodShowsZero)
     }
 }
 
-TEST_F(TelaEstatisticasTest, WhileARankingRunsNeitherButtonNorClosingWorks)
+TEST_F(TelaEstatisticasTest, WhileARankingRunsTheButtonsAreOffAndCancelarHasAnAccelerator)
 {
     TFABC screen;
     showActive(screen);
@@ -223,13 +234,65 @@ TEST_F(TelaEstatisticasTest, WhileARankingRunsNeitherButtonNorClosingWorks)
         checked = true;
         EXPECT_FALSE(screen.BitBtn2->isEnabled());
         EXPECT_FALSE(screen.BitBtn1->isEnabled());
-        screen.close();
-        EXPECT_TRUE(screen.isVisible());
+        EXPECT_TRUE(screen.Cancelar->isVisible());
+        EXPECT_EQ(screen.Cancelar->text(), QStringLiteral("&Cancelar"));
+        EXPECT_EQ(screen.Status->text(), QStringLiteral("Lendo as vendas do período..."));
     });
     auto driver = whenModal<TFResultado>([](TFResultado &resultado) { resultado.close(); });
     click(screen.BitBtn2);
     EXPECT_TRUE(checked);
+    EXPECT_FALSE(driver->isActive());
     EXPECT_TRUE(screen.BitBtn1->isEnabled());
+    EXPECT_TRUE(screen.Status->text().isEmpty());
+}
+
+// Esc, Alt+C and closing the window stop a running ranking: the previous ranking stays whole, the
+// screen says so and the gauge starts again from empty; closing then closes the screen.
+TEST_F(TelaEstatisticasTest, EscAltCAndClosingCancelARankingAndKeepThePreviousOne)
+{
+    const struct {
+        const char *name;
+        std::function<void(TFABC &)> stop;
+        bool closes;
+    } cases[] = {
+        { "Esc", [](TFABC &screen) { QTest::keyClick(&screen, Qt::Key_Escape); }, false },
+        { "Alt+C",
+            [](TFABC &screen) {
+                QTest::keyClick(&screen, Qt::Key_C, Qt::AltModifier);
+                QTest::qWait(300); // the button's press animation, which a long ranking lets run
+            },
+            false },
+        { "fechar", [](TFABC &screen) { screen.close(); }, true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TFABC screen;
+        showActive(screen);
+        choose(screen, QStringLiteral("01032014"), QStringLiteral("31032014"), 1);
+        {
+            auto driver = whenModal<TFResultado>([](TFResultado &resultado) { resultado.close(); });
+            click(screen.BitBtn2);
+        }
+        const QStringList previous = storedLines("abc");
+        ASSERT_EQ(previous.size(), 2);
+
+        showActive(screen); // back from the result window, as the window system does
+        choose(screen, QStringLiteral("01032014"), QStringLiteral("30042014"), 0);
+        auto forbid = forbidModal<TFResultado>();
+        QTimer::singleShot(0, &screen, [&] { c.stop(screen); });
+        click(screen.BitBtn2);
+        settle();
+        EXPECT_EQ(storedLines("abc"), previous);
+        EXPECT_EQ(storedCount("abcdetalhes"), 0);
+        EXPECT_EQ(screen.Gauge1->value(), 0);
+        EXPECT_EQ(screen.Gauge1->maximum(), 1);
+        EXPECT_EQ(screen.isVisible(), !c.closes);
+        if (!c.closes) {
+            EXPECT_EQ(screen.Status->text(), QStringLiteral("Classificação cancelada: o resultado anterior foi mantido."));
+            EXPECT_TRUE(screen.BitBtn2->isEnabled());
+            EXPECT_FALSE(screen.Cancelar->isVisible());
+        }
+    }
 }
 
 TEST_F(TelaEstatisticasTest, GeralPeriodoListsTheOrdersOfThePeriodWithTheirTotal)
@@ -262,34 +325,132 @@ TEST_F(TelaEstatisticasTest, GeralPeriodoListsTheOrdersOfThePeriodWithTheirTotal
     EXPECT_EQ(storedCount("abc"), 0);
 }
 
-TEST_F(TelaEstatisticasTest, AnIncompleteDateGoesToTheErrorReportAndShowsNothing)
+// A period that cannot be used is refused before anything is touched, naming the field to mend,
+// which takes the focus; the last ranking stays.
+TEST_F(TelaEstatisticasTest, ABlankImpossibleOrReversedPeriodIsRefusedNamingTheField)
 {
     TFABC screen;
     showActive(screen);
+    {
+        auto driver = whenModal<TFResultado>([](TFResultado &resultado) { resultado.close(); });
+        choose(screen, QStringLiteral("01032014"), QStringLiteral("31032014"), 1);
+        click(screen.BitBtn2);
+    }
+    const QStringList previous = storedLines("abc");
     auto forbidResult = forbidModal<TFResultado>();
     auto forbidOrders = forbidModal<TFMostraVendas>();
-    for (int item : { 0, 2 }) {
-        choose(screen, QStringLiteral("0103"), QStringLiteral("31032014"), item);
-        click(screen.BitBtn2);
-        settle();
-        EXPECT_EQ(m_dialogs.errors(), QStringList { QStringLiteral("'01/03/    ' não é uma data válida") });
-        m_dialogs.clear();
-        EXPECT_TRUE(screen.BitBtn2->isEnabled());
+    const struct {
+        QString inicio, fim, message;
+        bool inicioFocused;
+    } cases[] = {
+        { QString(), QStringLiteral("31032014"), QStringLiteral("Preencha a data inicial do período."), true },
+        { QStringLiteral("01032014"), QString(), QStringLiteral("Preencha a data final do período."), false },
+        { QStringLiteral("0103"), QStringLiteral("31032014"),
+            QStringLiteral("A data inicial do período, '01/03/    ', não é uma data válida."), true },
+        { QStringLiteral("01032014"), QStringLiteral("31022014"),
+            QStringLiteral("A data final do período, '31/02/2014', não é uma data válida."), false },
+        { QStringLiteral("31032014"), QStringLiteral("01032014"),
+            QStringLiteral("As datas do período estão invertidas: a data final (01/03/2014) é anterior à data "
+                           "inicial (31/03/2014)."),
+            false },
+    };
+    for (int item : { 0, 1, 2 })
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.message.toStdString() + " " + std::to_string(item));
+            screen.DataI->clear();
+            screen.DataF->clear();
+            choose(screen, c.inicio, c.fim, item);
+            click(screen.BitBtn2);
+            settle();
+            EXPECT_EQ(m_dialogs.messages(), QStringList { c.message });
+            EXPECT_TRUE(m_dialogs.errors().isEmpty());
+            m_dialogs.clear();
+            EXPECT_EQ(screen.focusWidget(), c.inicioFocused ? screen.DataI : screen.DataF);
+            EXPECT_TRUE(screen.BitBtn2->isEnabled());
+        }
+    EXPECT_EQ(storedLines("abc"), previous);
+}
+
+// The chart names the current line's own share of the total, with the decimals a small share needs,
+// also for a return (a negative line) that has pushed the running sum past the whole.
+TEST(GraficoABCTest, LegendNamesEachLinesOwnShareWithTheDecimalsItNeeds)
+{
+    GraficoABC grafico;
+    std::vector<double> valores { 400, 50, 36.5, -10 };
+    valores.insert(valores.begin() + 3, 2000, 0.05); // a long tail of small lines
+    grafico.setCurve(CurvaABC(valores));
+    const struct {
+        int linha;
+        QString nome, legenda;
+    } cases[] = {
+        { 2, QStringLiteral("CAFÉ"), QStringLiteral("3º CAFÉ\n6,3% do total, 84,4% acumulado, classe A") },
+        { 3, QStringLiteral("SAL"), QStringLiteral("4º SAL\n0,0087% do total, 84,4% acumulado, classe B") },
+        { 2003, QStringLiteral("SAL"), QStringLiteral("2.004º SAL\n-1,7% do total, 100,0% acumulado, classe C") },
+    };
+    for (const auto &c : cases) {
+        grafico.setCurrent(c.linha, c.nome);
+        EXPECT_EQ(grafico.headline(), c.legenda);
+    }
+    const struct {
+        double share;
+        QString text;
+    } percents[] = { { 0.925, QStringLiteral("92,5%") }, { 0.00054, QStringLiteral("0,054%") },
+        { 0.0000012, QStringLiteral("0,00012%") }, { 0, QStringLiteral("0,0%") }, { 1, QStringLiteral("100,0%") },
+        { 0.05, QStringLiteral("5,0%") } };
+    for (const auto &p : percents)
+        EXPECT_EQ(GraficoABC::percent(p.share), p.text);
+}
+
+// Where each class ends over the whole ranking, however long it is: a line belongs to the class of
+// the share that the lines above it make together.
+TEST(GraficoABCTest, ClassEndsNameTheFirstAndLastLineOfEachClass)
+{
+    const struct {
+        std::vector<double> valores;
+        QString ends;
+    } cases[] = {
+        { std::vector<double>(18344, 10.0), QStringLiteral("A: 1º a 14.676º   B: 14.677º a 17.427º   C: 17.428º a 18.344º") },
+        { { 100 }, QStringLiteral("A: 1º   B: nenhuma   C: nenhuma") },
+        { { 90, 9, 1 }, QStringLiteral("A: 1º   B: 2º   C: 3º") },
+        { {}, QStringLiteral("A: nenhuma   B: nenhuma   C: nenhuma") },
+    };
+    for (const auto &c : cases) {
+        GraficoABC grafico;
+        grafico.setCurve(CurvaABC(c.valores));
+        EXPECT_EQ(grafico.classEnds(), c.ends);
     }
 }
 
-// The chart names the current line's own share of the total, also for a return (a negative line)
-// that has pushed the running sum past the whole.
-TEST(GraficoABCTest, LegendNamesEachLinesOwnShare)
+// A click on a bar chooses its line in the grid; a click on the curve of the whole ranking chooses
+// the line at that place.
+TEST_F(TelaEstatisticasTest, AClickOnABarOrOnTheCurveChoosesItsLine)
 {
-    GraficoABC grafico;
-    grafico.setCurve(CurvaABC({ 400, 50, 36.5, -10 }));
-    const QString legendas[] = { QStringLiteral("3º CAFÉ\n7,7% do total, 100,0% acumulado, classe B"),
-        QStringLiteral("4º SAL\n-2,1% do total, 100,0% acumulado, classe C") };
-    for (int i = 0; i < 2; ++i) {
-        grafico.setCurrent(i + 2, i == 0 ? QStringLiteral("CAFÉ") : QStringLiteral("SAL"));
-        EXPECT_EQ(grafico.headline(), legendas[i]);
-    }
+    for (int i = 0; i < 30; ++i)
+        addItem(QStringLiteral("2014-03-02"), QString(), QStringLiteral("ITEM %1").arg(i, 2, 10, QLatin1Char('0')),
+            100 - i);
+    TFABC screen;
+    showActive(screen);
+    choose(screen, QStringLiteral("01032014"), QStringLiteral("31032014"), 1);
+    bool saw = false;
+    auto driver = whenModal<TFResultado>([&](TFResultado &resultado) {
+        saw = true;
+        GraficoABC *grafico = resultado.Grafico;
+        ASSERT_EQ(grafico->curve().size(), 32);
+        QTest::mouseClick(grafico, Qt::LeftButton, {}, grafico->barRect(3).center().toPoint());
+        EXPECT_EQ(resultado.DBGrid1->currentIndex().row(), 3);
+        EXPECT_EQ(grafico->current(), 3);
+        EXPECT_TRUE(grafico->headline().startsWith(QStringLiteral("4º ITEM 01\n")))
+            << grafico->headline().toStdString();
+        const QRect curve = grafico->curveRect();
+        QTest::mouseClick(grafico, Qt::LeftButton, {}, QPoint(curve.right(), curve.center().y()));
+        EXPECT_EQ(resultado.DBGrid1->currentIndex().row(), 31);
+        EXPECT_EQ(grafico->current(), 31);
+        EXPECT_FALSE(grafico->barRect(31).isEmpty());
+        EXPECT_TRUE(grafico->barRect(3).isEmpty()); // the run shown follows the current line
+        click(resultado.BitBtn1);
+    });
+    click(screen.BitBtn2);
+    EXPECT_TRUE(saw);
 }
 
 } // namespace
