@@ -9,7 +9,6 @@
 #include "platform/FtpClient.h"
 #include "platform/Protecao.h"
 #include "platform/SalespersonCode.h"
-#include "update/UpdateFileCheck.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -29,6 +28,11 @@ UpdateSettings UpdateSettings::fromParametros(TDados &dados)
 QString UpdateSettings::fileName() const
 {
     return QStringLiteral("Atualizacao") + salespersoncode::fileNamePart(vendedor) + QStringLiteral(".txt");
+}
+
+bool DialogQuestions::confirm(const QString &question)
+{
+    return m_dialogs.question(question, Dialogs::Default::No);
 }
 
 UpdateProcedure::UpdateProcedure(TDados &dados, WorkProgress &ui, Apply apply, int port)
@@ -53,7 +57,6 @@ bool UpdateProcedure::run()
         dialogs.message(QStringLiteral("Não Há Arquivo de Atualização!"));
         return false;
     }
-    checkUpdateFile(m_dados, path);
     if (!confirmReplacingUntransmittedClients())
         return false;
     m_apply(path);
