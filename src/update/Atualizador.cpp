@@ -29,11 +29,6 @@ const TableDef &declared(const QString &tableName)
     return *TDados::declaration(tableName);
 }
 
-QString storedName(const QString &tableName)
-{
-    return storedTableName(declared(tableName).file);
-}
-
 // A code as a message shows it: control characters, which a message box cannot show, as "?".
 QString shownCode(QString code)
 {

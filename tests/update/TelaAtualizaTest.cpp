@@ -127,10 +127,9 @@ TEST_F(TelaAtualizaTest, NoAndCancelChangesNothing)
 TEST_F(TelaAtualizaTest, BadFileIsReportedAndChangesNothing)
 {
     add(d().Cidades, { { "CIDADE", u"ARAXÁ"_qs } });
-    const QString file
-        = writeFile({ record(u"PAR"_qs, { { 1, u"000123"_qs } }), record(u"CID"_qs, { { 1, u"BAURU"_qs } }),
-            record(u"CLI"_qs, { { 1, u"000001"_qs } }),
-            record(u"CTA"_qs, { { 1, u"        10"_qs }, { 33, u"32/01/2014"_qs } }) });
+    const QString file = writeFile({ record(u"PAR"_qs, { { 1, u"000123"_qs } }),
+        record(u"CID"_qs, { { 1, u"BAURU"_qs } }), record(u"CLI"_qs, { { 1, u"000001"_qs } }),
+        record(u"CTA"_qs, { { 1, u"        10"_qs }, { 33, u"32/01/2014"_qs } }) });
     dialogs.answerQuestion(false);
     dialogs.answerOpenFile(file);
     clickUpdate();
