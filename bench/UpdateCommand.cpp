@@ -2,6 +2,7 @@
 
 #include "CpuTime.h"
 #include "data/DadosTabelas.h"
+#include "platform/AppError.h"
 #include "update/Atualizador.h"
 
 #include <QElapsedTimer>
@@ -12,28 +13,12 @@
 namespace
 {
 
-// Runs the routines of an Atualizador in the order the screen runs them, timing each one.
-class TimedRoutines : public UpdateRoutines
+// Wall and processor time of the phases of an import, each printed when the next one starts.
+class PhaseClock
 {
 public:
-    TimedRoutines(Atualizador &atualizador, QElapsedTimer &clock)
-        : m_atualizador(atualizador)
-        , m_clock(clock)
-    {
-    }
+    PhaseClock() { m_clock.start(); }
 
-    void AtualizaCidades() override { timed("AtualizaCidades", &Atualizador::AtualizaCidades); }
-    void AtualizaClientes() override { timed("AtualizaClientes", &Atualizador::AtualizaClientes); }
-    void AtualizaProdutos() override { timed("AtualizaProdutos", &Atualizador::AtualizaProdutos); }
-    void AtualizaFinanceiro() override { timed("AtualizaFinanceiro", &Atualizador::AtualizaFinanceiro); }
-    void AtualizaHistorico() override { timed("AtualizaHistorico", &Atualizador::AtualizaHistorico); }
-    void AtualizaHistoricoItens() override { timed("AtualizaHistoricoItens", &Atualizador::AtualizaHistoricoItens); }
-    void AtualizaFormas() override { timed("AtualizaFormas", &Atualizador::AtualizaFormas); }
-    void AtualizaTipos() override { timed("AtualizaTipos", &Atualizador::AtualizaTipos); }
-    void AtualizaTabelas() override { timed("AtualizaTabelas", &Atualizador::AtualizaTabelas); }
-    void AtualizaParametros() override { timed("AtualizaParametros", &Atualizador::AtualizaParametros); }
-
-    // Wall and processor time since the previous mark, printed under `label`.
     void mark(const char *label)
     {
         const qint64 now = m_clock.nsecsElapsed();
@@ -43,23 +28,23 @@ public:
         m_lastCpu = cpu;
     }
 
-private:
-    void timed(const char *label, void (Atualizador::*routine)())
-    {
-        if (!m_started) {
-            mark("exame do arquivo");
-            m_started = true;
-        }
-        (m_atualizador.*routine)();
-        mark(label);
-    }
+    double seconds() const { return double(m_clock.nsecsElapsed()) / 1e9; }
+    double cpuSince() const { return cpuSeconds() - m_cpuAtStart; }
 
-    Atualizador &m_atualizador;
-    QElapsedTimer &m_clock;
+private:
+    QElapsedTimer m_clock;
     qint64 m_last = 0;
-    double m_lastCpu = cpuSeconds();
-    bool m_started = false;
+    double m_cpuAtStart = cpuSeconds();
+    double m_lastCpu = m_cpuAtStart;
 };
+
+// Peak resident memory of this process so far, in megabytes.
+double peakMegabytes()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024;
+}
 
 // The floor: the sqlite3 shell's .import of the same file into a fresh table of three columns, one row
 // per line (the shell fills the two missing columns of each row with NULL), in seconds; negative when
@@ -85,25 +70,31 @@ double shellImportSeconds(const QString &filePath)
 
 } // namespace
 
-// Marks the end of the load and of the index rebuild in the timed routines' figures.
+// Tells the phases of the import apart by the steps it reports: the check of the file ends when the
+// first routine starts, the routines when the file is read, the load when the indexes are built.
 class PhaseMarks : public WorkProgress
 {
 public:
-    explicit PhaseMarks(TimedRoutines *&routines)
-        : m_routines(routines)
+    explicit PhaseMarks(PhaseClock &clock)
+        : m_clock(clock)
     {
     }
     void status(const QString &) override { }
     void progress(int part, int done, int total) override
     {
-        if (UpdateStep(part) == UpdateStep::Indices && done == 0)
-            m_routines->mark("leitura e gravacao");
-        if (UpdateStep(part) == UpdateStep::Indices && done == total)
-            m_routines->mark("indices");
+        const auto step = UpdateStep(part);
+        if (step == UpdateStep::Cidades && done == 0)
+            m_clock.mark("exame do arquivo");
+        else if (step == UpdateStep::Leitura && done == 0)
+            m_clock.mark("rotinas (tabelas novas)");
+        else if (step == UpdateStep::Indices && done == 0)
+            m_clock.mark("leitura e gravacao");
+        else if (step == UpdateStep::Indices && done == total)
+            m_clock.mark("indices");
     }
 
 private:
-    TimedRoutines *&m_routines;
+    PhaseClock &m_clock;
 };
 
 int updateCommand(const QString &databasePath, const QString &filePath)
@@ -111,18 +102,21 @@ int updateCommand(const QString &databasePath, const QString &filePath)
     // The floor is measured before and after, as the machine's load may change during the update.
     const double floorBefore = shellImportSeconds(filePath);
     TDados dados(databasePath);
-    QElapsedTimer clock;
-    TimedRoutines *routines = nullptr;
-    PhaseMarks marks(routines);
+    PhaseClock clock;
+    PhaseMarks marks(clock);
     Atualizador atualizador(dados, &marks);
-    TimedRoutines timed(atualizador, clock);
-    routines = &timed;
-    const double cpuAtStart = cpuSeconds();
-    clock.start();
-    atualizador.importFile(filePath, timed);
-    timed.mark("gravacao (commit)");
-    const double total = double(clock.nsecsElapsed()) / 1e9;
-    std::printf("%-24s %8.3f s  (cpu %6.3f s)\n", "total", total, cpuSeconds() - cpuAtStart);
+    // No one answers the questions about a doubtful file: it is refused, as a "Não" on the screen.
+    try {
+        atualizador.importFile(filePath);
+    } catch (const AppError &error) {
+        std::printf("recusado em %.3f s (cpu %.3f s), memoria maxima %.0f MB: %s\n", clock.seconds(), clock.cpuSince(),
+            peakMegabytes(), qPrintable(QString(error.message()).replace(u'\r', u' ')));
+        return 1;
+    }
+    clock.mark("troca e commit");
+    const double total = clock.seconds();
+    std::printf("%-24s %8.3f s  (cpu %6.3f s)\n", "total", total, clock.cpuSince());
+    std::printf("memoria maxima %.0f MB\n", peakMegabytes());
     const double floorAfter = shellImportSeconds(filePath);
     if (floorBefore < 0)
         std::printf("piso: o programa sqlite3 nao esta instalado\n");
@@ -131,5 +125,18 @@ int updateCommand(const QString &databasePath, const QString &filePath)
             floorBefore, floorAfter, total / ((floorBefore + floorAfter) / 2));
     for (const QString &aviso : atualizador.notices())
         std::printf("aviso: %s\n", qPrintable(aviso));
+    return 0;
+}
+
+int undoCommand(const QString &databasePath)
+{
+    TDados dados(databasePath);
+    Atualizador atualizador(dados);
+    if (!atualizador.canUndo()) {
+        std::printf("nao ha atualizacao para desfazer\n");
+        return 1;
+    }
+    const Times times = timed([&] { atualizador.undoLastUpdate(); });
+    std::printf("%-24s %8.3f s  (cpu %6.3f s)\n", "desfazer", times.wall, times.cpu);
     return 0;
 }

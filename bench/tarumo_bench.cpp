@@ -15,7 +15,8 @@ namespace
 int usage()
 {
     std::fprintf(stderr,
-        "uso: tarumo-bench create DB\n       tarumo-bench update DB ARQUIVO\n       tarumo-bench export DB PASTA\n"
+        "uso: tarumo-bench create DB\n       tarumo-bench update DB ARQUIVO\n       tarumo-bench desfazer DB\n       "
+        "tarumo-bench export DB PASTA\n"
         "       tarumo-bench rank DB cliente|produto INICIO FIM\n       tarumo-bench walk DB\n");
     return 2;
 }
@@ -42,6 +43,8 @@ int main(int argc, char **argv)
             return create(args[2]);
         if (args.size() == 4 && args[1] == u"update")
             return updateCommand(args[2], args[3]);
+        if (args.size() == 3 && args[1] == u"desfazer")
+            return undoCommand(args[2]);
         if (args.size() == 4 && args[1] == u"export")
             return exportCommand(args[2], args[3]);
         if (args.size() == 3 && args[1] == u"walk")

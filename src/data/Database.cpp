@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace
@@ -286,21 +287,43 @@ void Database::ensureIndex(const QString &storedName, const QStringList &fields,
     for (const QString &field : fields) {
         if (names.contains(field)) {
             ensureNameKey(storedName, field);
-            columns << quotedName(namecollation::keyColumn(field));
+            columns << namecollation::keyColumn(field);
         }
-        columns << quotedName(field);
+        columns << field;
     }
     const QString index = QStringLiteral("ix_%1_%2").arg(storedName, fields.join(QLatin1Char('_')).toLower());
-    if (names.isEmpty()) {
-        exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                 .arg(quotedName(index), quotedName(storedName), columns.join(QLatin1Char(','))));
-        return;
-    }
     // A database made before names had their own order holds the index of the same fields in the
     // exact order; it would only slow every write down.
-    exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(quotedName(index)));
-    exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-             .arg(quotedName(index + QStringLiteral("_nome")), quotedName(storedName), columns.join(QLatin1Char(','))));
+    if (!names.isEmpty())
+        exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(quotedName(index)));
+    if (hasIndexOn(storedName, columns))
+        return;
+    QStringList quoted;
+    for (const QString &column : columns)
+        quoted << quotedName(column);
+    exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+             .arg(quotedName(names.isEmpty() ? index : index + QStringLiteral("_nome")), quotedName(storedName),
+                 quoted.join(QLatin1Char(','))));
+}
+
+// Whether the stored table has an index of exactly these columns, in this order, under any name: an
+// update builds the indexes of the tables it loads under names of its own.
+bool Database::hasIndexOn(const QString &storedName, const QStringList &columns) const
+{
+    Statement list(m_db, QStringLiteral("SELECT name FROM pragma_index_list(?) WHERE origin='c'"));
+    list.bind(1, storedName);
+    while (list.step()) {
+        Statement info(m_db, QStringLiteral("SELECT lower(name) FROM pragma_index_xinfo(?) WHERE key ORDER BY seqno"));
+        info.bind(1, list.column(0));
+        QStringList indexed;
+        while (info.step())
+            indexed << info.column(0).toString();
+        if (indexed.size() == columns.size()
+            && std::equal(indexed.begin(), indexed.end(), columns.begin(),
+                [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }))
+            return true;
+    }
+    return false;
 }
 
 void Database::ensureNameKey(const QString &storedName, const QString &field)

@@ -119,6 +119,7 @@ private:
     friend class BulkLoad;
     void configure();
     void ensureNameKey(const QString &storedName, const QString &field);
+    bool hasIndexOn(const QString &storedName, const QStringList &columns) const;
     void dropIndexesOfOwnCollation();
     void beginTransaction();
     void commitTransaction();

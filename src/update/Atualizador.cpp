@@ -8,11 +8,12 @@
 #include "platform/SalespersonCode.h"
 #include "update/UpdateFileReader.h"
 #include "update/UpdateLayout.h"
+#include "update/UpdateTables.h"
 
 #include <QDate>
 #include <QElapsedTimer>
+#include <QMap>
 #include <QScopeGuard>
-#include <QSet>
 
 #include <algorithm>
 #include <limits>
@@ -26,25 +27,6 @@ constexpr qint64 progressIntervalMs = 40;
 const TableDef &declared(const QString &tableName)
 {
     return *TDados::declaration(tableName);
-}
-
-QString storedName(const QString &tableName)
-{
-    return storedTableName(declared(tableName).file);
-}
-
-// The field of a detail table that holds its master's key: the first field of its order.
-QString linkField(const TableDef &detail)
-{
-    return quotedName(detail.order.section(u';', 0, 0));
-}
-
-// The keys of the master records of a detail table (of those `masterCondition` selects, when given).
-QString masterKeys(const TableDef &detail, const QString &masterCondition)
-{
-    return QStringLiteral("SELECT %1 FROM %2 WHERE %1 IS NOT NULL%3")
-        .arg(quotedName(detail.masterField), storedName(detail.masterTable),
-            masterCondition.isEmpty() ? QString() : QStringLiteral(" AND ") + masterCondition);
 }
 
 // A code as a message shows it: control characters, which a message box cannot show, as "?".
@@ -80,19 +62,20 @@ struct Atualizador::Loader {
 struct Atualizador::Session {
     Session(Database &db, const TypeCounts &counts)
         : transaction(db)
+        , tables(db)
         , counts(counts)
     {
     }
 
     Transaction transaction;
+    UpdateTables tables;
     TypeCounts counts; // lines of each record type in the file
     std::array<std::unique_ptr<Loader>, updatefile::recordTypeCount> loaders; // by layout number
     updatefile::RecordConverter converter { QDate::currentDate() };
     bool parametros = false; // the settings routine ran: the first "PAR" line sets them
     QByteArray firstParametros; // the body of that line
     qint64 firstParametrosLine = 0;
-    QSet<QString> bulkTables; // stored tables whose indexes are dropped
-    QStringList indexes; // the statements that build them again
+    QMap<QString, QString> newTables; // the new stored table of each replaced table
 };
 
 Atualizador::Atualizador(TDados &dados, WorkProgress *progress)
@@ -110,8 +93,7 @@ Database &Atualizador::db()
 
 Atualizador::Session &Atualizador::session()
 {
-    if (!m_session)
-        throw AppError(QStringLiteral("As rotinas de atualização só podem rodar durante uma importação."));
+    Q_ASSERT(m_session);
     return *m_session;
 }
 
@@ -138,23 +120,23 @@ QList<Table *> Atualizador::sharedCursors() const
         d.HistoricoCli, d.Formas, d.Tabelas, d.TabelasItens, d.Tipos, d.Parametros };
 }
 
-void Atualizador::importFile(const QString &path)
+// A record left in editing by a screen is saved first, as moving its cursor would do.
+void Atualizador::saveEditedRecords()
 {
-    importFile(path, *this);
-}
-
-void Atualizador::importFile(const QString &path, UpdateRoutines &routines)
-{
-    if (m_session)
-        throw AppError(QStringLiteral("Uma atualização já está em andamento."));
-    // A record left in editing by a screen is saved first, as moving its cursor would do.
     for (Table *table : sharedCursors())
         if (table->isOpen())
             table->checkBrowseMode();
+}
+
+void Atualizador::importFile(const QString &path, UpdateQuestions *questions)
+{
+    if (m_session)
+        throw AppError(QStringLiteral("Uma atualização já está em andamento."));
+    saveEditedRecords();
 
     try {
         const BulkLoad bulkLoad(db());
-        importFileInTransaction(path, routines);
+        importFileInTransaction(path, questions);
     } catch (const Cancelled &) {
         // Stopped by the user: rolled back like any failure, and said as a cancel.
         status(QString());
@@ -167,45 +149,75 @@ void Atualizador::importFile(const QString &path, UpdateRoutines &routines)
     refreshCursors();
 }
 
-void Atualizador::importFileInTransaction(const QString &path, UpdateRoutines &routines)
+void Atualizador::importFileInTransaction(const QString &path, UpdateQuestions *questions)
 {
     status(QStringLiteral("Abrindo Arquivo..."));
-    const TypeCounts counts = survey(path);
-    m_session = std::make_unique<Session>(db(), counts);
+    const UpdateFileSurvey survey = UpdateFileSurvey::of(path);
+    survey.confirm(path, currentSalesperson(), questions);
+    m_session = std::make_unique<Session>(db(), survey.counts);
     const auto endSession = qScopeGuard([this] { m_session.reset(); });
     m_avisos.clear();
-    removeAll(QStringLiteral("Importa"));
-    runUpdateRoutines(routines);
+    m_session->tables.startUpdate();
+    replace(QStringLiteral("Importa"));
+    AtualizaCidades();
+    AtualizaClientes();
+    AtualizaProdutos();
+    AtualizaFinanceiro();
+    AtualizaHistorico();
+    AtualizaHistoricoItens();
+    AtualizaFormas();
+    AtualizaTipos();
+    AtualizaTabelas();
+    AtualizaParametros();
     loadFile(path);
     storeParametros();
     status(QString());
-    restoreIndexes();
+    buildIndexes();
+    m_session->tables.swap();
     m_session->transaction.commit();
 }
 
-// Counts the lines of each record type, reading no more of a line than its type. A file without a
-// single line of a known type is not an update file (an empty file, a sales export picked by
-// mistake, a file saved in another encoding): applied, it would empty every master table, so it is
-// refused here, before anything changes.
-Atualizador::TypeCounts Atualizador::survey(const QString &path)
+bool Atualizador::canUndo()
 {
-    UpdateFileReader reader(path, updatefile::typeLength);
-    TypeCounts counts {};
-    bool known = false;
-    QByteArrayView line;
-    while (reader.readLine(line)) {
-        const int index = updatefile::layoutIndex(line);
-        if (index >= 0) {
-            ++counts[index];
-            known = true;
-        }
+    return UpdateTables(db()).hasRestorePoint();
+}
+
+QString Atualizador::undoQuestion()
+{
+    return QStringLiteral("Desfazer a atualização de %1? As cidades, os clientes, os produtos, as contas a receber, o "
+                          "histórico de vendas, as condições e tipos de pagamento, as tabelas de preço e o vendedor "
+                          "voltam a ser os de antes dela. Os pedidos e os clientes incluídos ou alterados depois "
+                          "dela ficam como estão.")
+        .arg(UpdateTables(db()).restorePointTime());
+}
+
+void Atualizador::undoLastUpdate()
+{
+    if (m_session)
+        throw AppError(QStringLiteral("Uma atualização está em andamento."));
+    saveEditedRecords();
+    try {
+        Transaction transaction(db());
+        UpdateTables(db()).restore();
+        transaction.commit();
+    } catch (const AppError &error) {
+        throw AppError(errorReportText(error.message()) + QStringLiteral("\rNenhum dado foi alterado."));
     }
-    if (!known)
-        throw AppError(
-            QStringLiteral("O arquivo '%1' não é um arquivo de atualização: nenhuma linha começa com um "
-                           "tipo de registro conhecido (CID, CLI, PRO, CTA, VEN, ITE, FOR, TIP, TBL, TBI, PAR)")
-                .arg(path));
-    return counts;
+    refreshCursors();
+}
+
+// The salesperson of the settings record, whom a file of another is compared with.
+Salesperson Atualizador::currentSalesperson()
+{
+    const TableDef &parametros = declared(QStringLiteral("Parametros"));
+    const TableWriter writer(db(), parametros);
+    const auto select
+        = db().prepare(QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY rowid LIMIT 1")
+                           .arg(writer.column(QStringLiteral("VENDEDOR")),
+                               writer.column(QStringLiteral("NOME_VENDEDOR")), quotedName(writer.storedName())));
+    if (!select->step())
+        return {};
+    return { select->column(0).toString(), select->column(1).toString() };
 }
 
 // One pass over the file: each line becomes a staging record, its rowid being its LINHA + 1 so that
@@ -215,7 +227,8 @@ void Atualizador::loadFile(const QString &path)
 {
     UpdateFileReader reader(path, updatefile::typeLength + updatefile::maxBodyLength);
     status(QStringLiteral("Lendo Arquivo..."));
-    const auto stage = TableWriter(db(), declared(QStringLiteral("Importa")))
+    const auto stage = TableWriter(
+        db(), session().newTables.value(QStringLiteral("Importa")), declared(QStringLiteral("Importa")).fields)
                            .prepareInsert({ QStringLiteral("rowid"), QStringLiteral("LINHA"), QStringLiteral("TIPO"),
                                QStringLiteral("TEXTO") });
     Session &current = session();
@@ -278,19 +291,11 @@ void Atualizador::reportLoad(qint64 lines)
     }
 }
 
-// Before its first write, a table loses its indexes, which are built again before the commit.
-void Atualizador::bulkWrite(const QString &tableName)
+// The new tables get the indexes of the tables they replace once they are full: building an index
+// once is far cheaper than keeping it up to date over a million inserts.
+void Atualizador::buildIndexes()
 {
-    Session &current = session();
-    if (current.bulkTables.contains(storedName(tableName)))
-        return;
-    current.bulkTables.insert(storedName(tableName));
-    current.indexes << TableWriter(db(), declared(tableName)).dropIndexes();
-}
-
-void Atualizador::restoreIndexes()
-{
-    const QStringList &indexes = session().indexes;
+    const QStringList indexes = session().tables.indexStatements();
     const int total = int(indexes.size());
     progress(UpdateStep::Indices, 0, total);
     for (int done = 0; done < total; ++done) {
@@ -312,40 +317,12 @@ void Atualizador::refreshCursors()
             table->refresh();
 }
 
-void Atualizador::removeAll(const QString &tableName)
+// The table's file records go into a new table, which takes its place at the end of the import.
+void Atualizador::replace(const QString &tableName)
 {
-    bulkWrite(tableName);
-    TableWriter(db(), declared(tableName)).removeAll();
-}
-
-// Whether a detail table holds records whose link leads to none of its master records (of those
-// `masterCondition` selects, when given): its count against the count of those whose link does, which the index on the
-// link field answers without reading the records themselves.
-bool Atualizador::hasOrphans(const QString &detailName, const QString &masterCondition)
-{
-    const TableDef &detail = declared(detailName);
-    const auto query
-        = db().prepare(QStringLiteral("SELECT (SELECT count(*) FROM %1) - (SELECT count(*) FROM %1 WHERE %2 IN (%3))")
-                           .arg(storedName(detailName), linkField(detail), masterKeys(detail, masterCondition)));
-    return query->step() && query->columnInt64(0) != 0;
-}
-
-// Deletes the records of a detail table that belong to a record of its master; `masterCondition`,
-// when given, narrows the master records to those it selects. Records whose link leads to no master
-// record stay. When every record has its master, which is the usual case, the table is emptied at
-// once instead of record by record; the test runs while the tables still have their indexes.
-void Atualizador::removeLinked(const QString &detailName, const QString &masterCondition)
-{
-    const TableDef &detail = declared(detailName);
-    const QString link = linkField(detail);
-    const QString masters = masterKeys(detail, masterCondition);
-    const bool keepSome = hasOrphans(detailName, masterCondition);
-    bulkWrite(detailName);
-    TableWriter writer(db(), detail);
-    if (keepSome)
-        writer.remove(QStringLiteral("%1 IN (%2)").arg(link, masters));
-    else
-        writer.removeAll();
+    Session &current = session();
+    if (!current.newTables.contains(tableName))
+        current.newTables.insert(tableName, current.tables.create(tableName));
 }
 
 // Names the record type whose lines fill the layout's table; the pass over the file then appends one
@@ -369,8 +346,9 @@ void Atualizador::expect(
         fields << constantField;
         loader->constant = constantValue.toUtf8();
     }
-    bulkWrite(loader->layout->table);
-    loader->insert = TableWriter(db(), table).prepareInsert(fields);
+    replace(loader->layout->table);
+    loader->insert
+        = TableWriter(db(), session().newTables.value(loader->layout->table), table.fields).prepareInsert(fields);
     progress(step, 0, loader->total);
     session().loaders[index] = std::move(loader);
 }
@@ -418,31 +396,24 @@ void Atualizador::store(Loader &loader, QByteArrayView body, qint64 lineNumber)
 
 void Atualizador::AtualizaCidades()
 {
-    removeAll(QStringLiteral("Cidades"));
+    replace(QStringLiteral("Cidades"));
     expect(UpdateStep::Cidades, QStringLiteral("CID"));
 }
 
-// Every client goes with its receivables and its sales history; records of those tables whose client
-// is not in the table stay, as do items whose sale is not one of a client's. When every sale is a
-// client's, which is the usual case, the items to remove are those of any sale, and finding out
-// whether some must stay needs no look at the clients.
+// Every client goes with its receivables and its sales history, which the file brings back whole.
 void Atualizador::AtualizaClientes()
 {
-    const TableDef &historico = declared(QStringLiteral("Historico"));
-    const QString saleOfAClient
-        = QStringLiteral("%1 IN (%2)").arg(linkField(historico), masterKeys(historico, QString()));
-    const bool everySaleIsAClients = !hasOrphans(historico.name, QString());
-    removeLinked(QStringLiteral("Financeiro"), QString());
-    removeLinked(QStringLiteral("HistoricoItens"), everySaleIsAClients ? QString() : saleOfAClient);
-    removeLinked(historico.name, QString());
-    removeAll(QStringLiteral("Clientes"));
+    replace(QStringLiteral("Financeiro"));
+    replace(QStringLiteral("HistoricoItens"));
+    replace(QStringLiteral("Historico"));
+    replace(QStringLiteral("Clientes"));
     // Every client as received from the head office is marked "N".
     expect(UpdateStep::Clientes, QStringLiteral("CLI"), QStringLiteral("PRECO"), QStringLiteral("N"));
 }
 
 void Atualizador::AtualizaProdutos()
 {
-    removeAll(QStringLiteral("Produtos"));
+    replace(QStringLiteral("Produtos"));
     expect(UpdateStep::Produtos, QStringLiteral("PRO"));
 }
 
@@ -463,21 +434,21 @@ void Atualizador::AtualizaHistoricoItens()
 
 void Atualizador::AtualizaFormas()
 {
-    removeAll(QStringLiteral("Formas"));
+    replace(QStringLiteral("Formas"));
     expect(UpdateStep::Formas, QStringLiteral("FOR"));
 }
 
 void Atualizador::AtualizaTipos()
 {
-    removeAll(QStringLiteral("Tipos"));
+    replace(QStringLiteral("Tipos"));
     expect(UpdateStep::Tipos, QStringLiteral("TIP"));
 }
 
-// Every price table goes with its items; items of a table code that is not in the table stay.
+// Every price table goes with its items.
 void Atualizador::AtualizaTabelas()
 {
-    removeLinked(QStringLiteral("TabelasItens"), QString());
-    removeAll(QStringLiteral("Tabelas"));
+    replace(QStringLiteral("TabelasItens"));
+    replace(QStringLiteral("Tabelas"));
     expect(UpdateStep::Tabelas, QStringLiteral("TBL"));
     expect(UpdateStep::TabelasItens, QStringLiteral("TBI"));
 }

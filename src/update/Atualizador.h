@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/WorkProgress.h"
+#include "update/UpdateFileSurvey.h"
 #include "update/UpdateLayout.h"
-#include "update/UpdateRoutines.h"
 
 #include <QString>
 #include <QStringList>
@@ -45,51 +45,60 @@ enum class UpdateStep {
 // staging of the file and the ten routines are committed together at the end, and any error (an
 // invalid value, a full disk, the program killed) leaves every table and the settings as they were.
 //
-// Each routine removes the old records of its table and names the record type that refills it; then
-// one pass over the file stages every line in Importa and stores each record of those types in its
-// table, so a line is read and converted once. Removing first gives the same tables as filling type
-// by type: the removals depend only on the old records, and the new ones keep the order of the file.
-// As the whole import is one transaction, it makes no difference either which line's error stops it.
+// A first pass over the file (UpdateFileSurvey) counts its records and refuses, or asks about, a file
+// that is not a whole update of this salesperson, before anything changes. Then each routine removes
+// the old records of its table and names the record type that refills it, and one pass over the file
+// stages every line in Importa and stores each record of those types in its table, so a line is read
+// and converted once. Every replaced table ends holding exactly the file's records, in file order,
+// however often the same file is applied. As the whole import is one transaction, it makes no
+// difference which line's error stops it.
 //
 // Bulk work does not go through the table cursors: a full update writes about a million records, and
 // a cursor keeps its list of visible records up to date on every post. The routines write with
-// prepared statements on the data module's database instead, with the indexes of the rewritten tables
-// dropped during the load and rebuilt before the commit; then every shared cursor on those tables
-// re-reads and goes back to its first record.
-class Atualizador : public UpdateRoutines
+// prepared statements on the data module's database instead, into new tables without indexes
+// (UpdateTables), which get their indexes once full and take the places of the old tables before the
+// commit; then every shared cursor on those tables re-reads and goes back to its first record. The
+// old tables stay as the restore point that undoLastUpdate() brings back.
+class Atualizador
 {
 public:
     explicit Atualizador(TDados &dados, WorkProgress *progress = nullptr);
 
     // Where the import reports to from now on; nullptr for nowhere.
     void setProgress(WorkProgress *progress) { m_progress = progress; }
-    ~Atualizador() override;
+    ~Atualizador();
 
-    // Checks the file at `path`, runs the ten routines in their order through `routines` (this
-    // object's own unless the screen passes itself), then reads the file, staging its lines in Importa
-    // and storing the records of each type. Throws AppError on any error, after every change has been
-    // rolled back; its text then ends saying that nothing was changed. A file without a line of a
-    // known record type is refused before anything changes.
-    void importFile(const QString &path);
-    void importFile(const QString &path, UpdateRoutines &routines);
+    // Checks the file at `path` (UpdateFileSurvey), asking `questions` about a doubtful one, runs the
+    // ten routines in their order, then reads the file, staging its lines in Importa and storing the
+    // records of each type. Throws AppError on any error, after every change has been rolled back, and
+    // when the file is refused or an answer is no; its text then ends saying that nothing was changed.
+    void importFile(const QString &path, UpdateQuestions *questions = nullptr);
+
+    // Whether the last update can be undone; the question that asks for it, naming when it was applied.
+    bool canUndo();
+    QString undoQuestion();
+    // Puts the replaced tables, the client marks and the salesperson's code, name and manifest number
+    // back as they were before the last update; orders, the other settings and the clients created or
+    // changed since stay. Throws AppError, with nothing changed, when it fails.
+    void undoLastUpdate();
 
     // Notices for the user from the last successful import (a salesperson code that was not taken).
     const QStringList &notices() const { return m_avisos; }
 
-    // The routines run only inside importFile(); each removes the old records of its tables and names the
-    // record types that fill them.
-    void AtualizaCidades() override;
-    void AtualizaClientes() override;
-    void AtualizaProdutos() override;
-    void AtualizaFinanceiro() override;
-    void AtualizaHistorico() override;
-    void AtualizaHistoricoItens() override;
-    void AtualizaFormas() override;
-    void AtualizaTipos() override;
-    void AtualizaTabelas() override;
-    void AtualizaParametros() override;
-
 private:
+    // The ten routines, run in this order by importFile() only; each removes the old records of its
+    // tables and names the record types that fill them.
+    void AtualizaCidades();
+    void AtualizaClientes();
+    void AtualizaProdutos();
+    void AtualizaFinanceiro();
+    void AtualizaHistorico();
+    void AtualizaHistoricoItens();
+    void AtualizaFormas();
+    void AtualizaTipos();
+    void AtualizaTabelas();
+    void AtualizaParametros();
+
     struct Session;
     struct Loader;
     using TypeCounts = std::array<int, updatefile::recordTypeCount>;
@@ -97,20 +106,18 @@ private:
     Database &db();
     Session &session();
     QList<Table *> sharedCursors() const;
+    void saveEditedRecords();
     void status(const QString &text);
     void progress(UpdateStep step, int done, int total);
 
-    void importFileInTransaction(const QString &path, UpdateRoutines &routines);
-    TypeCounts survey(const QString &path);
+    void importFileInTransaction(const QString &path, UpdateQuestions *questions);
+    Salesperson currentSalesperson();
     void loadFile(const QString &path);
     void stageLine(Statement &stage, qint64 index, QByteArrayView type, QByteArrayView body);
     void reportLoad(qint64 lines);
-    void bulkWrite(const QString &tableName);
-    void restoreIndexes();
+    void buildIndexes();
     void refreshCursors();
-    bool hasOrphans(const QString &detailName, const QString &masterCondition);
-    void removeAll(const QString &tableName);
-    void removeLinked(const QString &detailName, const QString &masterCondition);
+    void replace(const QString &tableName);
     void expect(
         UpdateStep step, const QString &type, const QString &constantField = {}, const QString &constantValue = {});
     void store(Loader &loader, QByteArrayView body, qint64 lineNumber);

@@ -54,9 +54,11 @@ void TFAtualiza::buildScreen()
     buttons->addWidget(Cancelar);
     BitBtn3 = makeButton(IconKind::Update, QStringLiteral("Atualização de Dados"), this);
     BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
+    Desfazer = new QPushButton(QStringLiteral("Desfazer Última Atualização"), this);
+    Desfazer->setObjectName(QStringLiteral("Desfazer"));
     BitBtn7 = makeButton(IconKind::Exit, QStringLiteral("&Voltar"), this);
     BitBtn7->setObjectName(QStringLiteral("BitBtn7"));
-    for (QPushButton *button : { BitBtn3, BitBtn7 }) {
+    for (QPushButton *button : { BitBtn3, Desfazer, BitBtn7 }) {
         button->setAutoDefault(false);
         button->setMinimumHeight(36);
         buttons->addWidget(button);
@@ -64,10 +66,18 @@ void TFAtualiza::buildScreen()
     layout->addLayout(buttons);
     connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
     connect(BitBtn7, &QPushButton::clicked, this, [this] { BitBtn7Click(); });
+    connect(Desfazer, &QPushButton::clicked, this, [this] { DesfazerClick(); });
     setMinimumWidth(480);
-    m_work = new LongWork(*this, Panel3, *Cancelar, { BitBtn3, BitBtn7 });
+    m_work = new LongWork(*this, Panel3, *Cancelar, { BitBtn3, Desfazer, BitBtn7 });
     m_work->setProgressView([this](int part, int done, int total) { showProgress(UpdateStep(part), done, total); });
     m_atualizador.setProgress(m_work);
+    showUndo();
+}
+
+// The button shows only while there is an update to undo.
+void TFAtualiza::showUndo()
+{
+    Desfazer->setVisible(m_atualizador.canUndo());
 }
 
 void TFAtualiza::addBar(QGridLayout *layout, QLabel *&label, const char *labelName, const QString &caption,
@@ -141,18 +151,32 @@ void TFAtualiza::BitBtn3Click()
         return;
     bool applied = false;
     m_work->run([&] {
+        DialogQuestions questions(Dialogs::instance());
         UpdateProcedure procedure(
-            *Dados, *m_work, [this](const QString &path) { m_atualizador.importFile(path, *this); }, m_ftpPort);
+            *Dados, *m_work, [&](const QString &path) { m_atualizador.importFile(path, &questions); }, m_ftpPort);
         applied = procedure.run();
     });
     if (!applied) {
         resetProgress();
+        showUndo();
         return;
     }
     Panel3->clear();
     for (const QString &aviso : m_atualizador.notices())
         Dialogs::instance().message(aviso);
     accept();
+}
+
+void TFAtualiza::DesfazerClick()
+{
+    if (m_work->isRunning() || !m_atualizador.canUndo())
+        return;
+    if (!Dialogs::instance().question(m_atualizador.undoQuestion(), Dialogs::Default::No))
+        return;
+    const bool undone = m_work->run([this] { m_atualizador.undoLastUpdate(); });
+    showUndo();
+    if (undone)
+        Dialogs::instance().message(QStringLiteral("A última atualização foi desfeita."));
 }
 
 void TFAtualiza::BitBtn7Click()
@@ -164,54 +188,4 @@ void TFAtualiza::reject()
 {
     if (!m_work->isRunning())
         QDialog::reject();
-}
-
-void TFAtualiza::AtualizaCidades()
-{
-    m_atualizador.AtualizaCidades();
-}
-
-void TFAtualiza::AtualizaClientes()
-{
-    m_atualizador.AtualizaClientes();
-}
-
-void TFAtualiza::AtualizaProdutos()
-{
-    m_atualizador.AtualizaProdutos();
-}
-
-void TFAtualiza::AtualizaFinanceiro()
-{
-    m_atualizador.AtualizaFinanceiro();
-}
-
-void TFAtualiza::AtualizaHistorico()
-{
-    m_atualizador.AtualizaHistorico();
-}
-
-void TFAtualiza::AtualizaHistoricoItens()
-{
-    m_atualizador.AtualizaHistoricoItens();
-}
-
-void TFAtualiza::AtualizaFormas()
-{
-    m_atualizador.AtualizaFormas();
-}
-
-void TFAtualiza::AtualizaTipos()
-{
-    m_atualizador.AtualizaTipos();
-}
-
-void TFAtualiza::AtualizaTabelas()
-{
-    m_atualizador.AtualizaTabelas();
-}
-
-void TFAtualiza::AtualizaParametros()
-{
-    m_atualizador.AtualizaParametros();
 }

@@ -2,7 +2,6 @@
 
 #include "update/Atualizador.h"
 #include "update/UpdateProcedure.h"
-#include "update/UpdateRoutines.h"
 
 #include <QDialog>
 
@@ -15,9 +14,10 @@ class QPushButton;
 // The data update screen: "Atualização de Dados" fetches the head office's update file (from the FTP
 // server or from a file on the computer), stages it and runs the ten update routines, showing a
 // progress bar per table and the current step in the status line; it closes by itself once the
-// update is applied. While an update runs, both buttons are disabled, the window cannot be closed but
+// update is applied. While an update runs, the buttons are disabled, the window cannot be closed but
 // keeps painting, and "Cancelar" stops the download or the import with the data as they were.
-class TFAtualiza : public QDialog, public UpdateRoutines
+// "Desfazer Última Atualização" puts the data back as they were before the last update.
+class TFAtualiza : public QDialog
 {
     Q_OBJECT
 public:
@@ -42,19 +42,8 @@ public:
     QLabel *Panel3 = nullptr; // status line
     QPushButton *BitBtn3 = nullptr; // "Atualização de Dados"
     QPushButton *BitBtn7 = nullptr; // "&Voltar"
+    QPushButton *Desfazer = nullptr; // "Desfazer Última Atualização", while the last update can be undone
     QPushButton *Cancelar = nullptr; // shown while an update runs
-
-    // The routines, in the order the update runs them.
-    void AtualizaCidades() override;
-    void AtualizaClientes() override;
-    void AtualizaProdutos() override;
-    void AtualizaFinanceiro() override;
-    void AtualizaHistorico() override;
-    void AtualizaHistoricoItens() override;
-    void AtualizaFormas() override;
-    void AtualizaTipos() override;
-    void AtualizaTabelas() override;
-    void AtualizaParametros() override;
 
 public slots:
     void reject() override;
@@ -69,6 +58,8 @@ private:
 
     void BitBtn3Click();
     void BitBtn7Click();
+    void DesfazerClick();
+    void showUndo();
 
     Atualizador m_atualizador;
     int m_ftpPort;

@@ -96,6 +96,7 @@ bool UpdateFileReader::readLine(QByteArrayView &line)
         if (m_pos >= m_buffer.size() && !fill()) {
             if (!started)
                 return false;
+            m_lastLineCut = true;
             line = m_line;
             return true;
         }

@@ -13,8 +13,9 @@
 //
 // Line ends follow cp1252::readLines: CR LF, a lone LF and a lone CR each end a line. The head office
 // writes CR LF; accepting the other two keeps a file that passed through a Unix tool or an old Mac
-// editor readable instead of turning it into one endless line. The last line needs no line end, and
-// a final line end adds no empty line.
+// editor readable instead of turning it into one endless line. A final line end adds no empty line.
+// The head office ends every line, the last one too; a last line without its end is read all the
+// same, and lastLineCut() tells it, as a transfer broken off in the middle of a line leaves it.
 class UpdateFileReader
 {
 public:
@@ -29,6 +30,9 @@ public:
     // Throws AppError on a read error.
     bool readLine(QByteArrayView &line);
 
+    // Once readLine() returned false: true when the last line of the file had no line end.
+    bool lastLineCut() const { return m_lastLineCut; }
+
 private:
     bool fill();
     qsizetype next(char c, qsizetype &found);
@@ -42,5 +46,6 @@ private:
     qsizetype m_nextCr = -1; // where the next CR and LF of the block are, once searched
     qsizetype m_nextLf = -1;
     bool m_skipLf = false; // the previous line ended with a CR at the end of a block
+    bool m_lastLineCut = false;
     Utf8Detector m_utf8;
 };

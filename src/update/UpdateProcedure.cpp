@@ -10,7 +10,6 @@
 #include "platform/Protecao.h"
 #include "platform/Regional.h"
 #include "platform/SalespersonCode.h"
-#include "update/UpdateFileCheck.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -33,6 +32,11 @@ QString UpdateSettings::fileName() const
     return QStringLiteral("Atualizacao") + salespersoncode::fileNamePart(vendedor) + QStringLiteral(".txt");
 }
 
+bool DialogQuestions::confirm(const QString &question)
+{
+    return m_dialogs.question(question, Dialogs::Default::No);
+}
+
 UpdateProcedure::UpdateProcedure(TDados &dados, WorkProgress &ui, Apply apply, int port)
     : m_dados(dados)
     , m_ui(ui)
@@ -48,14 +52,15 @@ bool UpdateProcedure::run()
     const bool fromServer = dialogs.question(QStringLiteral("Baixar Atualização da Internet?"));
     // An empty path: the dialog was cancelled or the transfer failed, and nothing changes. The
     // open-file dialog has no file-type filter and no preset folder.
-    QString path = fromServer ? download() : dialogs.openFile(QStringLiteral("Abrir"), QString(), QString());
+    const QString path = fromServer ? download() : dialogs.openFile(QStringLiteral("Abrir"), QString(), QString());
     if (path.isEmpty())
         return false;
     if (!QFileInfo(path).isFile()) {
         dialogs.message(QStringLiteral("Não Há Arquivo de Atualização!"));
         return false;
     }
-    // A download stays beside the previous file until it is known to be an update and is applied.
+    // A download stays beside the previous file until the import has found it to be an update and
+    // applied it; a refused or failed one is removed and the previous file stays.
     bool placed = false;
     const auto discard = qScopeGuard([&] {
         if (fromServer && !placed) {
@@ -63,23 +68,20 @@ bool UpdateProcedure::run()
             m_ui.status(QStringLiteral("Atualização Não Aplicada"));
         }
     });
-    checkUpdateFile(m_dados, path);
     if (!confirmReplacingUntransmittedClients())
         return false;
-    if (fromServer)
-        path = placeDownload(path);
-    placed = true;
     m_apply(path);
+    placed = true;
+    if (fromServer)
+        placeDownload(path);
     return true;
 }
 
 // The downloaded file takes the place of the previous one of its name, which stays the update file
 // of the folder.
-QString UpdateProcedure::placeDownload(const QString &downloaded)
+void UpdateProcedure::placeDownload(const QString &downloaded)
 {
-    const QString path = downloaded.chopped(downloadingSuffix().size());
-    CheckedFile::moveOver(downloaded, path);
-    return path;
+    CheckedFile::moveOver(downloaded, downloaded.chopped(downloadingSuffix().size()));
 }
 
 QString UpdateProcedure::downloadingSuffix()

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/Dialogs.h"
 #include "platform/WorkProgress.h"
+#include "update/UpdateFileSurvey.h"
 
 #include <QString>
 
@@ -25,10 +27,25 @@ struct UpdateSettings {
     QString fileName() const;
 };
 
+// The import's questions about a doubtful file, asked through the user's dialogs with "&Não" as the
+// default button: applying a wrong file replaces all the salesperson's data.
+class DialogQuestions : public UpdateQuestions
+{
+public:
+    explicit DialogQuestions(Dialogs &dialogs)
+        : m_dialogs(dialogs)
+    {
+    }
+    bool confirm(const QString &question) override;
+
+private:
+    Dialogs &m_dialogs;
+};
+
 // Obtains the update file and hands it to `apply` (the staging and the ten routines): the salesperson
 // chooses between downloading it from the head office's FTP server and picking a file on the
 // computer. Errors the procedure does not handle itself (a refused server folder, a bad value in the
-// file, a file that is no update) propagate as AppError for the general error report. The download
+// file, a file that is no update or was refused) propagate as AppError for the general error report. The download
 // reports to `ui` while it waits, so the screen paints and can cancel it (Cancelled); each FTP call
 // ends after `timeLimit` seconds without progress. The previous local file stays until the new one
 // arrived whole (its size checked against the server's), proved an update file and is applied.
@@ -49,7 +66,7 @@ private:
     QString download();
     QString failedDownload(const QString &cause);
     static QString downloadStatus(qint64 done, qint64 total);
-    static QString placeDownload(const QString &downloaded);
+    static void placeDownload(const QString &downloaded);
     static QString downloadingSuffix();
     bool confirmReplacingUntransmittedClients();
 

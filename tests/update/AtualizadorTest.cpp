@@ -8,6 +8,7 @@
 #include "update/UpdateLayout.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <functional>
 #include <tuple>
@@ -67,28 +68,60 @@ public:
     bool keepGoing() override { return !cancelled; }
 };
 
+// Answers the import's questions with `yes`, keeping them.
+class Answers : public UpdateQuestions
+{
+public:
+    bool yes = true;
+    QStringList asked;
+
+    bool confirm(const QString &question) override
+    {
+        asked << question;
+        return yes;
+    }
+};
+
 } // namespace
 
 class AtualizadorTest : public UpdateFixture
 {
 protected:
+    // Imports `file`, answering every question about it with "Sim" (most files here have no
+    // salesperson line); the questions are kept in m_answers.
     void importFile(const QString &file)
     {
         Atualizador atualizador(d());
-        atualizador.importFile(file);
+        atualizador.importFile(file, &m_answers);
     }
 
-    // Everything an update may change: the rows of its tables and the indexes of the database.
+    Answers m_answers;
+
+    // A file of exactly these bytes in the test folder.
+    QString writeBytes(const QByteArray &bytes)
+    {
+        const QString file = path(u"arquivo.txt"_qs);
+        QFile out(file);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+        return file;
+    }
+
+    // Everything an update may change: the rows of its tables and the indexes on them, by their
+    // columns (an update builds the indexes of its new tables under names of their own).
     QStringList snapshot()
     {
         QStringList all;
-        for (const QString &table : updatedTables)
+        for (const QString &table : updatedTables) {
             for (const QString &row : rows(table))
                 all << table + u':' + row;
-        const auto indexes = d().database().prepare(
-            QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='index' ORDER BY name"));
-        while (indexes->step())
-            all << indexes->column(0).toString() + u':' + indexes->column(1).toString();
+            const auto indexes = d().database().prepare(
+                QStringLiteral("SELECT (SELECT group_concat(name) FROM pragma_index_xinfo(l.name) WHERE key) FROM "
+                               "pragma_index_list(?) l ORDER BY 1"));
+            indexes->bind(1, table);
+            while (indexes->step())
+                all << table + u" INDEX "_qs + indexes->column(0).toString();
+        }
         return all;
     }
 
@@ -127,7 +160,7 @@ protected:
 
 TEST_F(AtualizadorTest, ImportsEveryTypeOfTheSampleFile)
 {
-    const QStringList indexesBefore = snapshot().filter(u"CREATE INDEX"_qs);
+    const QStringList indexesBefore = snapshot().filter(u" INDEX "_qs);
     importFile(sampleFile());
 
     EXPECT_EQ(count(u"importa"_qs), 300);
@@ -156,7 +189,7 @@ TEST_F(AtualizadorTest, ImportsEveryTypeOfTheSampleFile)
     EXPECT_EQ(column(d().Clientes, "PRECO"), QStringList(5, u"N"_qs));
     // Codes keep the blanks that fill their columns.
     EXPECT_TRUE(rows(u"produtos"_qs).first().startsWith(u"000001|"_qs));
-    EXPECT_EQ(snapshot().filter(u"CREATE INDEX"_qs), indexesBefore);
+    EXPECT_EQ(snapshot().filter(u" INDEX "_qs), indexesBefore);
 
     // The same file again gives the same tables: nothing in it leads nowhere.
     const QStringList first = snapshot();
@@ -196,15 +229,19 @@ TEST_F(AtualizadorTest, ProductWithBlankDiscountHasNoDiscount)
     EXPECT_DOUBLE_EQ(d().ProdutosESTOQUE_DEPOSITO->asFloat(), -2);
 }
 
-// Every former client goes with its receivables and sales history; what leads to no client stays,
-// and so a second import of a file with such records adds them again.
-TEST_F(AtualizadorTest, RemovesFormerClientsWithTheirRecordsAndKeepsOrphans)
+// Every former client goes with its receivables and sales history, every price table with its items,
+// whether or not their codes lead anywhere: after an update each table holds exactly the file's
+// records, however often the file is applied.
+TEST_F(AtualizadorTest, EachTableHoldsExactlyTheFileRecordsHoweverOftenApplied)
 {
     addClientWithHistory(u"000001"_qs, u"ARAXÁ"_qs, 7);
     add(d().Financeiro, { { "CONTROLE", u"1"_qs }, { "CLIENTE", u"999999"_qs } });
+    add(d().Historico, { { "CONTROLE", u"8"_qs }, { "CLIENTE", u"999999"_qs } });
+    add(d().HistoricoItens, { { "CONTROLE", u"9"_qs }, { "CLIENTE", u"999999"_qs } });
     add(d().Clientes, { { "CODIGO", u"000003"_qs }, { "NOME", u"CRIADO AQUI"_qs }, { "PRECO", u"+"_qs } });
     add(d().Tabelas, { { "CODIGO", u"01"_qs } });
     add(d().TabelasItens, { { "TABELA", u"01"_qs }, { "PRODUTO", u"000001"_qs } });
+    add(d().TabelasItens, { { "TABELA", u"77"_qs }, { "PRODUTO", u"000001"_qs } });
 
     const QString file = writeFile({
         record(u"CLI"_qs, { { 1, u"000002"_qs }, { 7, u"NOVO"_qs } }),
@@ -213,34 +250,35 @@ TEST_F(AtualizadorTest, RemovesFormerClientsWithTheirRecordsAndKeepsOrphans)
         record(u"VEN"_qs, { { 1, u"        10"_qs }, { 11, u"000002"_qs } }),
         record(u"VEN"_qs, { { 1, u"        11"_qs }, { 11, u"000404"_qs } }),
         record(u"ITE"_qs, { { 1, u"        10"_qs }, { 11, u"     1"_qs } }),
-        record(u"ITE"_qs, { { 1, u"        99"_qs }, { 11, u"     1"_qs } }),
+        record(u"ITE"_qs, { { 1, u"      9999"_qs }, { 11, u"     1"_qs } }),
         record(u"TBL"_qs, { { 1, u"02"_qs } }),
         record(u"TBI"_qs, { { 1, u"02"_qs }, { 3, u"000001"_qs } }),
         record(u"TBI"_qs, { { 1, u"09"_qs }, { 3, u"000001"_qs } }),
     });
-    importFile(file);
-    EXPECT_EQ(column(d().Clientes, "CODIGO"), QStringList { u"000002"_qs });
-    EXPECT_EQ(column(d().Clientes, "PRECO"), QStringList { u"N"_qs });
-    const auto controles = [this](const char *stored, const char *field) {
-        QStringList values;
+    const auto values = [this](const char *stored, const char *field) {
+        QStringList found;
         const auto select = d().database().prepare(
             QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(QLatin1String(field), QLatin1String(stored)));
         while (select->step())
-            values << select->column(0).toString();
-        return values;
+            found << select->column(0).toString();
+        return found;
     };
-    EXPECT_EQ(controles("financeiro", "CLIENTE"), (QStringList { u"999999"_qs, u"000002"_qs, u"000404"_qs }));
-    EXPECT_EQ(controles("historico", "CONTROLE"), (QStringList { u"10"_qs, u"11"_qs }));
-    EXPECT_EQ(controles("historicoitens", "CONTROLE"), (QStringList { u"10"_qs, u"99"_qs }));
-    EXPECT_EQ(controles("tabelaitens", "TABELA"), (QStringList { u"02"_qs, u"09"_qs }));
-
-    importFile(file);
-    EXPECT_EQ(
-        controles("financeiro", "CLIENTE"), (QStringList { u"999999"_qs, u"000404"_qs, u"000002"_qs, u"000404"_qs }));
-    EXPECT_EQ(controles("historico", "CONTROLE"), (QStringList { u"11"_qs, u"10"_qs, u"11"_qs }));
-    EXPECT_EQ(controles("historicoitens", "CONTROLE"), (QStringList { u"99"_qs, u"10"_qs, u"99"_qs }));
-    EXPECT_EQ(controles("tabelaitens", "TABELA"), (QStringList { u"09"_qs, u"02"_qs, u"09"_qs }));
-    EXPECT_EQ(count(u"clientes"_qs), 1);
+    QStringList first;
+    for (int time = 1; time <= 3; ++time) {
+        SCOPED_TRACE(time);
+        importFile(file);
+        EXPECT_EQ(column(d().Clientes, "CODIGO"), QStringList { u"000002"_qs });
+        EXPECT_EQ(column(d().Clientes, "PRECO"), QStringList { u"N"_qs });
+        EXPECT_EQ(values("financeiro", "CLIENTE"), (QStringList { u"000002"_qs, u"000404"_qs }));
+        EXPECT_EQ(values("historico", "CONTROLE"), (QStringList { u"10"_qs, u"11"_qs }));
+        EXPECT_EQ(values("historicoitens", "CONTROLE"), (QStringList { u"10"_qs, u"9999"_qs }));
+        EXPECT_EQ(values("tabela", "CODIGO"), (QStringList { u"02"_qs }));
+        EXPECT_EQ(values("tabelaitens", "TABELA"), (QStringList { u"02"_qs, u"09"_qs }));
+        if (time == 1)
+            first = snapshot();
+        else
+            EXPECT_EQ(snapshot(), first);
+    }
 }
 
 TEST_F(AtualizadorTest, ClientFilterLeftByAScreenDoesNotHideClientsFromRemoval)
@@ -314,7 +352,8 @@ TEST_F(AtualizadorTest, SalespersonCodeUnfitForAFileNameIsNotTaken)
     for (const auto &[code, shown] : codes) {
         Atualizador atualizador(d());
         atualizador.importFile(
-            writeFile({ record(u"PAR"_qs, { { 1, code }, { 7, u"NOVO NOME"_qs }, { 47, u"000777"_qs } }) }));
+            writeFile({ record(u"PAR"_qs, { { 1, code }, { 7, u"NOVO NOME"_qs }, { 47, u"000777"_qs } }) }),
+            &m_answers);
         d().Parametros->first();
         EXPECT_EQ(d().ParametrosVENDEDOR->asString(), u"000001"_qs) << qPrintable(shown);
         EXPECT_EQ(d().ParametrosNOME_VENDEDOR->asString(), u"NOVO NOME"_qs);
@@ -377,11 +416,10 @@ TEST_F(AtualizadorTest, FailureBeforeTheCommitUndoesEverything)
             throw AppError(u"disco cheio"_qs);
     };
     Atualizador atualizador(d(), &listener);
-    EXPECT_EQ(errorOf([&] { atualizador.importFile(sampleFile()); }), u"disco cheio.\rNenhum dado foi alterado."_qs);
+    EXPECT_EQ(errorOf([&] { atualizador.importFile(sampleFile(), &m_answers); }),
+        u"disco cheio.\rNenhum dado foi alterado."_qs);
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(d().Clientes->recordCount(), 1);
-    EXPECT_EQ(errorOf([&] { atualizador.AtualizaCidades(); }),
-        u"As rotinas de atualização só podem rodar durante uma importação."_qs);
 }
 
 TEST_F(AtualizadorTest, FileOfSettingsOnlyEmptiesTheReplacedTablesAndLeavesOrders)
@@ -399,42 +437,200 @@ TEST_F(AtualizadorTest, FileOfSettingsOnlyEmptiesTheReplacedTablesAndLeavesOrder
     EXPECT_EQ(count(u"parametros"_qs), 1);
 }
 
+QByteArray sampleBytes()
+{
+    QFile file(sampleFile());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // A file that is not an update file (empty, another encoding, lower-case types, a sales export)
-// would empty every master table: it is refused and nothing changes.
-TEST_F(AtualizadorTest, FileWithoutAKnownRecordTypeIsRefused)
+// would empty every master table: it is refused with what it is, and nothing changes.
+TEST_F(AtualizadorTest, FileThatIsNoUpdateIsRefusedSayingWhatItIs)
 {
     importFile(sampleFile());
     const QStringList before = snapshot();
-    const QByteArray sample = [] {
-        QFile file(sampleFile());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }();
+    const QByteArray sample = sampleBytes();
     const QString utf16Text = QString::fromLatin1(sample);
     const QByteArray utf16(reinterpret_cast<const char *>(utf16Text.utf16()), utf16Text.size() * 2);
-    const QString notUpdate = u"não é um arquivo de atualização"_qs;
+    const QString notUpdate = u"não é um arquivo de atualização: nenhuma linha"_qs;
     const QString unicode = u"texto Unicode"_qs;
     const QList<std::tuple<const char *, QByteArray, QString>> files = {
-        { "vazio", QByteArray(), notUpdate },
+        { "vazio", QByteArray(), u"está vazio"_qs },
         { "linhas em branco", "\r\n\r\n", notUpdate },
         { "tipos em minúsculas", sample.toLower(), notUpdate },
-        { "exportação de vendas", "PED000001000123\r\nOBS000001\r\n", notUpdate },
-        { "UTF-16 sem marca", utf16, notUpdate },
+        { "exportação de vendas", "PED000001 05/03/2014 000500\r\nITE000001     1000077\r\nCLI000500NOVO\r\n",
+            u"é um arquivo de vendas (tem pedidos)"_qs },
+        { "UTF-16 sem marca", utf16, unicode },
         { "UTF-16 LE", "\xFF\xFE" + utf16, unicode },
         { "UTF-16 BE", "\xFE\xFF" + utf16, unicode },
         { "UTF-8", "\xEF\xBB\xBF" + sample, unicode },
         { "UTF-8 sem marca", cp1252::decode(sample).toUtf8(), unicode },
     };
     for (const auto &[name, bytes, expected] : files) {
-        const QString file = path(u"errado.txt"_qs);
-        QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(bytes);
-        out.close();
+        const QString file = writeBytes(bytes);
+        m_answers.asked.clear();
         const QString error = errorOf([&] { importFile(file); });
         EXPECT_TRUE(error.contains(expected)) << name << ": " << qPrintable(error);
         EXPECT_TRUE(error.endsWith(u"\rNenhum dado foi alterado."_qs)) << name;
+        EXPECT_TRUE(m_answers.asked.isEmpty()) << name;
         EXPECT_EQ(snapshot(), before) << name;
     }
+}
+
+// What the head office really sends goes in: a salesperson whose clients owe nothing gets no "CTA"
+// lines, a head office without price tables sends no "TBL" or "TBI", and a file that passed through
+// another system may end its lines with a lone CR or LF. Tables without lines end empty.
+TEST_F(AtualizadorTest, RealFilesWithoutSomeTypesOrWithOtherLineEndsAreApplied)
+{
+    importFile(sampleFile());
+    const QStringList full = snapshot().filter(QRegularExpression(u"^(clientes|produtos|historicoitens):"_qs));
+    QByteArray withoutSome;
+    for (const QByteArray &line : sampleBytes().split('\n'))
+        if (!line.startsWith("CTA") && !line.startsWith("TBL") && !line.startsWith("TBI") && !line.isEmpty())
+            withoutSome += line + '\n';
+    const QList<std::tuple<const char *, QByteArray, int>> files = {
+        { "sem CTA, TBL e TBI", withoutSome, 0 },
+        { "fins de linha CR", QByteArray(sampleBytes()).replace("\r\n", "\r"), 27 },
+        { "fins de linha LF", QByteArray(sampleBytes()).replace("\r\n", "\n"), 27 },
+    };
+    for (const auto &[name, bytes, receivables] : files) {
+        const QString file = writeBytes(bytes);
+        m_answers.asked.clear();
+        EXPECT_EQ(errorOf([&] { importFile(file); }), u"<sem erro>"_qs) << name;
+        EXPECT_TRUE(m_answers.asked.isEmpty()) << name;
+        EXPECT_EQ(count(u"financeiro"_qs), receivables) << name;
+        EXPECT_EQ(count(u"tabela"_qs) + count(u"tabelaitens"_qs), receivables ? 6 : 0) << name;
+        EXPECT_EQ(snapshot().filter(QRegularExpression(u"^(clientes|produtos|historicoitens):"_qs)), full) << name;
+    }
+}
+
+// A file cut short (its last line without a line end, as a broken transfer leaves it), another
+// salesperson's file and a file without a salesperson line are applied only when the salesperson
+// says so; a "Não", or no one to ask, leaves everything as it was.
+TEST_F(AtualizadorTest, DoubtfulFileIsAppliedOnlyWhenConfirmed)
+{
+    addSettings(); // salesperson 000001 - ANTIGO
+    const QByteArray sample = sampleBytes();
+    const QByteArray own = QByteArray(sample).replace("PAR000123", "PAR000001");
+    // The first third of the file, cut in the middle of a sale item.
+    const qsizetype cutAt = own.indexOf("\r\nITE", own.size() / 3) + 40;
+    const QByteArray withoutSettings = own.mid(own.indexOf('\n') + 1);
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        QString question;
+        QString refusal;
+    } cases[] = {
+        { "cortado", own.left(cutAt),
+            u"não termina com fim de linha: o arquivo parece cortado, como fica quando a transferência é "
+            u"interrompida, e aplicá-lo perderia os dados que faltam.\rAplicar o arquivo assim mesmo?"_qs,
+            u"parece cortado (a última linha não termina com fim de linha) e não foi aplicado"_qs },
+        { "de outro vendedor", sample,
+            u"é do vendedor 000123 - JOÃO BATISTA DE ARAÚJO, mas este computador é do vendedor 000001 - ANTIGO."_qs,
+            u"é do vendedor 000123 - JOÃO BATISTA DE ARAÚJO, não do vendedor 000001 - ANTIGO, e não foi aplicado"_qs },
+        { "sem linha PAR", withoutSettings,
+            u"não tem a linha do vendedor (PAR): não se sabe de que vendedor ele é. Este computador é do vendedor "
+            u"000001 - ANTIGO, e todos os dados serão substituídos pelos do arquivo."_qs,
+            u"não tem a linha do vendedor (PAR) e não foi aplicado"_qs },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = writeBytes(c.bytes);
+        d().database().exec(u"UPDATE parametros SET vendedor='000001', nome_vendedor='ANTIGO'"_qs);
+        d().database().touch(u"parametros"_qs);
+        addClientWithHistory(u"000009"_qs, u"ARAXÁ"_qs, 1);
+        const QStringList before = snapshot();
+
+        // No one to ask: refused.
+        Atualizador alone(d());
+        QString error = errorOf([&] { alone.importFile(file); });
+        EXPECT_TRUE(error.contains(c.refusal)) << qPrintable(error);
+        EXPECT_TRUE(error.endsWith(u"\rNenhum dado foi alterado."_qs)) << qPrintable(error);
+        EXPECT_EQ(snapshot(), before);
+
+        m_answers.yes = false;
+        m_answers.asked.clear();
+        error = errorOf([&] { importFile(file); });
+        ASSERT_EQ(m_answers.asked.size(), 1);
+        EXPECT_TRUE(m_answers.asked.first().contains(c.question)) << qPrintable(m_answers.asked.first());
+        EXPECT_TRUE(error.contains(c.refusal)) << qPrintable(error);
+        EXPECT_EQ(snapshot(), before);
+
+        m_answers.yes = true;
+        m_answers.asked.clear();
+        EXPECT_EQ(errorOf([&] { importFile(file); }), u"<sem erro>"_qs);
+        EXPECT_EQ(m_answers.asked.size(), 1);
+        EXPECT_EQ(count(u"importa"_qs), c.bytes.count('\n') + (c.bytes.endsWith('\n') ? 0 : 1));
+    }
+    // The salesperson's own whole file asks nothing.
+    m_answers.asked.clear();
+    QStringList lines = cp1252::readLines(sampleFile());
+    lines.replaceInStrings(u"PAR000123"_qs, u"PAR000001"_qs);
+    importFile(writeFile(lines));
+    EXPECT_TRUE(m_answers.asked.isEmpty()) << qPrintable(m_answers.asked.join(u'\n'));
+}
+
+// "Desfazer" puts every replaced table, the client marks and the salesperson's code, name and
+// manifest number back exactly as they were before the last update; the orders typed since, the
+// other settings and the clients created or changed here since stay.
+TEST_F(AtualizadorTest, UndoBringsBackTheDataOfBeforeTheLastUpdate)
+{
+    addSettings();
+    importFile(sampleFile());
+    addClientWithHistory(u"000001"_qs, u"ARAXÁ"_qs, 1);
+    add(d().Clientes, { { "CODIGO", u"900001"_qs }, { "NOME", u"NOVO AQUI"_qs }, { "PRECO", u"+"_qs } });
+    add(d().Cidades, { { "CIDADE", u"ARAXÁ"_qs } });
+    const QStringList before = snapshot();
+    const QStringList clientsBefore = column(d().Clientes, "CODIGO");
+
+    importFile(writeFile(cp1252::readLines(sampleFile()).mid(0, 200)));
+    Atualizador atualizador(d());
+    ASSERT_TRUE(atualizador.canUndo());
+    EXPECT_TRUE(atualizador.undoQuestion().startsWith(u"Desfazer a atualização de "_qs))
+        << qPrintable(atualizador.undoQuestion());
+    add(d().Pedidos, { { "CODIGO", u"000001"_qs }, { "CLIENTE", u"000001"_qs }, { "TRANSMITIDO", u"N"_qs } });
+    d().Parametros->first();
+    d().Parametros->edit();
+    d().ParametrosFTP->setAsString(u"ftp.novo.com.br"_qs);
+    d().Parametros->post();
+
+    atualizador.undoLastUpdate();
+    EXPECT_EQ(snapshot(), QStringList(before).replaceInStrings(u"ftp.exemplo.com.br"_qs, u"ftp.novo.com.br"_qs));
+    EXPECT_EQ(column(d().Clientes, "CODIGO"), clientsBefore);
+    EXPECT_EQ(count(u"pedidos"_qs), 1);
+    EXPECT_FALSE(atualizador.canUndo());
+    EXPECT_EQ(errorOf([&] { atualizador.undoLastUpdate(); }),
+        u"Não há atualização para desfazer.\rNenhum dado foi alterado."_qs);
+
+    // A client created here and one changed here after the update stay after the undo.
+    importFile(sampleFile());
+    add(d().Clientes, { { "CODIGO", u"900002"_qs }, { "NOME", u"DEPOIS"_qs }, { "PRECO", u"+"_qs } });
+    d().Clientes->first();
+    const QString changed = d().ClientesCODIGO->asString();
+    d().Clientes->edit();
+    d().ClientesNOME->setAsString(u"ALTERADO DEPOIS"_qs);
+    d().ClientesPRECO->setAsString(u"A"_qs);
+    d().Clientes->post();
+    atualizador.undoLastUpdate();
+    const QStringList kept = rows(u"clientes"_qs);
+    EXPECT_EQ(kept.filter(u"|DEPOIS|"_qs).size(), 1) << qPrintable(kept.join(u'\n'));
+    EXPECT_EQ(kept.filter(u"|ALTERADO DEPOIS|"_qs).size(), 1) << qPrintable(kept.join(u'\n'));
+    EXPECT_EQ(kept.filter(changed + u'|').size(), 1);
+    EXPECT_EQ(kept.filter(u"900001|NOVO AQUI|"_qs).size(), 1);
+}
+
+// Each update keeps one restore point, of the update just before: an update that fails keeps the one
+// there was.
+TEST_F(AtualizadorTest, FailedUpdateKeepsTheRestorePoint)
+{
+    addSettings();
+    importFile(writeFile({ record(u"CID"_qs, { { 1, u"ARAXÁ"_qs } }) }));
+    const QStringList first = snapshot();
+    importFile(sampleFile());
+    EXPECT_FALSE(errorOf([&] { importFile(writeFile({ record(u"PRO"_qs, { { 211, u"1.234,50"_qs } }) })); }).isEmpty());
+    Atualizador atualizador(d());
+    atualizador.undoLastUpdate();
+    EXPECT_EQ(snapshot(), first);
 }
 
 // SQLite's "database or disk is full" reaches the salesperson in Portuguese.
@@ -487,7 +683,7 @@ TEST_F(AtualizadorTest, ACancelDuringTheLoadUndoesEverything)
             listener.cancelled = true;
     };
     Atualizador atualizador(d(), &listener);
-    EXPECT_THROW(atualizador.importFile(sampleFile()), Cancelled);
+    EXPECT_THROW(atualizador.importFile(sampleFile(), &m_answers), Cancelled);
     EXPECT_EQ(snapshot(), before);
 }
 
@@ -507,7 +703,7 @@ TEST_F(AtualizadorTest, ReportsStatusAndProgressOfEveryStep)
         last[step] = { done, total };
     };
     Atualizador atualizador(d(), &listener);
-    atualizador.importFile(sampleFile());
+    atualizador.importFile(sampleFile(), &m_answers);
 
     EXPECT_EQ(statuses, (QStringList { u"Abrindo Arquivo..."_qs, u"Lendo Arquivo..."_qs, QString() }));
     EXPECT_EQ(started,

@@ -127,15 +127,15 @@ TEST_F(TelaAtualizaTest, NoAndCancelChangesNothing)
 TEST_F(TelaAtualizaTest, BadFileIsReportedAndChangesNothing)
 {
     add(d().Cidades, { { "CIDADE", u"ARAXÁ"_qs } });
-    const QString file
-        = writeFile({ record(u"CID"_qs, { { 1, u"BAURU"_qs } }), record(u"CLI"_qs, { { 1, u"000001"_qs } }),
-            record(u"CTA"_qs, { { 1, u"        10"_qs }, { 33, u"32/01/2014"_qs } }) });
+    const QString file = writeFile({ record(u"PAR"_qs, { { 1, u"000123"_qs } }),
+        record(u"CID"_qs, { { 1, u"BAURU"_qs } }), record(u"CLI"_qs, { { 1, u"000001"_qs } }),
+        record(u"CTA"_qs, { { 1, u"        10"_qs }, { 33, u"32/01/2014"_qs } }) });
     dialogs.answerQuestion(false);
     dialogs.answerOpenFile(file);
     clickUpdate();
 
     EXPECT_EQ(dialogs.errors(),
-        QStringList { u"'32/01/2014' não é uma data válida.\rCampo DAT_NOTA do registro CTA na linha 3 do "
+        QStringList { u"'32/01/2014' não é uma data válida.\rCampo DAT_NOTA do registro CTA na linha 4 do "
                       u"arquivo.\rNenhum dado foi alterado."_qs });
     EXPECT_TRUE(screen().isVisible());
     EXPECT_TRUE(screen().BitBtn3->isEnabled());
@@ -144,6 +144,71 @@ TEST_F(TelaAtualizaTest, BadFileIsReportedAndChangesNothing)
     for (QProgressBar *bar : screen().findChildren<QProgressBar *>())
         EXPECT_EQ(bar->value(), 0) << qPrintable(bar->objectName());
     EXPECT_TRUE(screen().Panel3->text().isEmpty());
+}
+
+// Another salesperson's file is applied only after a question whose default is "&Não"; a "Não"
+// reports that the file was not applied, and nothing changes.
+TEST_F(TelaAtualizaTest, AnotherSalespersonsFileAsksBeforeItIsApplied)
+{
+    add(d().Parametros, { { "VENDEDOR", u"000001"_qs }, { "NOME_VENDEDOR", u"ANTIGO"_qs } });
+    add(d().Cidades, { { "CIDADE", u"ARAXÁ"_qs } });
+    for (const bool yes : { false, true }) {
+        dialogs.clear();
+        dialogs.answerQuestion(false);
+        dialogs.answerOpenFile(sampleFile());
+        dialogs.answerQuestion(yes);
+        clickUpdate();
+        ASSERT_EQ(dialogs.questions().size(), 2);
+        EXPECT_TRUE(dialogs.questions().last().contains(
+            u"é do vendedor 000123 - JOÃO BATISTA DE ARAÚJO, mas este computador é do vendedor 000001 - ANTIGO"_qs))
+            << qPrintable(dialogs.questions().last());
+        EXPECT_EQ(dialogs.calls()[2].detail, u"&Não"_qs);
+        if (!yes) {
+            ASSERT_EQ(dialogs.errors().size(), 1);
+            EXPECT_TRUE(dialogs.errors().first().endsWith(u"e não foi aplicado.\rNenhum dado foi alterado."_qs))
+                << qPrintable(dialogs.errors().first());
+            EXPECT_TRUE(screen().isVisible());
+            EXPECT_EQ(column(d().Cidades, "CIDADE"), QStringList { u"ARAXÁ"_qs });
+        }
+    }
+    EXPECT_TRUE(dialogs.errors().isEmpty());
+    EXPECT_FALSE(screen().isVisible());
+    EXPECT_EQ(count(u"cidades"_qs), 5);
+    d().Parametros->first();
+    EXPECT_EQ(d().ParametrosVENDEDOR->asString(), u"000123"_qs);
+}
+
+// "Desfazer Última Atualização" shows once an update was applied; it asks first, with "&Não" as the
+// default, and puts the data of before the update back.
+TEST_F(TelaAtualizaTest, UndoPutsBackTheDataOfBeforeTheLastUpdate)
+{
+    add(d().Cidades, { { "CIDADE", u"ARAXÁ"_qs } });
+    EXPECT_TRUE(screen().Desfazer->isHidden());
+    dialogs.answerQuestion(false);
+    dialogs.answerOpenFile(sampleFile());
+    clickUpdate();
+    ASSERT_EQ(count(u"cidades"_qs), 5);
+
+    TFAtualiza again;
+    again.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
+    EXPECT_EQ(again.Desfazer->text(), u"Desfazer Última Atualização"_qs);
+    ASSERT_TRUE(again.Desfazer->isVisible());
+    dialogs.clear();
+    dialogs.answerQuestion(false);
+    QTest::mouseClick(again.Desfazer, Qt::LeftButton);
+    ASSERT_EQ(dialogs.questions().size(), 1);
+    EXPECT_TRUE(dialogs.questions().first().startsWith(u"Desfazer a atualização de "_qs));
+    EXPECT_EQ(dialogs.calls().first().detail, u"&Não"_qs);
+    EXPECT_EQ(count(u"cidades"_qs), 5);
+
+    dialogs.answerQuestion(true);
+    QTest::mouseClick(again.Desfazer, Qt::LeftButton);
+    EXPECT_EQ(dialogs.messages(), QStringList { u"A última atualização foi desfeita."_qs });
+    EXPECT_TRUE(dialogs.errors().isEmpty());
+    EXPECT_EQ(column(d().Cidades, "CIDADE"), QStringList { u"ARAXÁ"_qs });
+    EXPECT_TRUE(again.Desfazer->isHidden());
+    EXPECT_TRUE(again.isVisible());
 }
 
 TEST_F(TelaAtualizaTest, VoltarClosesTheScreen)

@@ -75,6 +75,35 @@ TEST(UpdateFileReader, VeryLongLineKeepsItsFirstCharacters)
     EXPECT_EQ(readAll(path, 1003), QStringList({ first, u"PRO"_qs, first }));
 }
 
+// The head office ends its last line too: a last line without a line end is told apart, whatever
+// the line ends and wherever the blocks fall.
+TEST(UpdateFileReader, TellsALastLineWithoutItsLineEnd)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.txt"));
+    const QByteArray block((1 << 20) - 1, 'A');
+    const QList<QPair<QByteArray, bool>> inputs = {
+        { "", false },
+        { "CLI\r\n", false },
+        { "CLI\r", false },
+        { "CLI\n", false },
+        { "CLI", true },
+        { "CLI\r\nPRO", true },
+        { "CLI\r\nITE0000000010     1000", true },
+        { block + "\r", false },
+        { block + "\r\n", false },
+        { block + "A", true },
+        { block + "A\r\nB", true },
+    };
+    for (const auto &[bytes, cut] : inputs) {
+        writeBytes(path, bytes);
+        UpdateFileReader reader(path, 3);
+        QByteArrayView line;
+        while (reader.readLine(line)) { }
+        EXPECT_EQ(reader.lastLineCut(), cut) << bytes.right(20).toHex().constData();
+    }
+}
+
 TEST(UpdateFileReader, MissingFileIsAnError)
 {
     QTemporaryDir dir;

@@ -102,8 +102,9 @@ protected:
         if (replaceClients)
             m_dialogs.answerQuestion(*replaceClients);
         Atualizador atualizador(d(), &m_ui);
+        DialogQuestions questions(m_dialogs);
         UpdateProcedure procedure(
-            d(), m_ui, [&](const QString &file) { atualizador.importFile(file); }, m_port);
+            d(), m_ui, [&](const QString &file) { atualizador.importFile(file, &questions); }, m_port);
         try {
             return procedure.run();
         } catch (const AppError &error) {
@@ -351,33 +352,28 @@ TEST_F(UpdateProcedureTest, ShortSalespersonCodeCarriesNoBlanksIntoTheFileName)
         EXPECT_EQ((settings.vendedor = code, settings.fileName()), u"Atualizacao123.txt"_qs);
 }
 
-// A file that is not an update of the head office is refused before anything changes: the sales
-// export of the same folder, or a file that would empty tables it carries nothing for.
-TEST_F(UpdateProcedureTest, AFileThatIsNoUpdateIsRefusedWithTheDataUnchanged)
+// The sales export of the same folder is refused before anything changes; an update that carries no
+// record of a type is a real update and empties that table.
+TEST_F(UpdateProcedureTest, SalesFileIsRefusedAndAnUpdateWithoutATypeIsApplied)
 {
     m_dialogs.answerOpenFile(sampleFile());
     ASSERT_EQ(run(false), true);
-    const QByteArray sample = contents(sampleFile());
-    const struct {
-        const char *what;
-        QByteArray bytes;
-        QString reason;
-    } cases[] = {
-        { "the sales export", "PED000001 05/03/2014 000500\r\nITE000001     1000077\r\nCLI000500NOVO CLIENTE\r\n",
-            u"é um arquivo de vendas (tem pedidos), não um arquivo de atualização: nada foi alterado"_qs },
-        { "an update without products", QByteArray(sample).replace("\r\nPRO", "\r\nXXX"),
-            u"não traz produtos; a atualização apagaria esses dados"_qs },
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        const QString path = m_local + u"VENDAS000123_05032014_1407.txt"_qs;
-        writeBytes(path, c.bytes);
-        m_dialogs.answerOpenFile(path);
-        EXPECT_EQ(run(false), std::nullopt);
-        EXPECT_TRUE(m_error.contains(c.reason)) << qPrintable(m_error);
-        EXPECT_EQ(count(u"clientes"_qs), 5);
-        EXPECT_EQ(count(u"produtos"_qs), 13);
-    }
+    const QString sales = m_local + u"VENDAS000123_05032014_1407.txt"_qs;
+    writeBytes(sales, "PED000001 05/03/2014 000500\r\nITE000001     1000077\r\nCLI000500NOVO CLIENTE\r\n");
+    m_dialogs.answerOpenFile(sales);
+    EXPECT_EQ(run(false), std::nullopt);
+    EXPECT_TRUE(m_error.contains(u"é um arquivo de vendas (tem pedidos), não um arquivo de atualização"_qs))
+        << qPrintable(m_error);
+    EXPECT_TRUE(m_error.endsWith(u"Nenhum dado foi alterado."_qs)) << qPrintable(m_error);
+    EXPECT_EQ(count(u"clientes"_qs), 5);
+    EXPECT_EQ(count(u"produtos"_qs), 13);
+
+    const QString withoutProducts = m_local + u"SemProdutos.txt"_qs;
+    writeBytes(withoutProducts, contents(sampleFile()).replace("\r\nPRO", "\r\nXXX"));
+    m_dialogs.answerOpenFile(withoutProducts);
+    EXPECT_EQ(run(false), true);
+    EXPECT_EQ(count(u"clientes"_qs), 5);
+    EXPECT_EQ(count(u"produtos"_qs), 0);
 }
 
 // A server that cuts the update at a line end and still reports the transfer complete: the size it
