@@ -22,6 +22,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <vector>
 
@@ -61,43 +62,64 @@ private:
     double m_longest = 0;
 };
 
+// Closes the result window, or any other window shown over the screen, as soon as it shows; tells
+// when the result window showed.
+class Closer
+{
+public:
+    explicit Closer(const std::function<void()> &onResult)
+    {
+        m_poll.setInterval(0);
+        QObject::connect(&m_poll, &QTimer::timeout, [onResult] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || !modal->isVisible() || qobject_cast<TFABC *>(modal))
+                return;
+            if (qobject_cast<TFResultado *>(modal))
+                onResult();
+            else
+                std::fprintf(stderr, "janela inesperada: %s\n", modal->metaObject()->className());
+            modal->close();
+        });
+        m_poll.start();
+    }
+
+private:
+    QTimer m_poll;
+};
+
 // Seconds from the press on "&Gerar" until the result window shows; the window is then closed.
 double screenRun(TFABC &screen, double *longestGap)
 {
     EventGaps gaps;
     QElapsedTimer clock;
     double shown = -1;
-    QObject watcher;
-    QTimer poll;
-    poll.setInterval(0);
-    QObject::connect(&poll, &QTimer::timeout, &watcher, [&] {
-        if (auto *resultado = qobject_cast<TFResultado *>(QApplication::activeModalWidget());
-            resultado && resultado->isVisible()) {
-            if (shown < 0) {
-                shown = double(clock.nsecsElapsed()) / 1e9;
-                *longestGap = gaps.stop();
-            }
-            resultado->close();
+    Closer closer([&] {
+        if (shown < 0) {
+            shown = double(clock.nsecsElapsed()) / 1e9;
+            *longestGap = gaps.stop();
         }
     });
-    poll.start();
     gaps.start();
     clock.start();
     screen.BitBtn2->click();
-    poll.stop();
     return shown;
 }
 
-// Milliseconds from a press on "&Cancelar", `after` seconds into the ranking, until it has stopped.
+// Milliseconds from a press on "&Cancelar", `after` seconds into the ranking, until it has stopped;
+// -1 when the ranking ended first.
 double cancelRun(TFABC &screen, double after)
 {
     QElapsedTimer pressed;
+    bool ended = false;
+    Closer closer([&] { ended = true; });
     QTimer::singleShot(int(after * 1000), &screen, [&] {
-        pressed.start();
-        screen.Cancelar->click();
+        if (screen.Cancelar->isVisible()) {
+            pressed.start();
+            screen.Cancelar->click();
+        }
     });
     screen.BitBtn2->click();
-    return pressed.isValid() ? double(pressed.nsecsElapsed()) / 1e6 : -1;
+    return pressed.isValid() && !ended ? double(pressed.nsecsElapsed()) / 1e6 : -1;
 }
 
 int run(const QStringList &args)
@@ -110,8 +132,8 @@ int run(const QStringList &args)
     QApplication::setActiveWindow(&screen);
     if (!QTest::qWaitForWindowExposed(&screen))
         throw AppError(QStringLiteral("A tela de estatísticas não apareceu."));
-    QTest::keyClicks(screen.DataI, QString(args[3]).remove(u'/'));
-    QTest::keyClicks(screen.DataF, QString(args[4]).remove(u'/'));
+    screen.DataI->setText(args[3]);
+    screen.DataF->setText(args[4]);
     screen.RadioGroup1Items[porCliente ? 0 : 1]->setChecked(true);
 
     std::vector<double> bench, tela, gaps;
@@ -129,7 +151,10 @@ int run(const QStringList &args)
     std::vector<double> cancels;
     const double typical = *std::min_element(tela.begin(), tela.end());
     for (double part : { 0.1, 0.3, 0.5, 0.7, 0.9 })
-        cancels.push_back(cancelRun(screen, typical * part));
+        if (const double ms = cancelRun(screen, typical * part); ms >= 0)
+            cancels.push_back(ms);
+    if (cancels.empty())
+        cancels.push_back(-1);
     const auto range = [](const std::vector<double> &v) {
         return std::make_pair(*std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end()));
     };
