@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QTimer>
 
 namespace
@@ -111,6 +112,26 @@ QString DBEdit::editMask() const
         return m_editMask;
     const Field *bound = m_link.field();
     return bound ? bound->mask() : QString();
+}
+
+void DBEdit::setCaption(const QString &caption)
+{
+    m_caption = caption;
+}
+
+QString DBEdit::caption() const
+{
+    if (!m_caption.isEmpty())
+        return m_caption;
+    if (parentWidget())
+        for (const QLabel *label : parentWidget()->findChildren<QLabel *>())
+            if (label->buddy() == this) {
+                QString text = label->text().remove(QLatin1Char('&')).trimmed();
+                if (text.endsWith(QLatin1Char(':')))
+                    text.chop(1);
+                return text;
+            }
+    return dataField();
 }
 
 void DBEdit::setPasswordMode(bool on)
@@ -223,7 +244,7 @@ void DBEdit::writePending()
     Field *bound = m_link.field();
     if (!bound)
         return;
-    bound->setAsString(storedText());
+    bound->setAsString(storedText(), caption());
     m_modified = false;
     showField();
 }

@@ -31,7 +31,7 @@ constexpr int gaugeSteps = 1000;
 } // namespace
 
 TFABC::TFABC(QWidget *parent)
-    : QDialog(parent)
+    : QDialog(parent, dialogWindowFlags)
 {
     setObjectName(QStringLiteral("FABC"));
     setWindowTitle(QStringLiteral("Tarumo"));
