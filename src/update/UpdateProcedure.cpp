@@ -107,7 +107,7 @@ QString UpdateProcedure::download()
     m_ui.status(QStringLiteral("Conectado..."));
 
     exchangefolder::prepare(settings.diretorio);
-    const QString path = settings.diretorio + fileName;
+    const QString path = exchangefolder::filePath(settings.diretorio, fileName);
     if (!settings.diretorioFtp.isEmpty()) {
         try {
             ftp.changeDir(settings.diretorioFtp);
