@@ -207,6 +207,8 @@ void ClientesLogic::deleteClient()
 
 void ClientesLogic::filterByCity(const QString &city)
 {
+    if (city.isEmpty())
+        throw AppError(QStringLiteral("Escolha na lista \"Cidade:\" a cidade dos clientes a mostrar."));
     Table &clientes = *m_dados.Clientes;
     clientes.setFiltered(false);
     clientes.setFilter(QStringLiteral("CIDADE=") + quotedFilterText(city));

@@ -80,7 +80,7 @@ public:
     bool canDelete() const;
     void deleteClient();
 
-    // "Filtrar": the clients of `city`, from the first.
+    // "Filtrar": the clients of `city`, from the first; refused when no city is chosen.
     void filterByCity(const QString &city);
     // "Todos": every client, from the first.
     void showAll();

@@ -434,11 +434,8 @@ bool TFClientes::typedSomething() const
 void TFClientes::BitBtn2Click()
 {
     const QString city = DBLookupComboBox1->currentText();
-    if (city.isEmpty()) {
-        Dialogs::instance().message(QStringLiteral("Escolha na lista \"Cidade:\" a cidade dos clientes a mostrar."));
+    if (city.isEmpty())
         DBLookupComboBox1->setFocus();
-        return;
-    }
     m_logic.filterByCity(city);
 }
 

@@ -5,6 +5,7 @@
 #include "gui/DBComboBox.h"
 #include "gui/DBGrid.h"
 #include "gui/DBLookupComboBox.h"
+#include "gui/DesktopKeys.h"
 #include "gui/MessageBoxDialogs.h"
 #include "platform/Regional.h"
 
@@ -110,7 +111,9 @@ TEST_F(TelaClientesTest, NovoThenCancelarLeavesTheRegisterAndProximoClienteAsThe
 
     QTest::keyClicks(s->DBEdit2, QStringLiteral("fulano"));
     EXPECT_EQ(s->DBEdit2->text(), QStringLiteral("FULANO"));
+    m_dialogs.answerQuestion(true); // "Descartar o que foi digitado neste cliente?"
     click(s->B5);
+    m_dialogs.clear();
     EXPECT_TRUE(browsing(*s));
     EXPECT_EQ(storedCount("clientes"), 1);
     EXPECT_EQ(d().ParametrosPROXIMA_NF->asString(), QStringLiteral(""));
@@ -404,7 +407,7 @@ TEST_F(TelaClientesTest, GravarAddsANewCityOnceAndFiltrarTakesTheCityTheBoxShows
 
     // "Filtrar" with an empty box says so and leaves the list whole.
     click(s->BitBtn2);
-    EXPECT_EQ(m_dialogs.messages(),
+    EXPECT_EQ(m_dialogs.errors(),
         QStringList { QStringLiteral("Escolha na lista \"Cidade:\" a cidade dos clientes a mostrar.") });
     m_dialogs.clear();
     EXPECT_EQ(focused(), s->DBLookupComboBox1);
@@ -679,6 +682,7 @@ TEST_F(TelaClientesTest, OpenedFromTheClientPickerOrRefusedAtStartHandsNothingOv
 // before it drops anything; with nothing typed it cancels at once.
 TEST_F(TelaClientesTest, AltCOnAnEditedClientAsksBeforeDroppingWhatWasTyped)
 {
+    installDesktopKeys(); // as the program does: a shared accelerator goes to the page's button
     addClient(QStringLiteral("000001"), QStringLiteral("ANA"));
     auto s = open();
     QTest::keyClick(s->Consulta, Qt::Key_Return);
