@@ -175,7 +175,7 @@ TEST_F(ParametrosRecordTest, ASalespersonCodeThatCannotNameAFileIsRefused)
         QString why;
     } cases[] = {
         { u"a/b"_qs, u"tem o caractere '/'"_qs },
-        { u"../x"_qs, u"tem dois pontos seguidos (..)"_qs },
+        { u"1..2"_qs, u"tem dois pontos seguidos (..)"_qs },
         { u"1:2"_qs, u"tem o caractere ':'"_qs },
         { u"AB C"_qs, u"tem um espaço em branco"_qs },
     };

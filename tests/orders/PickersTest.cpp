@@ -116,7 +116,7 @@ TEST_F(PickersTest, CityFilterStaysUntilTheClientBoxIsLeft)
         click(picker.BitBtn4);
         EXPECT_EQ(d().Clientes->recordCount(), 3);
         picker.DBLookupComboBox1->setFocus();
-        QTest::keyClick(picker.DBLookupComboBox1, Qt::Key_B);
+        QTest::keyClick(picker.DBLookupComboBox1, Qt::Key_Up); // from LINS to BAURU
         click(picker.BitBtn3);
         EXPECT_EQ(d().Clientes->recordCount(), 1);
         QTest::keyClick(picker.Consulta, Qt::Key_Return);
