@@ -9,6 +9,16 @@
 
 #include <QDir>
 
+#include <cmath>
+
+namespace
+{
+
+// Client codes are six digits.
+constexpr int highestClientNumber = 999999;
+
+} // namespace
+
 QString ParametrosRecord::passwordPlaceholder()
 {
     return QStringLiteral("********");
@@ -63,7 +73,7 @@ QList<ParametrosRecord::NeededField> ParametrosRecord::missingFields()
     QList<NeededField> missing;
     for (const NeededField &candidate : needed) {
         const Field &field = *Dados->Parametros->fieldByName(candidate.field);
-        const bool empty = candidate.field == QLatin1String("PROXIMA_NF") ? field.asFloat() < 1
+        const bool empty = candidate.field == QLatin1String("PROXIMA_NF") ? field.asFloat() == 0
                                                                           : field.asString().trimmed().isEmpty();
         if (empty)
             missing << candidate;
@@ -99,13 +109,28 @@ void ParametrosRecord::setNewFtpPassword(const QString &typed)
     m_newFtpPassword = typed;
 }
 
-void ParametrosRecord::write()
+std::optional<ParametrosRecord::Refusal> ParametrosRecord::refusal()
 {
     const QString vendedor = Dados->ParametrosVENDEDOR->asString();
-    if (!salespersoncode::usableInFileName(vendedor))
-        throw AppError(QStringLiteral("O código de vendedor '%1' não pode fazer parte de um nome de arquivo: não use "
-                                      "\\ / : < > \" | ? * nem dois pontos seguidos (..)")
-                           .arg(vendedor));
+    if (const QString why = salespersoncode::whyNotUsable(vendedor); !why.isEmpty())
+        return Refusal { QStringLiteral("VENDEDOR"),
+            QStringLiteral("O \"Código Vendedor\" \"%1\" %2: ele faz parte do nome dos arquivos de transmissão e de "
+                           "atualização.")
+                .arg(vendedor, why) };
+    const double next = Dados->ParametrosPROXIMA_NF->asFloat();
+    if (next < 0 || next != std::floor(next) || next > highestClientNumber)
+        return Refusal { QStringLiteral("PROXIMA_NF"),
+            QStringLiteral("O \"Próximo Cliente\" (%1) deve ser um número inteiro de 1 a %2: é o código do próximo "
+                           "cliente incluído.")
+                .arg(Dados->ParametrosPROXIMA_NF->asString())
+                .arg(highestClientNumber) };
+    return std::nullopt;
+}
+
+void ParametrosRecord::write()
+{
+    if (const auto refused = refusal())
+        throw AppError(refused->text);
     protectAccessPassword();
     protectFtpPassword();
     Dados->Parametros->post();

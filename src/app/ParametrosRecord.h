@@ -28,11 +28,20 @@ public:
         QString caption; // as on the screen
         QString neededFor;
     };
-    // The needed fields that are empty in the record (a "Próximo Cliente" below 1 counts as empty):
+    // The needed fields that are empty in the record (a "Próximo Cliente" of 0 counts as empty):
     // the salesperson code, the next client's number, the exchange folder and the FTP server.
     static QList<NeededField> missingFields();
     // The question that names them before the screen lets them stay empty.
     static QString missingFieldsQuestion(const QList<NeededField> &missing);
+
+    // A value the program cannot work with, named by its caption with what is wrong with it.
+    struct Refusal {
+        QString field;
+        QString text;
+    };
+    // The first such value in the record: a salesperson code that cannot stand in a file name, or a
+    // "Próximo Cliente" that is no client code (negative, with decimals, above 999999).
+    static std::optional<Refusal> refusal();
 
     // What the salesperson is to be told once the record is open (an installation password that could
     // not be stored); empty when nothing.
@@ -48,9 +57,8 @@ public:
     void setNewFtpPassword(const QString &typed);
 
     // Protects the passwords (a new one, or one still in the clear from an older record) and posts the
-    // record, the text still pending in bound edits included. A salesperson code that cannot stand in
-    // a file name is refused. A failure raises AppError with the engine's message and leaves the
-    // record in editing.
+    // record, the text still pending in bound edits included. A value refusal() names is refused. A
+    // failure raises AppError with the engine's message and leaves the record in editing.
     void write();
 
     // "c:\Tarumo\" on Windows; elsewhere the folder "Tarumo" in the user's home, with the separator

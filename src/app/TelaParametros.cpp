@@ -134,9 +134,17 @@ void TFParametros::done(int result)
         QDialog::done(result);
 }
 
+// The typed texts are read first, so a value the field refuses is reported as on writing.
 bool TFParametros::FormClose()
 {
     try {
+        for (DBEdit *edit : findChildren<DBEdit *>())
+            edit->writePending();
+        if (const auto refused = ParametrosRecord::refusal()) {
+            Dialogs::instance().message(refused->text);
+            focusField(refused->field);
+            return false;
+        }
         if (!neededFieldsConfirmed())
             return false;
         m_record.write();
@@ -148,21 +156,22 @@ bool TFParametros::FormClose()
 }
 
 // Before the program's needed fields stay empty the salesperson is told which and what for; on
-// "&Não" the screen stays open on the first of them. The typed texts are read first, so a value the
-// field refuses is reported as on writing.
+// "&Não" the screen stays open on the first of them.
 bool TFParametros::neededFieldsConfirmed()
 {
-    const QList<DBEdit *> edits = findChildren<DBEdit *>();
-    for (DBEdit *edit : edits)
-        edit->writePending();
     const QList<ParametrosRecord::NeededField> missing = ParametrosRecord::missingFields();
     if (missing.isEmpty()
         || Dialogs::instance().question(ParametrosRecord::missingFieldsQuestion(missing), Dialogs::Default::No))
         return true;
-    for (DBEdit *edit : edits)
-        if (edit->dataField() == missing.first().field)
-            edit->setFocus();
+    focusField(missing.first().field);
     return false;
+}
+
+void TFParametros::focusField(const QString &field)
+{
+    for (DBEdit *edit : findChildren<DBEdit *>())
+        if (edit->dataField() == field)
+            edit->setFocus();
 }
 
 void TFParametros::BitBtn2Click()

@@ -46,6 +46,7 @@ private:
     void FormShow();
     bool FormClose();
     bool neededFieldsConfirmed();
+    void focusField(const QString &field);
     void BitBtn2Click();
 
     InstallationSettings m_installation;

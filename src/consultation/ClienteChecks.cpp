@@ -133,20 +133,48 @@ bool isValidPhone(const QString &text)
     return phone.match(text.trimmed()).hasMatch();
 }
 
-QList<Problem> check(const Values &values)
+bool isCompleteCep(const QString &text)
 {
+    static const QRegularExpression cep(QStringLiteral("^[0-9]{5}-?[0-9]{3}$"));
+    return cep.match(text.trimmed()).hasMatch();
+}
+
+bool isState(const QString &text)
+{
+    static const QStringList states = { QStringLiteral("AC"), QStringLiteral("AL"), QStringLiteral("AM"),
+        QStringLiteral("AP"), QStringLiteral("BA"), QStringLiteral("CE"), QStringLiteral("DF"), QStringLiteral("ES"),
+        QStringLiteral("GO"), QStringLiteral("MA"), QStringLiteral("MG"), QStringLiteral("MS"), QStringLiteral("MT"),
+        QStringLiteral("PA"), QStringLiteral("PB"), QStringLiteral("PE"), QStringLiteral("PI"), QStringLiteral("PR"),
+        QStringLiteral("RJ"), QStringLiteral("RN"), QStringLiteral("RO"), QStringLiteral("RR"), QStringLiteral("RS"),
+        QStringLiteral("SC"), QStringLiteral("SE"), QStringLiteral("SP"), QStringLiteral("TO") };
+    return states.contains(text);
+}
+
+QList<Problem> check(const Values &values, const QStringList &changed)
+{
+    const auto typed = [&](const char *field, const QString &value) {
+        return changed.contains(QLatin1String(field)) && !value.trimmed().isEmpty();
+    };
     QList<Problem> problems;
     if (values.nome.trimmed().isEmpty())
         problems << Problem { QStringLiteral("NOME"), QStringLiteral("Informe o nome ou a razão social do cliente."),
             false };
-    if (const auto taxNumber = taxNumberProblem(values.cnpj))
-        problems << *taxNumber;
-    if (!values.email.trimmed().isEmpty() && !isValidEmail(values.email))
-        problems << Problem { QStringLiteral("EMAIL"),
-            QStringLiteral("O e-mail %1 não é um endereço válido (como nome@empresa.com.br). Corrija-o ou "
-                           "deixe-o em branco.")
-                .arg(quoted(values.email)),
+    if (typed("CEP", values.cep) && !isCompleteCep(values.cep))
+        problems << Problem { QStringLiteral("CEP"),
+            QStringLiteral("O CEP %1 está incompleto: um CEP tem 8 algarismos (99999-999).").arg(quoted(values.cep)),
+            true };
+    if (typed("UF", values.uf) && !isState(values.uf))
+        problems << Problem { QStringLiteral("UF"),
+            QStringLiteral("A UF %1 não é a sigla de um estado. Digite as duas letras do estado, como SP, MG ou RJ.")
+                .arg(quoted(values.uf)),
             false };
+    if (const auto taxNumber = typed("CNPJ", values.cnpj) ? taxNumberProblem(values.cnpj) : std::nullopt)
+        problems << *taxNumber;
+    if (typed("EMAIL", values.email) && !isValidEmail(values.email))
+        problems << Problem { QStringLiteral("EMAIL"),
+            QStringLiteral("O e-mail %1 não parece um endereço válido (como nome@empresa.com.br).")
+                .arg(quoted(values.email)),
+            true };
     struct Phone {
         const char *field;
         const char *caption;
@@ -154,7 +182,7 @@ QList<Problem> check(const Values &values)
     };
     for (const Phone &phone : { Phone { "FONE", "O Telefone", values.fone }, Phone { "FAX", "O Fax", values.fax },
              Phone { "CELULAR", "O Celular", values.celular } }) {
-        if (!phone.number.trimmed().isEmpty() && !isValidPhone(phone.number))
+        if (typed(phone.field, phone.number) && !isValidPhone(phone.number))
             problems << Problem { QString::fromLatin1(phone.field),
                 QStringLiteral("%1 %2 não parece um número de telefone.")
                     .arg(QString::fromLatin1(phone.caption), quoted(phone.number)),

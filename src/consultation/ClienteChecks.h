@@ -31,6 +31,12 @@ bool isValidEmail(const QString &text);
 // True when `text` can be a telephone number: some digit, and besides digits only blanks and ( ) - + . /
 bool isValidPhone(const QString &text);
 
+// True when `text` is a whole CEP: eight digits, as "99999-999" or bare.
+bool isCompleteCep(const QString &text);
+
+// True when `text` is the abbreviation of one of the 27 states ("SP", "DF").
+bool isState(const QString &text);
+
 // One finding about a client about to be saved.
 struct Problem {
     QString field; // the field to correct
@@ -38,9 +44,11 @@ struct Problem {
     bool confirmable = false; // true: may be kept after the salesperson confirms it
 };
 
-// The values of a client that the checks look at.
+// The values of a client that the checks look at, in the order of the details page.
 struct Values {
     QString nome;
+    QString cep;
+    QString uf;
     QString cnpj;
     QString email;
     QString fone;
@@ -49,8 +57,11 @@ struct Values {
 };
 
 // What is wrong with the client, in the order of the details page; empty when nothing is. A client
-// needs a name and, when it has an e-mail, a valid one; a tax number with wrong check digits or a
-// phone with letters may be kept once confirmed (the head office's own lists hold a few).
-QList<Problem> check(const Values &values);
+// always needs a name. The form of the other values is checked only for the fields named in
+// `changed` (those the salesperson typed in): what the head office sent is its own, and a client
+// received with an odd tax number or e-mail is saved without a word until one of them is retyped.
+// A state must be one of the 27; an incomplete CEP, a tax number with wrong check digits, an odd
+// e-mail or a phone with letters may be kept once confirmed (the head office's own lists hold a few).
+QList<Problem> check(const Values &values, const QStringList &changed);
 
 } // namespace clientechecks

@@ -97,8 +97,10 @@ bool ClientesLogic::newClientUntouched() const
 QList<clientechecks::Problem> ClientesLogic::problems() const
 {
     return clientechecks::check(
-        { m_dados.ClientesNOME->asString(), m_dados.ClientesCNPJ->asString(), m_dados.ClientesEMAIL->asString(),
-            m_dados.ClientesFONE->asString(), m_dados.ClientesFAX->asString(), m_dados.ClientesCELULAR->asString() });
+        { m_dados.ClientesNOME->asString(), m_dados.ClientesCEP->asString(), m_dados.ClientesUF->asString(),
+            m_dados.ClientesCNPJ->asString(), m_dados.ClientesEMAIL->asString(), m_dados.ClientesFONE->asString(),
+            m_dados.ClientesFAX->asString(), m_dados.ClientesCELULAR->asString() },
+        changedFields());
 }
 
 void ClientesLogic::editClient()
@@ -108,6 +110,45 @@ void ClientesLogic::editClient()
     if (m_dados.Clientes->isEmpty())
         throw AppError(QStringLiteral("Não é possível realizar esta operação em um arquivo vazio"));
     m_dados.Clientes->edit();
+    rememberOpenedValues();
+}
+
+void ClientesLogic::rememberOpenedValues()
+{
+    m_openedWith.clear();
+    for (const auto &field : m_dados.Clientes->fields())
+        m_openedWith << field->value();
+}
+
+// A new client was opened with nothing, so each of its filled fields counts as changed.
+QStringList ClientesLogic::changedFields() const
+{
+    QStringList changed;
+    const auto &fields = m_dados.Clientes->fields();
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const QVariant now = fields[i]->value();
+        const QVariant before = isNewClient() ? QVariant() : m_openedWith.value(qsizetype(i));
+        if (fields[i]->definition().isStored() && (now.isNull() != before.isNull() || now != before))
+            changed << fields[i]->name();
+    }
+    return changed;
+}
+
+bool ClientesLogic::hasChanges() const
+{
+    return isNewClient() ? !newClientUntouched() : !changedFields().isEmpty();
+}
+
+void ClientesLogic::trimChangedTexts()
+{
+    for (const QString &name : changedFields()) {
+        Field &field = *m_dados.Clientes->fieldByName(name);
+        if (field.type() != FieldType::Text || !field.mask().isEmpty() || &field == m_dados.ClientesCNPJ)
+            continue;
+        const QString text = field.asString();
+        if (text.trimmed() != text)
+            field.setAsString(text.trimmed());
+    }
 }
 
 void ClientesLogic::saveClient()
@@ -164,11 +205,13 @@ void ClientesLogic::deleteClient()
     m_dados.Clientes->deleteRecord();
 }
 
-void ClientesLogic::filterByCity()
+void ClientesLogic::filterByCity(const QString &city)
 {
+    if (city.isEmpty())
+        throw AppError(QStringLiteral("Escolha na lista \"Cidade:\" a cidade dos clientes a mostrar."));
     Table &clientes = *m_dados.Clientes;
     clientes.setFiltered(false);
-    clientes.setFilter(QStringLiteral("CIDADE=") + quotedFilterText(m_dados.CidadesCIDADE->asString()));
+    clientes.setFilter(QStringLiteral("CIDADE=") + quotedFilterText(city));
     clientes.setFiltered(true);
 }
 

@@ -47,8 +47,19 @@ public:
     // "&Alterar": opens the current client for change.
     void editClient();
 
-    // What is wrong with the client open for change (clientechecks::check); text typed into bound
-    // edits must already be in the record.
+    // The fields of the client open for change whose values differ from those it was opened with
+    // (every filled field of a new client); text typed into bound edits must already be in the record.
+    QStringList changedFields() const;
+    // True when the client open for change holds something "&Cancelar" would drop.
+    bool hasChanges() const;
+
+    // Takes the blanks off both ends of the texts the salesperson changed: a name typed after a blank
+    // would sort before every other and never be found by the search. Values left alone stay as the
+    // head office sent them, and masked values keep their form.
+    void trimChangedTexts();
+
+    // What is wrong with the client open for change (clientechecks::check): the form of a value is
+    // checked only when the salesperson changed it.
     QList<clientechecks::Problem> problems() const;
 
     // "&Gravar": marks the client "A" unless it was created here, posts it (a new client together with
@@ -69,8 +80,8 @@ public:
     bool canDelete() const;
     void deleteClient();
 
-    // "Filtrar": the clients of the city list's current entry, from the first.
-    void filterByCity();
+    // "Filtrar": the clients of `city`, from the first; refused when no city is chosen.
+    void filterByCity(const QString &city);
     // "Todos": every client, from the first.
     void showAll();
 
@@ -93,7 +104,9 @@ public:
 
 private:
     void addCity(const QString &city);
+    void rememberOpenedValues();
 
     TDados &m_dados;
     qint64 m_newNumber = -1; // the number of the new client being made
+    QVariantList m_openedWith; // the client's values when it was opened for change
 };

@@ -380,6 +380,7 @@ void TFClientes::B4Click()
 bool TFClientes::save()
 {
     writeTypedTexts();
+    m_logic.trimChangedTexts();
     if (!passesChecks())
         return false;
     const bool isNew = m_logic.isNewClient();
@@ -409,15 +410,33 @@ bool TFClientes::passesChecks()
     return true;
 }
 
+// "&Cancelar" shares Alt+C with the "&Consulta" tab, so a key meant for the list must not drop what
+// was typed without a word: with something typed, the salesperson is asked first.
 void TFClientes::B5Click()
 {
+    if (typedSomething()
+        && !Dialogs::instance().question(
+            QStringLiteral("Descartar o que foi digitado neste cliente?"), Dialogs::Default::No))
+        return;
     m_logic.cancelClient();
     setChanging(false);
 }
 
+bool TFClientes::typedSomething() const
+{
+    for (const DBEdit *typed : m_edits)
+        if (typed->isModified())
+            return true;
+    return m_logic.hasChanges();
+}
+
+// The city the box shows: a save moves the city list to the saved client's city, the box stays.
 void TFClientes::BitBtn2Click()
 {
-    m_logic.filterByCity();
+    const QString city = DBLookupComboBox1->currentText();
+    if (city.isEmpty())
+        DBLookupComboBox1->setFocus();
+    m_logic.filterByCity(city);
 }
 
 void TFClientes::BitBtn3Click()

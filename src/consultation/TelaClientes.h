@@ -97,6 +97,7 @@ private:
     void B3Click();
     void B4Click();
     void B5Click();
+    bool typedSomething() const;
     bool save();
     bool passesChecks();
     bool leaveChanging();

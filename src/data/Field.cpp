@@ -174,16 +174,21 @@ QString Field::editText() const
 
 QVariant Field::parse(const QString &text) const
 {
+    return parse(text, m_def.name);
+}
+
+QVariant Field::parse(const QString &text, const QString &shownName) const
+{
     switch (m_def.type) {
     case FieldType::Lookup:
-        throw AppError(QStringLiteral("O campo '%1' não pode ser modificado").arg(m_def.name));
+        throw AppError(QStringLiteral("O campo '%1' não pode ser modificado").arg(shownName));
     case FieldType::Number: {
         if (text.isEmpty())
             return {};
         const auto number = regional::parseFloat(text);
         if (!number)
-            throw AppError(QStringLiteral("'%1' não é um valor de ponto flutuante válido para o campo '%2'")
-                               .arg(text, m_def.name));
+            throw AppError(
+                QStringLiteral("'%1' não é um valor de ponto flutuante válido para o campo '%2'").arg(text, shownName));
         return *number;
     }
     case FieldType::Integer: {
@@ -191,7 +196,7 @@ QVariant Field::parse(const QString &text) const
             return {};
         const auto number = regional::parseInteger(text, m_def.minInteger(), m_def.maxInteger());
         if (!number)
-            invalidInteger(text, m_def.name);
+            invalidInteger(text, shownName);
         return *number;
     }
     case FieldType::Date: {
@@ -209,10 +214,10 @@ QVariant Field::parse(const QString &text) const
 
 void Field::setValue(const QVariant &stored)
 {
-    m_cursor.setCurrentValue(m_index, checkedStored(stored));
+    m_cursor.setCurrentValue(m_index, checkedStored(stored, m_def.name));
 }
 
-QVariant Field::checkedStored(const QVariant &stored) const
+QVariant Field::checkedStored(const QVariant &stored, const QString &shownName) const
 {
     if (!stored.isValid() || stored.isNull())
         return {};
@@ -223,7 +228,7 @@ QVariant Field::checkedStored(const QVariant &stored) const
         const qsizetype bad = cp1252::firstUnencodable(text);
         if (bad >= 0)
             throw AppError(QStringLiteral("O caractere %1 não pode ser gravado no campo '%2'.")
-                               .arg(cp1252::describeCharacter(text, bad), m_def.name));
+                               .arg(cp1252::describeCharacter(text, bad), shownName));
         return storedText(m_def, text);
     }
     case FieldType::Integer: {
@@ -231,7 +236,7 @@ QVariant Field::checkedStored(const QVariant &stored) const
             return checkedInteger(m_def, stored.toDouble());
         const qint64 number = stored.toLongLong();
         if (number < m_def.minInteger() || number > m_def.maxInteger())
-            invalidInteger(stored.toString(), m_def.name);
+            invalidInteger(stored.toString(), shownName);
         return number;
     }
     default:
@@ -242,6 +247,11 @@ QVariant Field::checkedStored(const QVariant &stored) const
 void Field::setAsString(const QString &text)
 {
     setValue(parse(text));
+}
+
+void Field::setAsString(const QString &text, const QString &caption)
+{
+    m_cursor.setCurrentValue(m_index, checkedStored(parse(text, caption), caption));
 }
 
 void Field::setAsFloat(double value)

@@ -45,6 +45,9 @@ public:
     // Windows-1252 cannot hold, or an integer outside the field's range, is refused with AppError.
     void setValue(const QVariant &stored);
     void setAsString(const QString &text); // converts with the regional settings; "" clears
+    // The same for a text typed on a screen: a refusal names the field by `caption`, the name the user
+    // knows it by there, instead of by its stored name.
+    void setAsString(const QString &text, const QString &caption);
     void setAsFloat(double value);
     void setAsInteger(qint32 value);
     void setAsDate(const QDate &date);
@@ -54,7 +57,8 @@ public:
     QVariant parse(const QString &text) const;
 
 private:
-    QVariant checkedStored(const QVariant &stored) const;
+    QVariant parse(const QString &text, const QString &shownName) const;
+    QVariant checkedStored(const QVariant &stored, const QString &shownName) const;
 
     Table &m_table;
     TableCursor &m_cursor;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -123,6 +124,26 @@ QString DBEdit::editMask() const
     return bound ? bound->mask() : QString();
 }
 
+void DBEdit::setCaption(const QString &caption)
+{
+    m_caption = caption;
+}
+
+QString DBEdit::caption() const
+{
+    if (!m_caption.isEmpty())
+        return m_caption;
+    if (parentWidget())
+        for (const QLabel *label : parentWidget()->findChildren<QLabel *>())
+            if (label->buddy() == this) {
+                QString text = label->text().remove(QLatin1Char('&')).trimmed();
+                if (text.endsWith(QLatin1Char(':')))
+                    text.chop(1);
+                return text;
+            }
+    return dataField();
+}
+
 void DBEdit::setPasswordMode(bool on)
 {
     setEchoMode(on ? QLineEdit::Password : QLineEdit::Normal);
@@ -235,7 +256,7 @@ void DBEdit::writePending()
         return;
     // Amounts are shown grouped by thousands; typed the same way, they are taken as well.
     const QString typed = storedText();
-    bound->setAsString(bound->type() == FieldType::Number ? withoutThousands(typed) : typed);
+    bound->setAsString(bound->type() == FieldType::Number ? withoutThousands(typed) : typed, caption());
     m_modified = false;
     showField();
 }

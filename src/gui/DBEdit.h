@@ -46,6 +46,11 @@ public:
     void setPasswordMode(bool on);
     bool passwordMode() const { return echoMode() == QLineEdit::Password; }
 
+    // The name a refusal of the typed text gives the field: the one set here, else the caption whose
+    // accelerator leads to the edit (addCaptionedControl), else the field's name.
+    void setCaption(const QString &caption);
+    QString caption() const;
+
     // True while the edit holds typed text not yet written into the field.
     bool isModified() const { return m_modified; }
 
@@ -70,6 +75,7 @@ private:
     QPointer<Table> m_registeredWith;
     CharCase m_charCase = CharCase::Normal;
     QString m_editMask;
+    QString m_caption;
     bool m_modified = false;
     QVariant m_valueWhenTyped; // the field's value when typing began, to notice changes made by code
 };

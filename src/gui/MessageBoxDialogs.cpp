@@ -1,14 +1,17 @@
 #include "gui/MessageBoxDialogs.h"
+#include "gui/ScreenLayout.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QTreeView>
 
 namespace
@@ -16,27 +19,53 @@ namespace
 
 const QString appTitle = QStringLiteral("Tarumo");
 
-// The size and date columns of the file chooser in the Brazilian locale ("15/12/2026 11:00", "1,5 KB").
+// The size, type and date columns of the file chooser in Brazilian Portuguese ("1,5 KB", "Pasta",
+// "Arquivo txt", "15/12/2026 11:00"): Qt writes sizes and dates in the machine's locale, and its
+// translations leave the kinds of file in English.
 class BrazilianFileDetails : public QIdentityProxyModel
 {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
 
     static constexpr int sizeColumn = 1;
+    static constexpr int typeColumn = 2;
     static constexpr int dateColumn = 3;
 
     QVariant data(const QModelIndex &index, int role) const override
     {
         const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
-        if (role != Qt::DisplayRole || !files || (index.column() != sizeColumn && index.column() != dateColumn))
+        if (role != Qt::DisplayRole || !files || index.column() < sizeColumn || index.column() > dateColumn)
             return QIdentityProxyModel::data(index, role);
         const QModelIndex source = mapToSource(index);
         const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
-        if (index.column() == dateColumn)
+        switch (index.column()) {
+        case dateColumn:
             return brazil.toString(files->lastModified(source), QLocale::ShortFormat);
-        return files->isDir(source) ? QString() : brazil.formattedDataSize(files->size(source));
+        case typeColumn:
+            return files->isDir(source) ? QStringLiteral("Pasta")
+                                        : QStringLiteral("Arquivo %1").arg(files->fileInfo(source).suffix()).trimmed();
+        default:
+            return files->isDir(source) ? QString() : brazil.formattedDataSize(files->size(source));
+        }
     }
 };
+
+// A message box is as narrow as its text, which can leave too little room for its caption beside the
+// close box: "Senha Inválida!" came out under a caption cut to "T…o". The box is widened to show the
+// caption whole.
+void fitCaption(QMessageBox &box)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    QFont captionFont = box.font();
+    captionFont.setBold(true);
+    // Room for the window's icon and close box beside the caption.
+    constexpr int frameButtons = 160;
+    const int wanted = QFontMetrics(captionFont).horizontalAdvance(box.windowTitle()) + frameButtons;
+    grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+        grid->columnCount());
+}
 
 // The real dialogs, over the active window so that they stay in front of the modal screen that asks.
 class MessageBoxes : public Dialogs
@@ -47,7 +76,8 @@ public:
     bool question(const QString &text, Default defaultButton) override
     {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Aviso"), displayedMessage(text), QMessageBox::NoButton,
-            QApplication::activeWindow());
+            QApplication::activeWindow(), dialogWindowFlags);
+        fitCaption(box);
         QPushButton *yes = box.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
         QPushButton *no = box.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
         box.setDefaultButton(defaultButton == Default::Yes ? yes : no);
@@ -58,7 +88,7 @@ public:
 
     std::optional<QString> inputBox(const QString &caption, const QString &prompt, const QString &initial) override
     {
-        QInputDialog dialog(QApplication::activeWindow());
+        QInputDialog dialog(QApplication::activeWindow(), dialogWindowFlags);
         dialog.setWindowTitle(caption);
         dialog.setLabelText(displayedMessage(prompt));
         dialog.setTextValue(initial);
@@ -93,6 +123,7 @@ private:
         const QString &filter, QString *selectedFilter = nullptr)
     {
         QFileDialog dialog(QApplication::activeWindow(), caption, folder, filter);
+        dialog.setWindowFlags(dialogWindowFlags);
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setProxyModel(new BrazilianFileDetails(&dialog));
         dialog.setAcceptMode(mode);
@@ -112,8 +143,9 @@ private:
 
     static void showBox(QMessageBox::Icon icon, const QString &text)
     {
-        QMessageBox box(icon, appTitle, text, QMessageBox::Ok, QApplication::activeWindow());
+        QMessageBox box(icon, appTitle, text, QMessageBox::Ok, QApplication::activeWindow(), dialogWindowFlags);
         box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+        fitCaption(box);
         box.exec();
     }
 };

@@ -61,7 +61,10 @@ void TFConsClientes::BitBtn1Click()
 
 void TFConsClientes::BitBtn3Click()
 {
-    ClientesLogic(*Dados).filterByCity();
+    const QString city = DBLookupComboBox1->currentText();
+    if (city.isEmpty())
+        DBLookupComboBox1->setFocus();
+    ClientesLogic(*Dados).filterByCity(city);
 }
 
 void TFConsClientes::BitBtn4Click()

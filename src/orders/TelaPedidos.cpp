@@ -384,6 +384,7 @@ QLayout *TFPedidos::buildObservations()
     for (int i = 0; i < 6; ++i) {
         DBEdit *box = edit(fields[i], Dados->DSPedidos, fields[i]);
         box->setCharCase(DBEdit::CharCase::Upper);
+        box->setCaption(QStringLiteral("Observações"));
         grid->addWidget(box, 1 + i / 2, i % 2);
         Observacoes << box;
     }

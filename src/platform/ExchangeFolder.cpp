@@ -18,9 +18,33 @@ QString defaultFolder()
 #endif
 }
 
+namespace
+{
+
+bool endsWithSeparator(const QString &folder)
+{
+#ifdef Q_OS_WIN
+    if (folder.endsWith(QLatin1Char('\\')))
+        return true;
+#endif
+    return folder.endsWith(QLatin1Char('/'));
+}
+
+QString withSeparator(const QString &folder)
+{
+    return folder.isEmpty() || endsWithSeparator(folder) ? folder : folder + QDir::separator();
+}
+
+} // namespace
+
+QString filePath(const QString &folder, const QString &name)
+{
+    return withSeparator(folder) + name;
+}
+
 void prepare(const QString &folder)
 {
-    if (folder != defaultFolder() || QFileInfo(folder).isDir())
+    if (withSeparator(folder) != defaultFolder() || QFileInfo(folder).isDir())
         return;
     if (!QDir().mkpath(folder)
         || !QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))

@@ -10,6 +10,10 @@ namespace exchangefolder
 // "Tarumo" in the user's home folder ("c:\Tarumo\" on Windows).
 QString defaultFolder();
 
+// The path of the file `name` in `folder`, whether or not the folder was written with its separator
+// at the end ("/home/v/Tarumo" and "/home/v/Tarumo/" are the same folder).
+QString filePath(const QString &folder, const QString &name);
+
 // Creates `folder`, readable by its owner only, when it is the default folder and does not exist
 // yet: the first transmission or download of a fresh installation must not fail for want of it.
 // Another missing folder is a mistyped setting or a drive not mounted, which the write then reports.

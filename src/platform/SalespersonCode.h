@@ -13,6 +13,10 @@ namespace salespersoncode
 // dots in a row and no blank before its last character. Blanks at its end are not part of the name.
 bool usableInFileName(QStringView code);
 
+// What keeps `code` out of a file name, as the salesperson reads it ("tem um espaço em branco",
+// "tem o caractere ':'"); empty when the code is usable.
+QString whyNotUsable(QStringView code);
+
 // The part of a file name that `code` gives: the code without its blanks at the end. Throws AppError
 // when the code is not usable in a file name.
 QString fileNamePart(const QString &code);

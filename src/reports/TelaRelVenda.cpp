@@ -2,6 +2,7 @@
 
 #include "data/DadosTabelas.h"
 #include "gui/Buttons.h"
+#include "gui/ScreenLayout.h"
 #include "gui/TarumoApplication.h"
 #include "platform/AppError.h"
 #include "platform/Dialogs.h"
@@ -29,7 +30,7 @@ const QString filtroPlanilha = u"Planilha Excel (*.xlsx)"_s;
 } // namespace
 
 TFRelVenda::TFRelVenda(TDados &dados, MailClient &mail, QWidget *parent)
-    : QDialog(parent)
+    : QDialog(parent, dialogWindowFlags)
     , m_dados(dados)
     , m_relatorio(DadosRelatorio::readCurrentOrder(dados, QDateTime::currentDateTime()))
     , m_envio(dados, mail)

@@ -3,6 +3,7 @@
 #include "data/DadosTabelas.h"
 #include "gui/DBGrid.h"
 #include "gui/DBText.h"
+#include "gui/ScreenLayout.h"
 #include "statistics/JanelaEstatistica.h"
 
 #include <QLabel>
@@ -10,7 +11,7 @@
 #include <QVBoxLayout>
 
 TFMostraDetalhes::TFMostraDetalhes(QWidget *parent)
-    : QDialog(parent)
+    : QDialog(parent, dialogWindowFlags)
 {
     setObjectName(QStringLiteral("FMostraDetalhes"));
     setWindowTitle(QStringLiteral("Tarumo"));

@@ -40,7 +40,7 @@ QString partStatus(int part)
 } // namespace
 
 TFABC::TFABC(QWidget *parent)
-    : QDialog(parent)
+    : QDialog(parent, dialogWindowFlags)
 {
     setObjectName(QStringLiteral("FABC"));
     setWindowTitle(QStringLiteral("Tarumo"));

@@ -2,6 +2,7 @@
 
 #include "data/DadosTabelas.h"
 #include "gui/DBGrid.h"
+#include "gui/ScreenLayout.h"
 #include "statistics/JanelaEstatistica.h"
 #include "statistics/PedidosPeriodo.h"
 
@@ -11,7 +12,7 @@
 #include <QVBoxLayout>
 
 TFMostraVendas::TFMostraVendas(QWidget *parent)
-    : QDialog(parent)
+    : QDialog(parent, dialogWindowFlags)
     , Pedidos(Dados->createTable(periodOrdersDef()))
 {
     setObjectName(QStringLiteral("FMostraVendas"));

@@ -2,6 +2,7 @@
 
 #include "data/DadosTabelas.h"
 #include "gui/DBGrid.h"
+#include "gui/ScreenLayout.h"
 #include "gui/TarumoApplication.h"
 #include "statistics/GraficoABC.h"
 #include "statistics/JanelaEstatistica.h"
@@ -14,7 +15,7 @@
 #include <QVBoxLayout>
 
 TFResultado::TFResultado(Estatistica estatistica, QWidget *parent)
-    : QDialog(parent)
+    : QDialog(parent, dialogWindowFlags)
 {
     setObjectName(QStringLiteral("FResultado"));
     setWindowTitle(QStringLiteral("Tarumo"));

@@ -143,7 +143,7 @@ QDateTime Transmissao::freeMinute()
     const QString vendedor = m_dados.ParametrosVENDEDOR->asString();
     const auto taken = [&](const QDateTime &moment) {
         const QString name = VendasExport::fileName(vendedor, moment);
-        return QFileInfo::exists(folder + name) && !m_naoEnviados.contains(name);
+        return QFileInfo::exists(exchangefolder::filePath(folder, name)) && !m_naoEnviados.contains(name);
     };
     QDateTime moment = m_clock();
     while (taken(moment)) {

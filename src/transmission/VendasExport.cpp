@@ -4,11 +4,14 @@
 #include "data/Filter.h"
 #include "data/NameCollation.h"
 #include "data/SqlNames.h"
+#include "platform/AppError.h"
 #include "platform/Cp1252.h"
+#include "platform/ExchangeFolder.h"
 #include "platform/Regional.h"
 #include "platform/SalespersonCode.h"
 
 #include <QDate>
+#include <QHash>
 
 #include <map>
 
@@ -221,6 +224,56 @@ bool hasRemarks(const StoredRecords &order)
     return false;
 }
 
+// The caption a field has on the screen where the salesperson mends it; the field's name otherwise.
+QString captionOf(const QString &field)
+{
+    static const QHash<QString, QString> captions = {
+        { u"NOME"_s, u"Nome/Razão"_s },
+        { u"REF_COMERCIAL"_s, u"Fantasia"_s },
+        { u"ENDERECO"_s, u"Endereço"_s },
+        { u"BAIRRO"_s, u"Bairro"_s },
+        { u"CIDADE"_s, u"Cidade"_s },
+        { u"CEP"_s, u"CEP"_s },
+        { u"FONE"_s, u"Telefone"_s },
+        { u"FAX"_s, u"Fax"_s },
+        { u"CELULAR"_s, u"Celular"_s },
+        { u"EMAIL"_s, u"E-Mail"_s },
+        { u"CNPJ"_s, u"CPF/CNPJ"_s },
+        { u"INCRICAO"_s, u"RG/I.E."_s },
+        { u"CONTATO"_s, u"Contato"_s },
+        { u"OBS"_s, u"Observações"_s },
+        { u"UF"_s, u"UF"_s },
+        { u"NOME_CLIENTE"_s, u"Cliente"_s },
+        { u"OBS1"_s, u"Observações"_s },
+        { u"OBS2"_s, u"Observações"_s },
+        { u"OBS3"_s, u"Observações"_s },
+        { u"obs4"_s, u"Observações"_s },
+        { u"obs5"_s, u"Observações"_s },
+        { u"obs6"_s, u"Observações"_s },
+        { u"obs7"_s, u"Observações"_s },
+        { u"DESCRICAO"_s, u"Descrição"_s },
+    };
+    return captions.value(field, field);
+}
+
+// A value written into the tables by another tool may hold a character the Windows-1252 file cannot
+// carry. The line is refused naming the record (`record`, "o cliente 000123 - NOME") and the field to
+// mend, so the salesperson knows where to look; the whole line is checked once, its fields only then.
+void requireEncodable(const QString &line, const StoredRecords &records, const Layout &layout, const QString &record,
+    const QString &where)
+{
+    if (cp1252::firstUnencodable(line) < 0)
+        return;
+    for (int i = 0; i < layout.columns.size(); ++i) {
+        const QString text = records.value(layout, i).toString();
+        const qsizetype bad = cp1252::firstUnencodable(text);
+        if (bad >= 0)
+            throw AppError(u"O campo \"%1\" d%2 tem o caractere %3, que o arquivo de transmissão (Windows-1252) "
+                           u"não aceita. Corrija-o %4 e transmita de novo."_s.arg(captionOf(layout.columns[i].field),
+                               record, cp1252::describeCharacter(text, bad), where));
+    }
+}
+
 } // namespace
 
 VendasExport::VendasExport(TDados &dados)
@@ -253,16 +306,24 @@ void VendasExport::appendOrders(QStringList &lines, QStringList *pedidos) const
 {
     StoredRecords orders = filtered(m_dados, u"Pedidos"_s, { &ped, &obs }, u"TRANSMITIDO='N'"_s, u"ORDEM;CODIGO"_s);
     StoredRecords items(m_dados, u"Itens"_s, { &ite }, quotedName(u"PEDIDO"_s) + u" = ?"_s, u"SEQ"_s);
+    static const QString onOrders = u"na digitação de pedidos"_s;
     while (orders.next()) {
         const QVariant code = orders.value(ped, 0);
         if (m_leftOut.contains(code.toString()))
             continue;
+        const QString order = u"o pedido "_s + code.toString();
         lines << orders.line(ped);
-        if (hasRemarks(orders))
+        requireEncodable(lines.last(), orders, ped, order, onOrders);
+        if (hasRemarks(orders)) {
             lines << orders.line(obs);
+            requireEncodable(lines.last(), orders, obs, order, onOrders);
+        }
         items.select({ code });
-        while (items.next())
+        while (items.next()) {
             lines << items.line(ite);
+            requireEncodable(
+                lines.last(), items, ite, u"o item %1 d%2"_s.arg(items.value(ite, 1).toString(), order), onOrders);
+        }
         if (pedidos)
             *pedidos << code.toString();
     }
@@ -271,8 +332,12 @@ void VendasExport::appendOrders(QStringList &lines, QStringList *pedidos) const
 void VendasExport::appendClients(QStringList &lines) const
 {
     StoredRecords clients = filtered(m_dados, u"Clientes"_s, { &cli }, u"PRECO='+' OR PRECO='A'"_s, u"NOME"_s);
-    while (clients.next())
+    while (clients.next()) {
         lines << clients.line(cli);
+        requireEncodable(lines.last(), clients, cli,
+            u"o cliente %1 - %2"_s.arg(clients.value(cli, 0).toString(), clients.value(cli, 1).toString()),
+            u"no cadastro de clientes"_s);
+    }
 }
 
 QStringList VendasExport::incompleteOrders() const
@@ -305,7 +370,7 @@ ArquivoVendas VendasExport::writeInto(const QString &folder, const QDateTime &mo
 {
     ArquivoVendas file;
     file.fileName = fileName(m_dados.ParametrosVENDEDOR->asString(), moment);
-    file.path = folder + file.fileName;
+    file.path = exchangefolder::filePath(folder, file.fileName);
     cp1252::writeLines(file.path, lines(&file.pedidos));
     return file;
 }

@@ -1,9 +1,9 @@
 #include "update/TelaAtualiza.h"
-#include "gui/ScreenLayout.h"
 
 #include "data/DadosTabelas.h"
 #include "gui/Buttons.h"
 #include "gui/LongWork.h"
+#include "gui/ScreenLayout.h"
 #include "gui/TarumoApplication.h"
 #include "platform/Dialogs.h"
 #include "platform/Regional.h"
@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 
 TFAtualiza::TFAtualiza(QWidget *parent, int ftpPort)
-    : QDialog(parent)
+    : QDialog(parent, dialogWindowFlags)
     , m_atualizador(*Dados)
     , m_ftpPort(ftpPort)
 {

@@ -136,7 +136,7 @@ QString UpdateProcedure::download()
     m_ui.status(QStringLiteral("Conectado..."));
 
     exchangefolder::prepare(settings.diretorio);
-    const QString path = settings.diretorio + fileName + downloadingSuffix();
+    const QString path = exchangefolder::filePath(settings.diretorio, fileName) + downloadingSuffix();
     if (!settings.diretorioFtp.isEmpty())
         ftp.changeDir(settings.diretorioFtp);
 

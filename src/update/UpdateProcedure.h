@@ -15,7 +15,7 @@ struct UpdateSettings {
     QString host;
     QString user;
     QString password;
-    QString diretorio; // local folder, ending with its separator
+    QString diretorio; // local folder, with or without its separator at the end
     QString diretorioFtp; // server folder; empty for the login folder
     QString vendedor;
 

@@ -165,24 +165,65 @@ TEST_F(ParametrosRecordTest, AnInstallationPasswordTooLongToStoreIsRefusedOnce)
     EXPECT_TRUE(record.notice().isEmpty());
 }
 
+// The refusal says what is wrong, blanks included, and names the field by its caption.
 TEST_F(ParametrosRecordTest, ASalespersonCodeThatCannotNameAFileIsRefused)
 {
     ParametrosRecord record;
     record.open(installation());
-    for (const QString &code : { u"a/b"_qs, u"../x"_qs, u"1:2"_qs }) {
-        Dados->ParametrosVENDEDOR->setAsString(code);
+    const struct {
+        QString code;
+        QString why;
+    } cases[] = {
+        { u"a/b"_qs, u"tem o caractere '/'"_qs },
+        { u"1..2"_qs, u"tem dois pontos seguidos (..)"_qs },
+        { u"1:2"_qs, u"tem o caractere ':'"_qs },
+        { u"AB C"_qs, u"tem um espaço em branco"_qs },
+    };
+    for (const auto &c : cases) {
+        Dados->ParametrosVENDEDOR->setAsString(c.code);
+        const QString expected
+            = u"O \"Código Vendedor\" \"%1\" %2: ele faz parte do nome dos arquivos de transmissão e "
+              u"de atualização."_qs.arg(c.code, c.why);
+        ASSERT_TRUE(ParametrosRecord::refusal().has_value());
+        EXPECT_EQ(ParametrosRecord::refusal()->field, u"VENDEDOR"_qs);
         try {
             record.write();
-            ADD_FAILURE() << "stored " << code.toStdString();
+            ADD_FAILURE() << "stored " << c.code.toStdString();
         } catch (const AppError &error) {
-            EXPECT_TRUE(error.message().startsWith(u"O código de vendedor '%1' não pode fazer parte"_qs.arg(code)))
-                << error.message().toStdString();
+            EXPECT_EQ(error.message(), expected);
         }
         EXPECT_EQ(Dados->Parametros->state(), Table::State::Insert);
     }
     Dados->ParametrosVENDEDOR->setAsString(u"000012"_qs);
     record.write();
     EXPECT_EQ(parameter("VENDEDOR"), u"000012"_qs);
+}
+
+// "Próximo Cliente" is a client code to be: negative, with decimals or past six digits it is refused
+// for what it is, not listed among the empty fields.
+TEST_F(ParametrosRecordTest, AProximoClienteThatIsNoClientCodeIsRefused)
+{
+    ParametrosRecord record;
+    record.open(installation());
+    Dados->ParametrosVENDEDOR->setAsString(u"000012"_qs);
+    for (const QString &number : { u"-5"_qs, u"2,5"_qs, u"1000000"_qs }) {
+        Dados->ParametrosPROXIMA_NF->setAsString(number);
+        const auto refused = ParametrosRecord::refusal();
+        ASSERT_TRUE(refused.has_value()) << number.toStdString();
+        EXPECT_EQ(refused->field, u"PROXIMA_NF"_qs);
+        EXPECT_EQ(refused->text,
+            u"O \"Próximo Cliente\" (%1) deve ser um número inteiro de 1 a 999999: é o código do próximo cliente "
+            u"incluído."_qs.arg(number));
+        EXPECT_THROW(record.write(), AppError);
+        for (const auto &missing : ParametrosRecord::missingFields())
+            EXPECT_NE(missing.field, u"PROXIMA_NF"_qs);
+    }
+    for (const QString &number : { u"0"_qs, u"1"_qs, u"999999"_qs }) {
+        Dados->ParametrosPROXIMA_NF->setAsString(number);
+        EXPECT_FALSE(ParametrosRecord::refusal().has_value()) << number.toStdString();
+    }
+    record.write();
+    EXPECT_EQ(parameter("PROXIMA_NF"), u"999999"_qs);
 }
 
 // A bound edit whose text the field refuses when the record is posted.

@@ -143,9 +143,10 @@ TEST_F(ParametrosScreenTest, FtpPasswordIsTakenInTheClearAndNeverStoredSo)
     EXPECT_EQ(parameter("SENHA"), stored);
 }
 
-TEST_F(ParametrosScreenTest, LettersInProximoClienteAreRefusedWithTheEngineMessage)
+TEST_F(ParametrosScreenTest, LettersInProximoClienteAreRefusedNamingTheFieldByItsCaption)
 {
-    const QString refusal = QStringLiteral("'abc' não é um valor de ponto flutuante válido para o campo 'PROXIMA_NF'");
+    const QString refusal
+        = QStringLiteral("'abc' não é um valor de ponto flutuante válido para o campo 'Próximo Cliente'");
     runScreen([&](TFParametros &screen) {
         retype(screen.DBEdit3, QStringLiteral("abc"));
         QTest::keyClick(screen.DBEdit3, Qt::Key_Return);
@@ -163,6 +164,39 @@ TEST_F(ParametrosScreenTest, LettersInProximoClienteAreRefusedWithTheEngineMessa
         EXPECT_FALSE(screen.isVisible());
     });
     EXPECT_EQ(parameter("PROXIMA_NF"), QStringLiteral("42"));
+}
+
+// A value the program cannot work with keeps the screen open with the focus on it, and the message
+// says what is wrong; a negative number is not called empty.
+TEST_F(ParametrosScreenTest, ClosingWithAValueTheProgramCannotUseNamesItAndStaysOnIt)
+{
+    runScreen([&](TFParametros &screen) {
+        retype(screen.DBEdit3, QStringLiteral("-5"));
+        screen.close();
+        EXPECT_TRUE(screen.isVisible());
+        EXPECT_EQ(m_dialogs.messages(),
+            QStringList { QStringLiteral("O \"Próximo Cliente\" (-5) deve ser um número inteiro de 1 a 999999: é o "
+                                         "código do próximo cliente incluído.") });
+        EXPECT_TRUE(m_dialogs.questions().isEmpty());
+        EXPECT_EQ(QApplication::focusWidget(), screen.DBEdit3);
+        m_dialogs.clear();
+
+        retype(screen.DBEdit3, QStringLiteral("7"));
+        retype(screen.DBEdit1, QStringLiteral("ab c"));
+        screen.close();
+        EXPECT_TRUE(screen.isVisible());
+        EXPECT_EQ(m_dialogs.messages(),
+            QStringList { QStringLiteral("O \"Código Vendedor\" \"AB C\" tem um espaço em branco: ele faz parte do "
+                                         "nome dos arquivos de transmissão e de atualização.") });
+        EXPECT_EQ(QApplication::focusWidget(), screen.DBEdit1);
+        m_dialogs.clear();
+
+        retype(screen.DBEdit1, QStringLiteral("000123"));
+        screen.close();
+        EXPECT_FALSE(screen.isVisible());
+    });
+    EXPECT_EQ(parameter("PROXIMA_NF"), QStringLiteral("7"));
+    EXPECT_EQ(parameter("VENDEDOR"), QStringLiteral("000123"));
 }
 
 TEST_F(ParametrosScreenTest, EscapeWritesTheRecordLikeTheOtherWaysOut)

@@ -78,10 +78,26 @@ TEST(ClienteChecks, EmailsAndPhones)
         EXPECT_FALSE(isValidPhone(QString::fromLatin1(bad))) << bad;
 }
 
+TEST(ClienteChecks, CepAndStates)
+{
+    for (const char *good : { "13201-000", "13201000", " 01310-100 " })
+        EXPECT_TRUE(isCompleteCep(QString::fromLatin1(good))) << good;
+    for (const char *bad : { "1301-", "1301", "13201-00", "13201-0000", "ABCDE-FGH" })
+        EXPECT_FALSE(isCompleteCep(QString::fromLatin1(bad))) << bad;
+    for (const char *good : { "SP", "DF", "TO", "AC" })
+        EXPECT_TRUE(isState(QString::fromLatin1(good))) << good;
+    for (const char *bad : { "SA", "sp", "EX", "S", "SPP" })
+        EXPECT_FALSE(isState(QString::fromLatin1(bad))) << bad;
+}
+
+const QStringList everyField = { QStringLiteral("CEP"), QStringLiteral("UF"), QStringLiteral("CNPJ"),
+    QStringLiteral("EMAIL"), QStringLiteral("FONE"), QStringLiteral("FAX"), QStringLiteral("CELULAR") };
+
 TEST(ClienteChecks, FindingsInTheOrderOfThePage)
 {
-    const QList<Problem> found = check({ QStringLiteral("  "), QStringLiteral("123"), QStringLiteral("x@y"), QString(),
-        QStringLiteral("abc"), QStringLiteral("9999-0000") });
+    const Values odd { QStringLiteral("  "), QStringLiteral("1301-"), QStringLiteral("SA"), QStringLiteral("123"),
+        QStringLiteral("x@y"), QString(), QStringLiteral("abc"), QStringLiteral("9999-0000") };
+    const QList<Problem> found = check(odd, everyField);
     QStringList fields;
     QList<bool> confirmable;
     for (const Problem &problem : found) {
@@ -89,14 +105,21 @@ TEST(ClienteChecks, FindingsInTheOrderOfThePage)
         confirmable << problem.confirmable;
     }
     EXPECT_EQ(fields,
-        (QStringList {
-            QStringLiteral("NOME"), QStringLiteral("CNPJ"), QStringLiteral("EMAIL"), QStringLiteral("FAX") }));
-    EXPECT_EQ(confirmable, (QList<bool> { false, true, false, true }));
+        (QStringList { QStringLiteral("NOME"), QStringLiteral("CEP"), QStringLiteral("UF"), QStringLiteral("CNPJ"),
+            QStringLiteral("EMAIL"), QStringLiteral("FAX") }));
+    EXPECT_EQ(confirmable, (QList<bool> { false, true, false, true, true, true }));
     EXPECT_EQ(
-        found[1].text, QStringLiteral("O CPF/CNPJ \"123\" não é um CPF (11 algarismos) nem um CNPJ (14 algarismos)."));
-    EXPECT_EQ(check({ QStringLiteral("ANA"), QStringLiteral("12.345.678/900-"), {}, {}, {}, {} }).first().text,
+        found[3].text, QStringLiteral("O CPF/CNPJ \"123\" não é um CPF (11 algarismos) nem um CNPJ (14 algarismos)."));
+    EXPECT_EQ(check({ QStringLiteral("ANA"), {}, {}, QStringLiteral("12.345.678/900-"), {}, {}, {}, {} }, everyField)
+                  .first()
+                  .text,
         QStringLiteral("O CPF/CNPJ \"12.345.678/900-\" está incompleto: um CNPJ tem 14 algarismos."));
-    EXPECT_TRUE(check(
-        { QStringLiteral("ANA"), QStringLiteral("11.222.333/0001-81"), QString(), QString(), QString(), QString() })
+    EXPECT_TRUE(check({ QStringLiteral("ANA"), QStringLiteral("13201-000"), QStringLiteral("SP"),
+                          QStringLiteral("11.222.333/0001-81"), {}, {}, {}, {} },
+        everyField)
                     .isEmpty());
+
+    // Values the salesperson did not change are not looked at; the name always is.
+    EXPECT_EQ(check(odd, {}).size(), 1);
+    EXPECT_EQ(check(odd, { QStringLiteral("FAX") }).last().field, QStringLiteral("FAX"));
 }

@@ -117,7 +117,7 @@ TEST_F(ClientesLogicTest, NewClientUnderACityFilterIsTheOneOpenedForChange)
     addClient(QStringLiteral("000001"), QStringLiteral("BETO"), QStringLiteral("N"), QStringLiteral("ITU"));
     add(d().Cidades, { { "CIDADE", QStringLiteral("ITU") } });
     ClientesLogic logic(d());
-    logic.filterByCity();
+    logic.filterByCity(QStringLiteral("ITU"));
     ASSERT_EQ(d().Clientes->recordCount(), 1);
 
     logic.newClient();
@@ -180,7 +180,7 @@ TEST_F(ClientesLogicTest, SaveReadsTheCityOfTheSavedClientUnderAFilter)
     addClient(QStringLiteral("000001"), QStringLiteral("ANA"), QStringLiteral("N"), QStringLiteral("ITU"));
     addClient(QStringLiteral("000002"), QStringLiteral("BIA"), QStringLiteral("N"), QStringLiteral("ITU"));
     ClientesLogic logic(d());
-    logic.filterByCity();
+    logic.filterByCity(QStringLiteral("ITU"));
     logic.editClient();
     d().ClientesCIDADE->setAsString(QStringLiteral("SALTO"));
     logic.saveClient();
@@ -200,14 +200,12 @@ TEST_F(ClientesLogicTest, FilterByCityAndShowAllLeaveTheFirstClientCurrent)
         QStringLiteral("SANTA BARBARA D'OESTE"));
     ClientesLogic logic(d());
 
-    d().Cidades->first(); // no city chosen: the list's current entry
     d().Clientes->last();
-    logic.filterByCity();
+    logic.filterByCity(QStringLiteral("CAMPINAS"));
     EXPECT_EQ(d().Clientes->recordCount(), 2);
     EXPECT_EQ(d().ClientesNOME->asString(), QStringLiteral("MARIA"));
 
-    d().Cidades->last();
-    logic.filterByCity();
+    logic.filterByCity(QStringLiteral("ITU"));
     EXPECT_EQ(d().ClientesNOME->asString(), QStringLiteral("ALICE"));
 
     d().Clientes->last();
@@ -218,8 +216,7 @@ TEST_F(ClientesLogicTest, FilterByCityAndShowAllLeaveTheFirstClientCurrent)
     logic.showAll(); // already unfiltered
     EXPECT_EQ(d().ClientesNOME->asString(), QStringLiteral("ALICE"));
 
-    add(d().Cidades, { { "CIDADE", QStringLiteral("SANTA BARBARA D'OESTE") } });
-    logic.filterByCity();
+    logic.filterByCity(QStringLiteral("SANTA BARBARA D'OESTE"));
     EXPECT_EQ(d().ClientesNOME->asString(), QStringLiteral("D'AVILA"));
 }
 

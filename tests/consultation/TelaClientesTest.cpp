@@ -5,6 +5,7 @@
 #include "gui/DBComboBox.h"
 #include "gui/DBGrid.h"
 #include "gui/DBLookupComboBox.h"
+#include "gui/DesktopKeys.h"
 #include "gui/MessageBoxDialogs.h"
 #include "platform/Regional.h"
 
@@ -110,7 +111,9 @@ TEST_F(TelaClientesTest, NovoThenCancelarLeavesTheRegisterAndProximoClienteAsThe
 
     QTest::keyClicks(s->DBEdit2, QStringLiteral("fulano"));
     EXPECT_EQ(s->DBEdit2->text(), QStringLiteral("FULANO"));
+    m_dialogs.answerQuestion(true); // "Descartar o que foi digitado neste cliente?"
     click(s->B5);
+    m_dialogs.clear();
     EXPECT_TRUE(browsing(*s));
     EXPECT_EQ(storedCount("clientes"), 1);
     EXPECT_EQ(d().ParametrosPROXIMA_NF->asString(), QStringLiteral(""));
@@ -150,14 +153,13 @@ TEST_F(TelaClientesTest, AlterarKeepsAHeadOfficeTaxNumberByteForByte)
     struct Case {
         QString cnpj;
         QString mask;
-        bool valid;
     };
     const QList<Case> clients = {
-        { QStringLiteral("11.222.333/0001-81"), TFClientes::companyMask, true },
-        { QStringLiteral("529.982.247-25"), TFClientes::personMask, true },
-        { QStringLiteral("11222333000181"), QString(), true },
-        { QStringLiteral("19.066.532/0001-57"), TFClientes::companyMask, false },
-        { QStringLiteral("ISENTO"), QString(), false },
+        { QStringLiteral("11.222.333/0001-81"), TFClientes::companyMask },
+        { QStringLiteral("529.982.247-25"), TFClientes::personMask },
+        { QStringLiteral("11222333000181"), QString() },
+        { QStringLiteral("19.066.532/0001-57"), TFClientes::companyMask },
+        { QStringLiteral("ISENTO"), QString() },
     };
     int code = 1;
     for (const Case &c : clients)
@@ -177,12 +179,11 @@ TEST_F(TelaClientesTest, AlterarKeepsAHeadOfficeTaxNumberByteForByte)
         EXPECT_EQ(s->DBComboBox1->currentText(), QStringLiteral(""));
         EXPECT_EQ(s->DBEdit9->editMask(), c.mask);
         EXPECT_EQ(s->DBEdit9->text(), c.cnpj);
-        if (!c.valid)
-            m_dialogs.answerQuestion(true); // as the head office sent it: kept once confirmed
+        // As the head office sent it: kept without a question, however it is written.
         click(s->B4);
         EXPECT_TRUE(browsing(*s));
         EXPECT_EQ(storedClient(d().ClientesCODIGO->asString(), "CNPJ"), c.cnpj);
-        EXPECT_EQ(m_dialogs.questions().size(), c.valid ? 0 : 1);
+        EXPECT_TRUE(m_dialogs.calls().isEmpty());
         m_dialogs.clear();
         clickTab(s->Paginas, s->Acesso);
     }
@@ -227,10 +228,11 @@ TEST_F(TelaClientesTest, GravarChecksTaxNumberEmailAndPhones)
     m_dialogs.clear();
 
     m_dialogs.answerQuestion(true);
+    m_dialogs.answerQuestion(false);
     click(s->B4);
-    EXPECT_EQ(m_dialogs.messages(),
-        QStringList { QStringLiteral("O e-mail \"teste.email@@exemplo\" não é um endereço válido (como "
-                                     "nome@empresa.com.br). Corrija-o ou deixe-o em branco.") });
+    EXPECT_EQ(m_dialogs.questions().last(),
+        QStringLiteral("O e-mail \"teste.email@@exemplo\" não parece um endereço válido (como "
+                       "nome@empresa.com.br).\rGravar assim mesmo?"));
     EXPECT_EQ(focused(), s->DBEdit14);
     EXPECT_EQ(storedClient(QStringLiteral("000001"), "PRECO"), QStringLiteral("N"));
     m_dialogs.clear();
@@ -392,7 +394,7 @@ TEST_F(TelaClientesTest, VendasPageShowsTheSalesOfTheClientAndTheItemsOfTheSale)
     EXPECT_EQ(s->Paginas->currentWidget(), s->Detalhes);
 }
 
-TEST_F(TelaClientesTest, GravarAddsANewCityOnceAndTheFilterButtonsStartAtTheFirstClient)
+TEST_F(TelaClientesTest, GravarAddsANewCityOnceAndFiltrarTakesTheCityTheBoxShows)
 {
     for (const char *city : { "AMPARO", "CAMPINAS" })
         add(d().Cidades, { { "CIDADE", QString::fromLatin1(city) } });
@@ -403,16 +405,19 @@ TEST_F(TelaClientesTest, GravarAddsANewCityOnceAndTheFilterButtonsStartAtTheFirs
     d().Cidades->first(); // as after the start of the program
     auto s = open();
 
-    // "Filtrar" with no city chosen: the city list's first entry.
+    // "Filtrar" with an empty box says so and leaves the list whole.
     click(s->BitBtn2);
-    EXPECT_EQ(d().Clientes->recordCount(), 1);
-    EXPECT_EQ(d().ClientesNOME->asString(), QStringLiteral("ALICE"));
+    EXPECT_EQ(m_dialogs.errors(),
+        QStringList { QStringLiteral("Escolha na lista \"Cidade:\" a cidade dos clientes a mostrar.") });
+    m_dialogs.clear();
+    EXPECT_EQ(focused(), s->DBLookupComboBox1);
+    EXPECT_EQ(d().Clientes->recordCount(), 4);
 
     // A city chosen in the box.
-    s->DBLookupComboBox1->setFocus();
     QTest::keyClick(s->DBLookupComboBox1, Qt::Key_C);
     EXPECT_EQ(s->DBLookupComboBox1->currentText(), QStringLiteral("CAMPINAS"));
     click(s->BitBtn2);
+    EXPECT_EQ(d().Clientes->recordCount(), 1);
     EXPECT_EQ(d().ClientesNOME->asString(), QStringLiteral("BRUNO"));
 
     click(s->BitBtn3);
@@ -431,11 +436,12 @@ TEST_F(TelaClientesTest, GravarAddsANewCityOnceAndTheFilterButtonsStartAtTheFirs
         EXPECT_EQ(storedCount("cidades"), 3);
         EXPECT_EQ(storedCount("cidades", QStringLiteral("CIDADE='ITU'")), 1);
     }
-    // The city found or added by a save is the one "Filtrar" takes when none is chosen.
+    // The save moved the city list to ITU; the box still shows CAMPINAS, and "Filtrar" takes it.
     clickTab(s->Paginas, s->Acesso);
+    EXPECT_EQ(s->DBLookupComboBox1->currentText(), QStringLiteral("CAMPINAS"));
     click(s->BitBtn2);
-    EXPECT_EQ(d().Clientes->recordCount(), 2);
-    EXPECT_EQ(d().ClientesNOME->asString(), QStringLiteral("MARIA"));
+    EXPECT_EQ(d().Clientes->recordCount(), 1);
+    EXPECT_EQ(d().ClientesNOME->asString(), QStringLiteral("BRUNO"));
 }
 
 TEST_F(TelaClientesTest, CityBoxListsCitiesInNameOrderAndTodosClearsTheSearch)
@@ -670,4 +676,124 @@ TEST_F(TelaClientesTest, OpenedFromTheClientPickerOrRefusedAtStartHandsNothingOv
     click(refused->BitBtn1);
     EXPECT_EQ(d().PedidosCLIENTE->asString(), QStringLiteral("000009"));
     EXPECT_EQ(d().PedidosNOME_CLIENTE->asString(), QStringLiteral("ANTERIOR"));
+}
+
+// "&Cancelar" and the "&Consulta" tab share Alt+C: on a client with something typed the key asks
+// before it drops anything; with nothing typed it cancels at once.
+TEST_F(TelaClientesTest, AltCOnAnEditedClientAsksBeforeDroppingWhatWasTyped)
+{
+    installDesktopKeys(); // as the program does: a shared accelerator goes to the page's button
+    addClient(QStringLiteral("000001"), QStringLiteral("ANA"));
+    auto s = open();
+    QTest::keyClick(s->Consulta, Qt::Key_Return);
+    click(s->B2);
+    type(s->DBEdit4, QStringLiteral("rua nova, 10"));
+
+    m_dialogs.answerQuestion(false);
+    QTest::keyClick(focused(), Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([&] { return !m_dialogs.calls().isEmpty(); }));
+    EXPECT_EQ(m_dialogs.questions(), QStringList { QStringLiteral("Descartar o que foi digitado neste cliente?") });
+    EXPECT_EQ(m_dialogs.calls().last().detail, QStringLiteral("&Não"));
+    EXPECT_TRUE(changing(*s));
+    EXPECT_EQ(s->DBEdit4->text(), QStringLiteral("RUA NOVA, 10"));
+    m_dialogs.clear();
+
+    // Kept, it is saved as typed.
+    click(s->B4);
+    EXPECT_EQ(storedClient(QStringLiteral("000001"), "ENDERECO"), QStringLiteral("RUA NOVA, 10"));
+
+    // Dropped on "&Sim".
+    click(s->B2);
+    type(s->DBEdit5, QStringLiteral("centro"));
+    m_dialogs.answerQuestion(true);
+    QTest::keyClick(focused(), Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([&] { return browsing(*s); }));
+    EXPECT_EQ(storedClient(QStringLiteral("000001"), "BAIRRO"), QStringLiteral(""));
+    EXPECT_EQ(s->DBEdit5->text(), QStringLiteral(""));
+    m_dialogs.clear();
+
+    // Nothing typed: nothing to lose, nothing asked.
+    click(s->B2);
+    QTest::keyClick(focused(), Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(waitFor([&] { return browsing(*s); }));
+    EXPECT_TRUE(m_dialogs.calls().isEmpty());
+}
+
+// What the head office sent is checked only once the salesperson retypes it; an odd e-mail may then
+// be kept after a warning, as a tax number may.
+TEST_F(TelaClientesTest, OnlyRetypedValuesAreCheckedAndAnOddEmailMayBeKept)
+{
+    add(d().Clientes,
+        { { "CODIGO", QStringLiteral("000001") }, { "NOME", QStringLiteral("MATRIZ") },
+            { "PRECO", QStringLiteral("N") }, { "CNPJ", QStringLiteral("19.066.532/0001-57") },
+            { "EMAIL", QStringLiteral("fulano@empresa") }, { "FONE", QStringLiteral("RAMAL 22") },
+            { "CEP", QStringLiteral("1301") }, { "UF", QStringLiteral("XX") } });
+    auto s = open();
+    QTest::keyClick(s->Consulta, Qt::Key_Return);
+    for (int save = 0; save < 2; ++save) {
+        click(s->B2);
+        type(s->DBEdit11, save == 0 ? QStringLiteral("joana") : QStringLiteral("maria"));
+        click(s->B4);
+        EXPECT_TRUE(browsing(*s));
+        EXPECT_TRUE(m_dialogs.calls().isEmpty());
+    }
+    EXPECT_EQ(storedClient(QStringLiteral("000001"), "PRECO"), QStringLiteral("A"));
+    EXPECT_EQ(storedClient(QStringLiteral("000001"), "EMAIL"), QStringLiteral("fulano@empresa"));
+
+    click(s->B2);
+    retype(s->DBEdit14, QStringLiteral("a@b.com / c@d.com"));
+    m_dialogs.answerQuestion(true);
+    click(s->B4);
+    EXPECT_EQ(m_dialogs.questions(),
+        QStringList { QStringLiteral("O e-mail \"a@b.com / c@d.com\" não parece um endereço válido (como "
+                                     "nome@empresa.com.br).\rGravar assim mesmo?") });
+    EXPECT_TRUE(browsing(*s));
+    EXPECT_EQ(storedClient(QStringLiteral("000001"), "EMAIL"), QStringLiteral("a@b.com / c@d.com"));
+}
+
+// Names lose the blanks at their ends; an incomplete CEP is kept only once confirmed; a UF is one of
+// the 27 states, never a piece of a name.
+TEST_F(TelaClientesTest, NamesAreTrimmedAnIncompleteCepIsAskedAndUfIsAState)
+{
+    addClient(QStringLiteral("000001"), QStringLiteral("ANA"));
+    auto s = open();
+    click(s->B1);
+    type(s->DBEdit2, QStringLiteral("   padaria central  "));
+    type(s->DBEdit6, QStringLiteral(" campinas"));
+    type(s->DBEdit7, QStringLiteral("1301"));
+    type(s->DBEdit8, QStringLiteral("sao paulo"));
+    EXPECT_EQ(s->DBEdit8->text(), QStringLiteral("SA"));
+
+    m_dialogs.answerQuestion(false);
+    click(s->B4);
+    EXPECT_EQ(m_dialogs.questions(),
+        QStringList { QStringLiteral(
+            "O CEP \"1301-\" está incompleto: um CEP tem 8 algarismos (99999-999).\rGravar assim mesmo?") });
+    EXPECT_EQ(focused(), s->DBEdit7);
+    EXPECT_TRUE(changing(*s));
+    m_dialogs.clear();
+
+    m_dialogs.answerQuestion(true);
+    click(s->B4);
+    EXPECT_EQ(m_dialogs.messages(),
+        QStringList { QStringLiteral(
+            "A UF \"SA\" não é a sigla de um estado. Digite as duas letras do estado, como SP, MG ou RJ.") });
+    EXPECT_EQ(focused(), s->DBEdit8);
+    EXPECT_EQ(storedCount("clientes"), 1);
+    m_dialogs.clear();
+
+    retype(s->DBEdit8, QStringLiteral("sp"));
+    m_dialogs.answerQuestion(true);
+    click(s->B4);
+    EXPECT_TRUE(browsing(*s));
+    const QString code = QStringLiteral("000100");
+    EXPECT_EQ(storedClient(code, "NOME"), QStringLiteral("PADARIA CENTRAL"));
+    EXPECT_EQ(storedClient(code, "CIDADE"), QStringLiteral("CAMPINAS"));
+    EXPECT_EQ(storedClient(code, "CEP"), QStringLiteral("1301-"));
+    EXPECT_EQ(storedClient(code, "UF"), QStringLiteral("SP"));
+    EXPECT_EQ(storedCount("cidades", QStringLiteral("CIDADE='CAMPINAS'")), 1);
+
+    // Found by the first letters of its name.
+    clickTab(s->Paginas, s->Acesso);
+    goTo(*s, QStringLiteral("PADARIA CENTRAL"));
 }

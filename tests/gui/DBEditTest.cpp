@@ -4,6 +4,7 @@
 #include "platform/AppError.h"
 
 #include <QClipboard>
+#include <QLabel>
 #include <QPushButton>
 #include <QStyleOption>
 
@@ -176,6 +177,30 @@ TEST_F(DBEditTest, RefusedTextOnLeavingIsReportedAndTheFocusStays)
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(dialogs.errors().size(), 2);
+}
+
+// A refusal names the field as the screen captions it: by the caption set on the edit, or by the
+// label whose accelerator leads to it.
+TEST_F(DBEditTest, RefusalsNameTheFieldByItsCaption)
+{
+    addProduct(QStringLiteral("000001"), QStringLiteral("CANETA"), 2);
+    DBEdit *price = makeEdit(Dados->DSProdutos, QStringLiteral("PRECO1"));
+    auto *label = new QLabel(QStringLiteral("&Preço 1:"), &window);
+    label->setBuddy(price);
+    DBEdit *name = makeEdit(Dados->DSProdutos, QStringLiteral("NOME"));
+    name->setCaption(QStringLiteral("Descrição"));
+    showWindow();
+
+    retype(price, QStringLiteral("abc"));
+    QTest::keyClick(price, Qt::Key_Tab);
+    retype(price, QStringLiteral("3"));
+    QTest::keyClick(price, Qt::Key_Tab);
+    retype(name, QStringLiteral("CANETA \u014C"));
+    QTest::keyClick(name, Qt::Key_Tab);
+    EXPECT_EQ(dialogs.errors(),
+        (QStringList { QStringLiteral("'abc' não é um valor de ponto flutuante válido para o campo 'Preço 1'"),
+            QStringLiteral("O caractere 'Ō' (U+014C) não pode ser gravado no campo 'Descrição'.") }));
+    EXPECT_EQ(QApplication::focusWidget(), name);
 }
 
 TEST_F(DBEditTest, WithoutAutoEditTypingIsRefusedUntilTheRecordIsOpenedForChange)

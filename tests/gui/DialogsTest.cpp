@@ -161,6 +161,58 @@ TEST(Dialogs, RealBoxesHaveTheProgramsCaptionsAndButtons)
     }
 }
 
+// Each box shows its caption whole beside the close box, however short its text, and offers neither
+// minimise nor maximise.
+TEST(Dialogs, RealBoxesShowTheirCaptionWholeAndOnlyACloseBox)
+{
+    Dialogs &real = messageBoxDialogs();
+    const auto hasOnlyACloseBox = [](QWidget *w) {
+        const Qt::WindowFlags flags = w->windowFlags();
+        return (flags & Qt::CustomizeWindowHint) && (flags & Qt::WindowCloseButtonHint)
+            && !(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    };
+    int width = 0;
+    int captionWidth = 0;
+    bool closeBoxOnly = false;
+    whenDialogShows([&](QWidget *w) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        ASSERT_NE(box, nullptr);
+        width = box->width();
+        QFont bold = box->font();
+        bold.setBold(true);
+        captionWidth = QFontMetrics(bold).horizontalAdvance(box->windowTitle());
+        closeBoxOnly = hasOnlyACloseBox(box);
+        clickButton(box, QStringLiteral("OK"));
+    });
+    real.message(QStringLiteral("Senha Inválida!"));
+    EXPECT_GE(width, captionWidth + 150);
+    EXPECT_TRUE(closeBoxOnly);
+
+    whenDialogShows([&](QWidget *w) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        ASSERT_NE(box, nullptr);
+        width = box->width();
+        closeBoxOnly = hasOnlyACloseBox(box);
+        clickButton(box, QStringLiteral("&Não"));
+    });
+    real.question(QStringLiteral("Ok?"));
+    EXPECT_GE(width, captionWidth + 150);
+    EXPECT_TRUE(closeBoxOnly);
+
+    for (const bool input : { true, false }) {
+        closeBoxOnly = false;
+        whenDialogShows([&](QWidget *w) {
+            closeBoxOnly = hasOnlyACloseBox(w);
+            qobject_cast<QDialog *>(w)->reject();
+        });
+        if (input)
+            real.inputBox(QStringLiteral("Pedido"), QStringLiteral("Número:"), QString());
+        else
+            real.openFile(QStringLiteral("Arquivo"), QDir::tempPath(), QString());
+        EXPECT_TRUE(closeBoxOnly) << input;
+    }
+}
+
 TEST(Dialogs, RealInputBoxAndFileChooser)
 {
     Dialogs &real = messageBoxDialogs();
@@ -212,8 +264,11 @@ TEST(Dialogs, FileChooserSpeaksBrazilianPortuguese)
     EXPECT_EQ(QLocale().monthName(12), QStringLiteral("dezembro"));
     ASSERT_NE(translator, nullptr) << "qtbase_pt_BR.qm missing (qt6-translations-l10n)";
 
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Pedidos")));
     QString date;
     QString size;
+    QString fileType;
+    QString folderType;
     QStringList buttons;
     whenDialogShows([&](QWidget *w) {
         auto *chooser = qobject_cast<QFileDialog *>(w);
@@ -223,13 +278,17 @@ TEST(Dialogs, FileChooserSpeaksBrazilianPortuguese)
         QAbstractItemModel *model = view->model();
         EXPECT_TRUE(QTest::qWaitFor([&] {
             const QModelIndex root = view->rootIndex();
-            for (int row = 0; row < model->rowCount(root); ++row)
-                if (model->index(row, 0, root).data().toString() == QStringLiteral("Atualizacao000123.txt")) {
+            for (int row = 0; row < model->rowCount(root); ++row) {
+                const QString name = model->index(row, 0, root).data().toString();
+                if (name == QStringLiteral("Pedidos"))
+                    folderType = model->index(row, 2, root).data().toString();
+                if (name == QStringLiteral("Atualizacao000123.txt")) {
                     size = model->index(row, 1, root).data().toString();
+                    fileType = model->index(row, 2, root).data().toString();
                     date = model->index(row, 3, root).data().toString();
-                    return true;
                 }
-            return false;
+            }
+            return !size.isEmpty() && !folderType.isEmpty();
         }));
         for (QAbstractButton *button : chooser->findChildren<QAbstractButton *>())
             buttons << button->text();
@@ -239,5 +298,7 @@ TEST(Dialogs, FileChooserSpeaksBrazilianPortuguese)
         messageBoxDialogs().openFile(QStringLiteral("Arquivo de Atualização"), folder.path(), QString()), QString());
     EXPECT_EQ(date, QStringLiteral("15/12/2026 11:05"));
     EXPECT_EQ(size, QStringLiteral("1,50 KiB"));
+    EXPECT_EQ(fileType, QStringLiteral("Arquivo txt"));
+    EXPECT_EQ(folderType, QStringLiteral("Pasta"));
     EXPECT_TRUE(buttons.contains(QStringLiteral("Cancelar"))) << buttons.join(QLatin1Char('|')).toStdString();
 }

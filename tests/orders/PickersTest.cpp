@@ -103,12 +103,20 @@ TEST_F(PickersTest, CancelLeavesTheOrderUntouched)
 TEST_F(PickersTest, CityFilterStaysUntilTheClientBoxIsLeft)
 {
     pick<TFConsClientes>(s().Cliente, [this](TFConsClientes &picker) {
-        click(picker.BitBtn3); // "Filtrar" on the city list's current entry, the last one added
+        // "Filtrar" with no city chosen says so and filters nothing.
+        click(picker.BitBtn3);
+        EXPECT_EQ(m_dialogs.errors(),
+            QStringList { QStringLiteral("Escolha na lista \"Cidade:\" a cidade dos clientes a mostrar.") });
+        m_dialogs.clear();
+        EXPECT_EQ(d().Clientes->recordCount(), 3);
+        QTest::keyClick(picker.DBLookupComboBox1, Qt::Key_L);
+        click(picker.BitBtn3); // the city the box shows
         EXPECT_EQ(d().Clientes->recordCount(), 2);
         EXPECT_EQ(d().ClientesNOME->asString(), QStringLiteral("CASA VERDE"));
         click(picker.BitBtn4);
         EXPECT_EQ(d().Clientes->recordCount(), 3);
-        d().Cidades->first();
+        picker.DBLookupComboBox1->setFocus();
+        QTest::keyClick(picker.DBLookupComboBox1, Qt::Key_Up); // from LINS to BAURU
         click(picker.BitBtn3);
         EXPECT_EQ(d().Clientes->recordCount(), 1);
         QTest::keyClick(picker.Consulta, Qt::Key_Return);

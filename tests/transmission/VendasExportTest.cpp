@@ -209,3 +209,48 @@ TEST_F(VendasExportTest, AnUnwritableFolderIsAnErrorAndLeavesNoFile)
     }
     EXPECT_TRUE(exportFiles().isEmpty());
 }
+
+// "Diretório Arquivos" is a folder whether or not it was typed with its separator at the end.
+TEST_F(VendasExportTest, TheFolderIsTakenAsAFolderWithOrWithoutItsFinalSeparator)
+{
+    QString folder = exchangeFolder();
+    while (folder.endsWith(u'/'))
+        folder.chop(1);
+    setParameter("DIRETORIO", folder);
+    const ArquivoVendas file = VendasExport(d()).write(QDateTime(QDate(2014, 3, 5), QTime(14, 7)));
+    EXPECT_EQ(file.path, folder + u"/VENDAS000012_05032014_1407.txt"_s);
+    EXPECT_EQ(exportFiles(), QStringList { u"VENDAS000012_05032014_1407.txt"_s });
+}
+
+// Another tool can write into the tables a character the Windows-1252 file cannot carry: the
+// refusal names the record and the field, by the caption the salesperson mends it under.
+TEST_F(VendasExportTest, ACharacterTheFileCannotCarryIsRefusedNamingTheRecordAndTheField)
+{
+    const struct {
+        const char *update;
+        QString message;
+    } cases[] = {
+        { "UPDATE clientes SET NOME = 'CÉU ŌZUL' WHERE CODIGO = '000503'",
+            u"O campo \"Nome/Razão\" do cliente 000503 - CÉU ŌZUL tem o caractere 'Ō' (U+014C), que o arquivo de "
+            u"transmissão (Windows-1252) não aceita. Corrija-o no cadastro de clientes e transmita de novo."_s },
+        { "UPDATE pedidos SET obs5 = 'AVISAR ŌTA' WHERE CODIGO = '000003'",
+            u"O campo \"Observações\" do pedido 000003 tem o caractere 'Ō' (U+014C), que o arquivo de transmissão "
+            u"(Windows-1252) não aceita. Corrija-o na digitação de pedidos e transmita de novo."_s },
+        { "UPDATE itens SET DESCRICAO = 'PORCA Ō' WHERE PEDIDO = '000001' AND SEQ = 2",
+            u"O campo \"Descrição\" do item 2 do pedido 000001 tem o caractere 'Ō' (U+014C), que o arquivo de "
+            u"transmissão (Windows-1252) não aceita. Corrija-o na digitação de pedidos e transmita de novo."_s },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.update);
+        d().database().exec(QString::fromUtf8(c.update));
+        try {
+            VendasExport(d()).write(QDateTime(QDate(2014, 3, 5), QTime(14, 7)));
+            ADD_FAILURE() << "no error";
+        } catch (const AppError &error) {
+            EXPECT_EQ(error.message(), c.message);
+        }
+        EXPECT_TRUE(exportFiles().isEmpty());
+        // Mended, the next case finds only its own character.
+        d().database().exec(QString::fromUtf8(c.update).replace(u"Ō"_s, u"O"_s));
+    }
+}
