@@ -35,6 +35,14 @@ bool serviceAnswers()
     return true;
 }
 
+// The reason given for a printer's state, as the user is told it: CUPS's own text for a queue stopped
+// without a reason ("Paused", in English) says nothing the notice does not, and is left out.
+QString givenReason(const QString &message)
+{
+    const QString reason = message.trimmed();
+    return reason == u"Paused"_s ? QString() : reason;
+}
+
 // The "printer-state-message" of the printer at `uri`, empty when it has none or cannot be asked.
 QString stateMessage(const char *uri)
 {
@@ -45,7 +53,7 @@ QString stateMessage(const char *uri)
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-state-message");
     ipp_t *response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"); // frees the request
     ipp_attribute_t *attribute = response ? ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT) : nullptr;
-    const QString message = attribute ? QString::fromUtf8(ippGetString(attribute, 0, nullptr)).trimmed() : QString();
+    const QString message = attribute ? givenReason(QString::fromUtf8(ippGetString(attribute, 0, nullptr))) : QString();
     ippDelete(response);
     return message;
 }
@@ -142,7 +150,7 @@ PrinterStatus CupsPrintService::statusOf(int optionCount, cups_option_t *options
 {
     const char *state = cupsGetOption("printer-state", optionCount, options);
     const char *message = cupsGetOption("printer-state-message", optionCount, options);
-    return { state && std::atoi(state) == IPP_PSTATE_STOPPED, QString::fromUtf8(message ? message : "").trimmed() };
+    return { state && std::atoi(state) == IPP_PSTATE_STOPPED, givenReason(QString::fromUtf8(message ? message : "")) };
 }
 
 PrinterStatus CupsPrintService::status(const QString &printer)

@@ -130,6 +130,7 @@ TEST(PrintServiceTest, QueueStateFromTheDestination)
         { "4", "Imprimindo", { false, u"Imprimindo"_s } }, // processing
         { "5", nullptr, { true, {} } }, // stopped (cupsdisable)
         { "5", " Sem papel ", { true, u"Sem papel"_s } },
+        { "5", "Paused", { true, {} } }, // CUPS's own words when no reason was given
         { nullptr, nullptr, { false, {} } },
     };
     for (const auto &c : cases) {
