@@ -280,10 +280,10 @@ QLayout *TFPedidos::buildClientAndTerms()
             line->addStretch();
         grid->addLayout(line, at, 1);
     };
-    // A long name or description must not widen the window.
+    // A long name or description must not widen the window, which fits a 1024 x 768 screen.
     for (DBText *shown : { NomeCliente, DescricaoForma }) {
         shown->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        shown->setMinimumWidth(340);
+        shown->setMinimumWidth(220);
     }
     row(0, QStringLiteral("Cliente"), Cliente, SpeedButton1, SpeedButton4, NomeCliente);
     row(1, QStringLiteral("Forma Pagto"), Forma, SpeedButton2, nullptr, DescricaoForma);

@@ -4,9 +4,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPageSize>
+#include <QPrinterInfo>
 #include <QTemporaryFile>
 
 #include <cups/cups.h>
+
+#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
@@ -31,6 +35,29 @@ bool serviceAnswers()
     return true;
 }
 
+// The reason given for a printer's state, as the user is told it: CUPS's own text for a queue stopped
+// without a reason ("Paused", in English) says nothing the notice does not, and is left out.
+QString givenReason(const QString &message)
+{
+    const QString reason = message.trimmed();
+    return reason == u"Paused"_s ? QString() : reason;
+}
+
+// The "printer-state-message" of the printer at `uri`, empty when it has none or cannot be asked.
+QString stateMessage(const char *uri)
+{
+    if (!uri)
+        return {};
+    ipp_t *request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-state-message");
+    ipp_t *response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"); // frees the request
+    ipp_attribute_t *attribute = response ? ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT) : nullptr;
+    const QString message = attribute ? givenReason(QString::fromUtf8(ippGetString(attribute, 0, nullptr))) : QString();
+    ippDelete(response);
+    return message;
+}
+
 [[noreturn]] void serviceStopped()
 {
     throw AppError(CupsPrintService::failureText(IPP_STATUS_ERROR_SERVICE_UNAVAILABLE, QString(),
@@ -50,7 +77,7 @@ void PrintService::setInstance(PrintService *service)
     installed = service;
 }
 
-void PrintService::printDocument(
+QString PrintService::printDocument(
     const QString &title, const std::function<void(const QString &printer, const QString &path)> &write)
 {
     const QString printer = defaultPrinter();
@@ -60,6 +87,19 @@ void PrintService::printDocument(
     pdf.close();
     write(printer, pdf.fileName());
     printPdf(printer, pdf.fileName(), title);
+    return heldJobNotice(printer);
+}
+
+QString PrintService::heldJobNotice(const QString &printer)
+{
+    const PrinterStatus now = status(printer);
+    if (!now.stopped)
+        return {};
+    QString notice = u"A impressora \"%1\" está parada. O pedido ficou na fila de impressão e só será impresso "
+                     "quando a impressora for liberada no serviço de impressão."_s.arg(printer);
+    if (!now.message.isEmpty())
+        notice += u"\rSituação da impressora: %1"_s.arg(now.message);
+    return notice;
 }
 
 QString noDefaultPrinterText()
@@ -104,6 +144,36 @@ QString CupsPrintService::defaultPrinter()
     if (!serviceAnswers())
         serviceStopped();
     throw AppError(noDefaultPrinterText());
+}
+
+PrinterStatus CupsPrintService::statusOf(int optionCount, cups_option_t *options)
+{
+    const char *state = cupsGetOption("printer-state", optionCount, options);
+    const char *message = cupsGetOption("printer-state-message", optionCount, options);
+    return { state && std::atoi(state) == IPP_PSTATE_STOPPED, givenReason(QString::fromUtf8(message ? message : "")) };
+}
+
+PrinterStatus CupsPrintService::status(const QString &printer)
+{
+    cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, printer.toUtf8().constData(), nullptr);
+    if (!dest)
+        return {}; // gone since the job was taken: nothing more to say
+    PrinterStatus result = statusOf(dest->num_options, dest->options);
+    // The destination's options leave out the reason given when the queue was stopped ("cupsdisable
+    // -r"); the printer's own attributes hold it.
+    if (result.stopped && result.message.isEmpty())
+        result.message = stateMessage(cupsGetOption("printer-uri-supported", dest->num_options, dest->options));
+    cupsFreeDests(1, dest);
+    return result;
+}
+
+bool CupsPrintService::printsOnRoll(const QString &printer)
+{
+    // Receipt rolls are 58 to 112 mm wide; page printers take A4 or Letter, and A5 (148 mm) at the
+    // narrowest.
+    constexpr qreal widestRoll = 112;
+    const QPageSize paper = QPrinterInfo::printerInfo(printer).defaultPageSize();
+    return paper.isValid() && paper.size(QPageSize::Millimeter).width() <= widestRoll;
 }
 
 void CupsPrintService::printPdf(const QString &printer, const QString &path, const QString &title)

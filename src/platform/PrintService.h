@@ -4,9 +4,20 @@
 
 #include <functional>
 
+typedef struct cups_option_s cups_option_t;
+
+// What the print service tells of a printer's queue.
+struct PrinterStatus {
+    // The queue takes jobs but holds them instead of printing (stopped with "cupsdisable", or paused).
+    bool stopped = false;
+    // The service's own words on the printer's state ("Sem papel"), when it has any.
+    QString message;
+};
+
 // The system's print service (CUPS) as a queue of print jobs in PDF. Every job is handed over and
 // its acceptance checked: a queue that refuses jobs, or a service that is not running, is an error
-// the user sees, never a silent loss. Tests install a stand-in.
+// the user sees, never a silent loss; a queue that takes jobs but holds them is told to the user as
+// well. Tests install a stand-in.
 class PrintService
 {
 public:
@@ -18,11 +29,22 @@ public:
     // Hands the PDF at `path` to `printer` as one job titled `title`. Raises AppError naming the cause
     // when the service does not take the job.
     virtual void printPdf(const QString &printer, const QString &path, const QString &title) = 0;
+    // The state of `printer`'s queue now.
+    virtual PrinterStatus status(const QString &printer) = 0;
+    // Whether `printer` prints on a paper roll (a receipt printer, whose default paper is narrower than
+    // any sheet the program prints on), which cuts off each job by itself; a page printer starts every
+    // job on a sheet of its own.
+    virtual bool printsOnRoll(const QString &printer) = 0;
 
     // One job on the default printer: `write` draws it into a scratch PDF at `path` (laid out for the
     // printer `printer`), which is then handed over as `title`. Raises AppError as the calls above do.
-    void printDocument(
+    // Returns what the user is told when the printer holds the job in its queue (heldJobNotice), empty
+    // when it prints.
+    QString printDocument(
         const QString &title, const std::function<void(const QString &printer, const QString &path)> &write);
+    // Empty when `printer` prints what it is given; otherwise the notice that what was just handed over
+    // waits in its queue until the printer is started again.
+    QString heldJobNotice(const QString &printer);
 
     // The installed service: a test's own when one is installed, otherwise the system's.
     static PrintService &instance();
@@ -39,6 +61,11 @@ class CupsPrintService : public PrintService
 public:
     QString defaultPrinter() override;
     void printPdf(const QString &printer, const QString &path, const QString &title) override;
+    PrinterStatus status(const QString &printer) override;
+    bool printsOnRoll(const QString &printer) override;
+
+    // The status a destination's options tell ("printer-state", "printer-state-message").
+    static PrinterStatus statusOf(int optionCount, cups_option_t *options);
 
     // What the user is told when CUPS answered `status` (an IPP status code) with the text `detail`.
     static QString failureText(int status, const QString &printer, const QString &detail);

@@ -42,9 +42,15 @@ void SystemTextPrinter::ensureReady()
     PrintService::instance().defaultPrinter();
 }
 
-void SystemTextPrinter::print(const PrintJob &job)
+bool SystemTextPrinter::printsOnRoll()
 {
-    PrintService::instance().printDocument(job.title, [&job](const QString &name, const QString &path) {
+    PrintService &service = PrintService::instance();
+    return service.printsOnRoll(service.defaultPrinter());
+}
+
+QString SystemTextPrinter::print(const PrintJob &job)
+{
+    return PrintService::instance().printDocument(job.title, [&job](const QString &name, const QString &path) {
         // The printer's own page (a ticket printer's narrow roll).
         QPrinter printer(QPrinterInfo::printerInfo(name), QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);

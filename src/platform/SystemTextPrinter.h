@@ -11,7 +11,8 @@ class SystemTextPrinter : public TextPrinter
 {
 public:
     void ensureReady() override;
-    void print(const PrintJob &job) override;
+    bool printsOnRoll() override;
+    QString print(const PrintJob &job) override;
 
     // Lays `lines` on the pages of `device`, top to bottom, starting a page when one is full.
     // Returns false when the device could not be opened for painting.

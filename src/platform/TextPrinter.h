@@ -21,9 +21,13 @@ public:
     // Raises AppError saying why nothing can be printed (no print service, no default printer);
     // returns when jobs can be handed over.
     virtual void ensureReady() = 0;
+    // Whether the default printer prints on a paper roll and cuts off each job by itself; a page
+    // printer starts every job on a sheet of its own.
+    virtual bool printsOnRoll() = 0;
     // Prints one job on the default printer; a job longer than a page continues on the next page.
-    // Raises AppError naming the cause when the job is not taken.
-    virtual void print(const PrintJob &job) = 0;
+    // Raises AppError naming the cause when the job is not taken. Returns what the user is told when
+    // the printer holds the job in its queue instead of printing it (stopped), empty when it prints.
+    virtual QString print(const PrintJob &job) = 0;
 
     // The installed printer: a test's own when one is installed, otherwise the system's default
     // printer (defined by the printing library, tarumo_platform_print).

@@ -1,6 +1,7 @@
 #include "reports/CarnePedido.h"
 
 #include "data/DadosTabelas.h"
+#include "platform/Dialogs.h"
 #include "platform/Regional.h"
 #include "reports/DadosRelatorio.h"
 
@@ -68,8 +69,22 @@ void CarnePedido::print(const PagamentoTela &pagamento, TextPrinter &printer) co
     if (m_dados.Pedidos->isEditing())
         m_dados.Pedidos->post();
     printer.ensureReady();
-    for (const PrintJob &job : jobs(pagamento, QTime::currentTime()))
-        printer.print(job);
+    QList<PrintJob> carne = jobs(pagamento, QTime::currentTime());
+    if (!printer.printsOnRoll())
+        carne = { oneJob(carne) };
+    QString aviso;
+    for (const PrintJob &job : carne)
+        aviso = printer.print(job);
+    if (!aviso.isEmpty())
+        Dialogs::instance().message(aviso);
+}
+
+PrintJob CarnePedido::oneJob(const QList<PrintJob> &jobs)
+{
+    PrintJob all { tituloPedido, {} };
+    for (const PrintJob &job : jobs)
+        all.lines += job.lines;
+    return all;
 }
 
 QStringList CarnePedido::heading(const QTime &agora) const

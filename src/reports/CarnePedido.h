@@ -29,10 +29,17 @@ public:
     // `agora` is the time of printing, shown in the heading.
     QList<PrintJob> jobs(const PagamentoTela &pagamento, const QTime &agora) const;
 
-    // Posts the order being edited, then prints every job on `printer`. When nothing can be printed
-    // (no print service, no default printer) nothing is, and AppError says why; a job the printer does
-    // not take ends the printing with AppError naming the cause (the jobs before it stay printed).
+    // Posts the order being edited, then prints the ticket on `printer`: job by job on a roll printer,
+    // which cuts off each; as one job on a page printer, so that the ticket fills one sheet instead of
+    // leaving a sheet mostly blank per job. When nothing can be printed (no print service, no default
+    // printer) nothing is, and AppError says why; a job the printer does not take ends the printing
+    // with AppError naming the cause (the jobs before it stay printed). When the printer holds the
+    // ticket in its queue (stopped), the user is told so.
     void print(const PagamentoTela &pagamento, TextPrinter &printer) const;
+
+    // The ticket's jobs as the one job a page printer is given: every line, in order, titled as the
+    // last job ("Impressao Pedido").
+    static PrintJob oneJob(const QList<PrintJob> &jobs);
 
 private:
     QStringList heading(const QTime &agora) const;

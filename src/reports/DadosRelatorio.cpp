@@ -61,7 +61,7 @@ DadosRelatorio DadosRelatorio::readCurrentOrder(TDados &dados, const QDateTime &
     r.vendedor = fieldText(dados.Parametros, u"NOME_VENDEDOR"_s);
     r.preparadoEm = agora;
     r.pedido = fieldText(pedidos, u"CODIGO"_s);
-    r.dataPedido = regional::dateToStr(dados.PedidosDATA->asDate());
+    r.dataPedido = dados.PedidosDATA->asDate();
     r.formaPagamento = fieldText(pedidos, u"NewForma"_s);
     r.tipoPagamento = fieldText(pedidos, u"OBS3"_s);
     r.desconto = dados.PedidosVL_DESC->asFloat();

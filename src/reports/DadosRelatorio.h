@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -30,7 +31,7 @@ struct DadosRelatorio {
     QString empresa;
     QDateTime preparadoEm;
     QString pedido;
-    QString dataPedido;
+    QDate dataPedido;
     QString vendedor;
 
     QString clienteCodigo;

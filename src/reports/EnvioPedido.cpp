@@ -5,10 +5,7 @@
 #include "platform/MailClient.h"
 #include "platform/Regional.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 
@@ -21,16 +18,6 @@ EnvioPedido::EnvioPedido(TDados &dados, MailClient &mail)
 QString EnvioPedido::pdfPath(const QString &pasta) const
 {
     return QDir(pasta).filePath(u"Pedido"_s + m_dados.PedidosCODIGO->asString() + u".pdf"_s);
-}
-
-QString EnvioPedido::pdfFolder()
-{
-    const QString programa = QCoreApplication::applicationDirPath();
-    if (QFileInfo(programa).isWritable())
-        return programa;
-    const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QDir().mkpath(documentos);
-    return documentos;
 }
 
 QString EnvioPedido::subject() const

@@ -12,11 +12,8 @@ class EnvioPedido
 public:
     EnvioPedido(TDados &dados, MailClient &mail);
 
-    // "Pedido" + order code + ".pdf" in `pasta` (see pdfFolder).
+    // "Pedido" + order code + ".pdf" in `pasta` (the hand-over's own folder, PastasPedido::mailFolder).
     QString pdfPath(const QString &pasta) const;
-    // The folder of the program file when the program may write there, otherwise the user's documents
-    // folder (an installed program's folder usually belongs to the system).
-    static QString pdfFolder();
 
     QString subject() const; // "Pedido 000123"
     QString body() const; // one line: order, date and total

@@ -18,6 +18,12 @@ using namespace Qt::StringLiterals;
 namespace
 {
 
+// `value` as `pattern` prints it, read back as a number.
+double asPrinted(const QString &pattern, double value)
+{
+    return regional::formatFloat(pattern, value).replace(u',', u'.').toDouble();
+}
+
 class Planilha
 {
 public:
@@ -32,6 +38,8 @@ public:
             format_set_num_format(m_money, "#,##0.00");
             m_quantity = workbook_add_format(m_book);
             format_set_num_format(m_quantity, "#,##0.000");
+            m_date = workbook_add_format(m_book);
+            format_set_num_format(m_date, "dd/mm/yyyy");
         }
     }
     ~Planilha()
@@ -55,16 +63,42 @@ public:
     {
         worksheet_write_string(m_sheet, m_row, lxw_col_t(column), value.toUtf8().constData(), bold ? m_bold : nullptr);
     }
-    void money(int column, double value) { worksheet_write_number(m_sheet, m_row, lxw_col_t(column), value, m_money); }
+    // Amounts and quantities hold the values the report prints, rounded to the decimals it shows, so
+    // that a sum in the spreadsheet adds up to what the client reads on paper.
+    void money(int column, double value)
+    {
+        worksheet_write_number(m_sheet, m_row, lxw_col_t(column), asPrinted(u"#####0.00"_s, value), m_money);
+    }
     void quantity(int column, double value)
     {
-        worksheet_write_number(m_sheet, m_row, lxw_col_t(column), value, m_quantity);
+        worksheet_write_number(m_sheet, m_row, lxw_col_t(column), asPrinted(u"#####0.000"_s, value), m_quantity);
     }
-    void pair(const QString &label, const QString &value)
+    // A real date cell; an order without a date leaves it empty.
+    void date(int column, const QDate &value)
     {
-        text(0, label, true);
+        if (!value.isValid())
+            return;
+        lxw_datetime datetime { value.year(), value.month(), value.day(), 0, 0, 0 };
+        worksheet_write_datetime(m_sheet, m_row, lxw_col_t(column), &datetime, m_date);
+    }
+    void label(const QString &caption) { text(0, caption, true); }
+    void pair(const QString &caption, const QString &value)
+    {
+        label(caption);
         text(1, value);
         next();
+    }
+    // The document's properties, which file managers and the spreadsheet program show.
+    void properties(const QString &title, const QString &author, const QString &company)
+    {
+        const QByteArray titulo = title.toUtf8();
+        const QByteArray autor = author.toUtf8();
+        const QByteArray empresa = company.toUtf8();
+        lxw_doc_properties props {};
+        props.title = const_cast<char *>(titulo.constData());
+        props.author = const_cast<char *>(autor.constData());
+        props.company = const_cast<char *>(empresa.constData());
+        workbook_set_properties(m_book, &props); // copies the texts
     }
     void next() { ++m_row; }
     void widths()
@@ -80,18 +114,25 @@ private:
     lxw_format *m_bold = nullptr;
     lxw_format *m_money = nullptr;
     lxw_format *m_quantity = nullptr;
+    lxw_format *m_date = nullptr;
     lxw_row_t m_row = 0;
 };
 
 void fillSheet(Planilha &p, const DadosRelatorio &d)
 {
+    p.properties(u"Pedido "_s + d.pedido, d.vendedor, d.empresa);
     p.widths();
     p.text(0, d.empresa, true);
     p.next();
     p.pair(u"Número Pedido:"_s, d.pedido);
-    p.pair(u"Data do Pedido:"_s, d.dataPedido);
+    p.label(u"Data do Pedido:"_s);
+    p.date(1, d.dataPedido);
+    p.next();
     p.pair(u"Vendedor:"_s, d.vendedor);
-    p.pair(u"Cliente:"_s, (d.clienteCodigo + u" "_s + d.clienteNome).trimmed());
+    p.label(u"Cliente:"_s);
+    p.text(1, d.clienteCodigo);
+    p.text(2, d.clienteNome);
+    p.next();
     p.pair(u"Endereço:"_s, d.endereco);
     p.pair(u"Bairro:"_s, d.bairro);
     p.pair(u"Cidade:"_s, d.cidade);
@@ -118,13 +159,13 @@ void fillSheet(Planilha &p, const DadosRelatorio &d)
     p.next();
     p.pair(u"Forma de Pagamento:"_s, d.formaPagamento);
     p.pair(u"Tipo de Pagamento:"_s, d.tipoPagamento);
-    p.text(0, u"Valor Desconto:"_s, true);
+    p.label(u"Valor Desconto:"_s);
     p.money(4, d.desconto);
     p.next();
-    p.text(0, u"Total do Pedido:"_s, true);
+    p.label(u"Total do Pedido:"_s);
     p.money(4, d.total);
     p.next();
-    p.text(0, u"Observações:"_s, true);
+    p.label(u"Observações:"_s);
     for (const QString &obs : d.observacoes) {
         p.text(1, obs);
         p.next();

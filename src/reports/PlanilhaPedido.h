@@ -2,8 +2,11 @@
 
 #include "reports/DadosRelatorio.h"
 
-// The order report as a spreadsheet (.xlsx): the heading data as label / value rows, one row per item
-// with quantities and amounts as numbers, then payment, discount, total and remarks.
+// The order report as a spreadsheet (.xlsx): the heading data as label / value rows (the order's date
+// as a date cell, the client's code and name in cells of their own), one row per item with quantities
+// and amounts as numbers rounded as the report prints them, then payment, discount, total and remarks.
+// The file's title is the order's ("Pedido 000123"), its author the salesperson, its company the
+// company's name.
 class PlanilhaPedido
 {
 public:

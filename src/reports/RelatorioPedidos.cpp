@@ -158,7 +158,7 @@ void RelatorioPedidos::drawHeading(QPainter &painter) const
     drawLabel(painter, 8, 40, u"Número Pedido:"_s);
     drawLabel(painter, 122, 40, d.pedido);
     drawLabel(painter, 210, 41, u"Data do Pedido:"_s);
-    drawLabel(painter, 322, 41, d.dataPedido);
+    drawLabel(painter, 322, 41, regional::dateToStr(d.dataPedido));
     drawLabel(painter, 450, 41, u"Vendedor:"_s);
     drawTextBox(painter, verdana(12, Estilo::Negrito), 529, 41, d.vendedor, 178);
 

@@ -8,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/MailClient.h"
 #include "platform/PrintService.h"
+#include "reports/PastasPedido.h"
 #include "reports/PlanilhaPedido.h"
 
 #include <QDateTime>
@@ -44,7 +45,8 @@ TFRelVenda::TFRelVenda(TDados &dados, MailClient &mail, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     buildToolBar();
     layout->addWidget(m_preview);
-    resize(900, 700);
+    // As much of a page as a 1024 x 768 screen holds.
+    sizeAndCenter(*this, QSize(900, 700));
 }
 
 void TFRelVenda::buildToolBar()
@@ -81,8 +83,10 @@ void TFRelVenda::showOrder(TDados &dados, QWidget *parent)
 
 void TFRelVenda::print()
 {
-    PrintService::instance().printDocument(u"Pedido "_s + m_relatorio.data().pedido,
+    const QString aviso = PrintService::instance().printDocument(u"Pedido "_s + m_relatorio.data().pedido,
         [this](const QString &, const QString &path) { m_relatorio.writePdf(path); });
+    if (!aviso.isEmpty())
+        Dialogs::instance().message(aviso);
 }
 
 void TFRelVenda::save()
@@ -90,7 +94,7 @@ void TFRelVenda::save()
     const QString nome = u"Pedido"_s + m_relatorio.data().pedido;
     QString tipo;
     QString caminho = Dialogs::instance().saveFile(
-        u"Salvar"_s, QDir(EnvioPedido::pdfFolder()).filePath(nome), filtroPdf + u";;"_s + filtroPlanilha, &tipo);
+        u"Salvar"_s, QDir(PastasPedido::saveFolder()).filePath(nome), filtroPdf + u";;"_s + filtroPlanilha, &tipo);
     if (caminho.isEmpty())
         return;
     // The type chosen in the chooser decides the format, and the file gets its extension.
@@ -109,11 +113,12 @@ void TFRelVenda::save()
         PlanilhaPedido(m_relatorio.data()).write(caminho);
     else
         m_relatorio.writePdf(caminho);
+    PastasPedido::rememberSaveFolder(caminho);
 }
 
 void TFRelVenda::RLPreviewSetup1Send()
 {
-    const QString pdf = m_envio.pdfPath(EnvioPedido::pdfFolder());
+    const QString pdf = m_envio.pdfPath(PastasPedido::mailFolder());
     m_relatorio.writePdf(pdf);
     m_envio.send(pdf);
 }

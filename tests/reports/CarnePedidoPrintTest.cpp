@@ -1,6 +1,7 @@
 #include "CarnePedidoFixture.h"
 #include "PdfText.h"
 #include "support/CapturePrinter.h"
+#include "support/ScriptedDialogs.h"
 #include "support/StandInPrintService.h"
 
 #include "platform/AppError.h"
@@ -51,6 +52,100 @@ TEST_F(CarnePedidoTest, SystemPrinterLaysLongJobsOverPages)
     EXPECT_TRUE(pages.first().contains(lines.first()));
     EXPECT_TRUE(pages.last().contains(lines.last()));
     EXPECT_FALSE(pages.first().contains(lines.last()));
+}
+
+// A receipt printer cuts off each job; a page printer gets the whole ticket as one job, so that it
+// fills one sheet instead of one sheet per job.
+TEST_F(CarnePedidoTest, TicketIsOneJobOnAPagePrinter)
+{
+    addOrder(u"000006"_s, { { "OBS1", u"TROCA"_s } });
+    addItems(8);
+    const QList<PrintJob> rolo = jobs();
+    ASSERT_EQ(rolo.size(), 3);
+    QStringList linhas;
+    for (const PrintJob &job : rolo)
+        linhas += job.lines;
+    ScriptedDialogs dialogs;
+    for (const bool roll : { true, false }) {
+        SCOPED_TRACE(roll);
+        CapturePrinter printer;
+        printer.roll = roll;
+        CarnePedido(d()).print({}, printer);
+        if (roll) {
+            ASSERT_EQ(printer.jobs.size(), 3);
+            EXPECT_EQ(printer.jobs.first().title, u"Impressao Itens"_s);
+        } else {
+            ASSERT_EQ(printer.jobs.size(), 1);
+            EXPECT_EQ(printer.jobs[0].title, u"Impressao Pedido"_s);
+            EXPECT_EQ(printer.jobs[0].lines.size(), linhas.size());
+            // The printing time in the heading is the only line that may differ from the fixture's.
+            EXPECT_EQ(printer.jobs[0].lines.mid(5), linhas.mid(5));
+        }
+    }
+    EXPECT_TRUE(dialogs.calls().isEmpty());
+}
+
+const QString filaParada = u"A impressora \"Balcao\" está parada. O pedido ficou na fila de impressão e só será "
+                           "impresso quando a impressora for liberada no serviço de impressão."_s;
+
+// A stopped queue ("cupsdisable") takes the jobs and holds them: the user is told the ticket waits
+// there, once, whether it went as one job or several.
+TEST_F(CarnePedidoTest, StoppedQueueIsTold)
+{
+    addOrder(u"000007"_s);
+    addItems(4);
+    StandInPrintService service;
+    const struct {
+        bool stopped;
+        QString message;
+        bool roll;
+        QStringList told;
+    } cases[] = {
+        { false, {}, true, {} },
+        { true, {}, true, { filaParada } },
+        { true, u"Sem papel"_s, false, { filaParada + u"\rSituação da impressora: Sem papel"_s } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        service.queue = { c.stopped, c.message };
+        service.roll = c.roll;
+        service.jobs.clear();
+        ScriptedDialogs dialogs;
+        CarnePedido(d()).print({}, TextPrinter::instance());
+        EXPECT_EQ(service.jobs.size(), c.roll ? 3 : 1);
+        EXPECT_EQ(dialogs.messages(), c.told);
+        EXPECT_TRUE(dialogs.errors().isEmpty());
+    }
+}
+
+// What CUPS reports of a destination, read from its options as cupsGetNamedDest gives them.
+TEST(PrintServiceTest, QueueStateFromTheDestination)
+{
+    const struct {
+        const char *state;
+        const char *message;
+        PrinterStatus status;
+    } cases[] = {
+        { "3", nullptr, { false, {} } }, // idle
+        { "4", "Imprimindo", { false, u"Imprimindo"_s } }, // processing
+        { "5", nullptr, { true, {} } }, // stopped (cupsdisable)
+        { "5", " Sem papel ", { true, u"Sem papel"_s } },
+        { "5", "Paused", { true, {} } }, // CUPS's own words when no reason was given
+        { nullptr, nullptr, { false, {} } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.state ? c.state : "none");
+        cups_option_t *options = nullptr;
+        int count = 0;
+        if (c.state)
+            count = cupsAddOption("printer-state", c.state, count, &options);
+        if (c.message)
+            count = cupsAddOption("printer-state-message", c.message, count, &options);
+        const PrinterStatus read = CupsPrintService::statusOf(count, options);
+        EXPECT_EQ(read.stopped, c.status.stopped);
+        EXPECT_EQ(read.message, c.status.message);
+        cupsFreeOptions(count, options);
+    }
 }
 
 const QString servicoParado = u"O serviço de impressão (CUPS) deste computador não está funcionando. Inicie o serviço "

@@ -5,9 +5,10 @@
 #include "support/StandInMailProgram.h"
 
 #include "platform/MailClient.h"
+#include "reports/PastasPedido.h"
 
-#include <QCoreApplication>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTest>
 
 // The body of the message of order 000123, as the fixture stores it.
@@ -45,6 +46,8 @@ class EnvioPedidoFixture : public ReportsFixture
 protected:
     void SetUp() override
     {
+        // The program's data folder of the test run, not of the user running it.
+        QStandardPaths::setTestModeEnabled(true);
         ReportsFixture::SetUp();
         addClient(u"000077"_s, { { "NOME", u"MERCEARIA BOA VISTA"_s }, { "EMAIL", u"compras@boavista.com.br"_s } });
         addClient(u"000088"_s, { { "NOME", u"PADARIA"_s }, { "EMAIL", u"padaria@exemplo.com"_s } });
@@ -53,7 +56,14 @@ protected:
         QFile::remove(pdf());
     }
 
-    static QString pdf() { return QCoreApplication::applicationDirPath() + u"/Pedido000123.pdf"_s; }
+    void TearDown() override
+    {
+        ReportsFixture::TearDown();
+        QStandardPaths::setTestModeEnabled(false);
+    }
+
+    // The file the hand-over attaches.
+    static QString pdf() { return PastasPedido::mailFolder() + u"/Pedido000123.pdf"_s; }
 
     static QStringList args(const QString &to)
     {

@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QDir>
 #include <QPrintPreviewWidget>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QToolBar>
 
@@ -145,6 +147,60 @@ TEST_F(EnvioPedidoTest, PreviewShowsThePagesAndSavesBothFormats)
     EXPECT_TRUE(dialogs.errors().isEmpty());
 }
 
+// "Salvar" opens in the user's documents, then where the last file went; "Enviar" hands over a copy
+// of its own in the program's data folder, never the file the salesperson saved.
+TEST_F(EnvioPedidoTest, SavedFilesAndTheMailCopyKeepApart)
+{
+    QSettings(QSettings::IniFormat, QSettings::UserScope, u"Tarumo"_s, u"pastas"_s).clear();
+    const auto folderOffered = [this] {
+        const QStringList chooser = dialogs.calls().last().detail.split(u'|');
+        return QFileInfo(chooser.first()).absolutePath();
+    };
+    // A computer without a documents folder offers the home folder.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString firstFolder = QFileInfo(documents).isDir() ? documents : QDir::homePath();
+    const QString folder = dir() + u"/salvos"_s;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    TFRelVenda tela(d(), mail);
+    tela.show();
+    const QString saved = folder + u"/Pedido000123.pdf"_s;
+    dialogs.answerOpenFile(saved);
+    press(tela, u"Salvar"_s);
+    EXPECT_EQ(folderOffered(), firstFolder);
+    dialogs.answerOpenFile(QString()); // cancelled: remembers nothing
+    press(tela, u"Salvar"_s);
+    EXPECT_EQ(folderOffered(), folder);
+    {
+        TFRelVenda later(d(), mail);
+        dialogs.answerOpenFile(QString());
+        press(later, u"Salvar"_s);
+        EXPECT_EQ(folderOffered(), folder);
+    }
+
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    dialogs.answerInput(std::nullopt);
+    press(tela, u"Enviar"_s);
+    ASSERT_TRUE(mail.waitForAnswer());
+    EXPECT_EQ(mailProgram.arguments(), args(u"mailto:compras@boavista.com.br"_s));
+    EXPECT_EQ(QFileInfo(pdf()).absolutePath(),
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + u"/e-mail"_s);
+    EXPECT_EQ(QFile::permissions(QFileInfo(pdf()).absolutePath()) & 0x7777,
+        privado | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    file.close();
+
+    // The remembered folder has gone: back to the documents.
+    QDir(folder).removeRecursively();
+    dialogs.answerOpenFile(QString());
+    press(tela, u"Salvar"_s);
+    EXPECT_EQ(folderOffered(), firstFolder);
+    EXPECT_TRUE(dialogs.errors().isEmpty());
+}
+
 // "Imprimir" hands the report to the print service and tells what it said.
 TEST_F(EnvioPedidoTest, PrintingTheReportTellsWhatTheServiceSaid)
 {
@@ -171,6 +227,15 @@ TEST_F(EnvioPedidoTest, PrintingTheReportTellsWhatTheServiceSaid)
     ASSERT_EQ(service.jobs.size(), 1);
     EXPECT_EQ(service.jobs[0].title, u"Pedido 000123"_s);
     EXPECT_TRUE(service.jobs[0].pdf.startsWith("%PDF"));
+
+    // A stopped queue takes the report and holds it: said, not shown as printed.
+    service.queue = { true, u"Sem papel"_s };
+    press(tela, u"Imprimir"_s);
+    EXPECT_EQ(service.jobs.size(), 2);
+    EXPECT_TRUE(dialogs.errors().isEmpty());
+    EXPECT_EQ(dialogs.messages(),
+        QStringList { u"A impressora \"Balcao\" está parada. O pedido ficou na fila de impressão e só será impresso "
+                      "quando a impressora for liberada no serviço de impressão.\rSituação da impressora: Sem papel"_s });
 }
 
 } // namespace

@@ -6,7 +6,8 @@
 
 #include <QList>
 
-// A default printer for tests: installs itself while it lives and keeps every job it is given.
+// A default printer for tests: installs itself while it lives and keeps every job it is given. It is a
+// receipt printer on a roll unless the test says otherwise, and tells `heldNotice` for every job.
 class CapturePrinter : public TextPrinter
 {
 public:
@@ -20,8 +21,15 @@ public:
         if (!available)
             throw AppError(noDefaultPrinterText());
     }
-    void print(const PrintJob &job) override { jobs.append(job); }
+    bool printsOnRoll() override { return roll; }
+    QString print(const PrintJob &job) override
+    {
+        jobs.append(job);
+        return heldNotice;
+    }
 
     bool available = true;
+    bool roll = true;
+    QString heldNotice;
     QList<PrintJob> jobs;
 };

@@ -9,7 +9,8 @@
 #include <cups/ipp.h>
 
 // A print service for tests: installs itself while it lives, keeps a copy of every PDF it is handed,
-// and answers as CUPS does when its service is stopped or its queue rejects jobs ("cupsreject").
+// and answers as CUPS does when its service is stopped, its queue rejects jobs ("cupsreject") or holds
+// them ("cupsdisable"). Its printer is a receipt printer on a roll unless the test says otherwise.
 class StandInPrintService : public PrintService
 {
 public:
@@ -42,8 +43,13 @@ public:
         jobs.append({ name, title, file.readAll() });
     }
 
+    PrinterStatus status(const QString &) override { return queue; }
+    bool printsOnRoll(const QString &) override { return roll; }
+
     QString printer = QStringLiteral("Balcao");
     bool stopped = false;
     bool rejecting = false;
+    PrinterStatus queue;
+    bool roll = true;
     QList<Job> jobs;
 };
