@@ -150,6 +150,8 @@ QWidget *TFTransmitir::buildStatusLine()
     Label2 = makeLabel(u"Status:"_s, "Label2", line);
     Status = makeLabel(QString(), "Status", line);
     makeBold(*Status);
+    // A long status (what a cancel left changed) wraps instead of widening the window.
+    Status->setWordWrap(true);
     Motivo = makeLabel(QString(), "Motivo", line);
     Motivo->setWordWrap(true);
     Motivo->setStyleSheet(u"color: #a00000"_s);

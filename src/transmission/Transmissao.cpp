@@ -76,15 +76,12 @@ QString Transmissao::cancelMessage() const
     if (m_handedOver)
         return u"Operação cancelada; o arquivo pode ter chegado à matriz: isso será conferido no servidor antes da "
                u"próxima transmissão, e nenhum pedido será enviado duas vezes"_s;
-    QStringList changed;
     if (m_settledOrders > 0)
-        changed << u"%1 pedidos de um envio anterior foram confirmados no servidor e marcados como transmitidos"_s.arg(
-            m_settledOrders);
+        return u"Operação cancelada; nenhum pedido novo foi enviado, e %1 pedidos de um envio anterior foram "
+               u"confirmados no servidor e marcados como transmitidos"_s.arg(m_settledOrders);
     if (m_sequenceStored)
-        changed << u"a sequência dos pedidos ficou gravada"_s;
-    if (changed.isEmpty())
-        return Cancelled().message();
-    return u"Operação cancelada; nenhum pedido foi enviado, mas "_s + changed.join(u" e "_s);
+        return u"Operação cancelada; nenhum pedido foi enviado (sequência gravada)"_s;
+    return Cancelled().message();
 }
 
 bool Transmissao::transmitOrders(const QStringList &lines)

@@ -9,7 +9,8 @@
 // A real FTP server (pyftpdlib, see ftp_server.py) on 127.0.0.1 and a free port, serving a temporary
 // root folder to one user with pyftpdlib's permission letters (read-only "elr" by default; "elrw" lets
 // the user store files, "elrwfd" also rename and delete them), behaving as `behaviour` says (see
-// ftp_server.py: "normal", "stall", "cut-upload", "silent-quit"); stopped when the object goes. Debian's own
+// ftp_server.py: "normal", "stall", "cut-upload", "truncate-upload", "rename-reply-lost", "no-size" and
+// more, joined with "," where several apply); stopped when the object goes. Debian's own
 // interpreter is used because the python3 first on PATH does not see Debian's Python packages.
 class FtpServer
 {

@@ -341,7 +341,7 @@ TEST_F(TelaTransmitirTest, CancelarDuringTheConnectionLeavesEverythingAsBefore)
     EXPECT_LT(clock.elapsed(), 30000); // ended by the cancel, not by the time limit
     EXPECT_TRUE(seenBusy);
     EXPECT_FALSE(screen().Cancelar->isVisible());
-    expectNothingSent(u"Operação cancelada; nenhum pedido foi enviado, mas a sequência dos pedidos ficou gravada"_s);
+    expectNothingSent(u"Operação cancelada; nenhum pedido foi enviado (sequência gravada)"_s);
     EXPECT_TRUE(dialogs.calls().isEmpty());
 }
 

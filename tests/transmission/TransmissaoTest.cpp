@@ -359,7 +359,7 @@ TEST_F(TransmissaoTest, ACancelSaysWhatItLeftChanged)
         FAIL() << "not cancelled";
     } catch (const Cancelled &cancelled) {
         EXPECT_EQ(cancelled.message(),
-            u"Operação cancelada; nenhum pedido foi enviado, mas a sequência dos pedidos ficou gravada"_s);
+            u"Operação cancelada; nenhum pedido foi enviado (sequência gravada)"_s);
     }
     EXPECT_EQ(storedOrders("ORDEM"), (QStringList { u"0"_s, u"1"_s, u"2"_s }));
     EXPECT_EQ(storedOrders("TRANSMITIDO"), QStringList(3, u"N"_s));
