@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <utility>
 
 namespace
@@ -213,6 +214,38 @@ void restrictToOwner(const QString &path)
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
+// Why the database could not be opened, in words the salesperson can act on, naming the file;
+// SQLite's own text follows in parentheses for whoever helps them.
+QString openFailure(const QString &path, sqlite3 *db)
+{
+    const QString engine = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+    const int code = db ? sqlite3_errcode(db) & 0xff : SQLITE_NOMEM;
+    const bool diskFull = code == SQLITE_FULL || (code == SQLITE_IOERR && sqlite3_system_errno(db) == ENOSPC);
+    QString cause;
+    if (diskFull)
+        cause = QStringLiteral("não há espaço livre no disco");
+    else if (code == SQLITE_READONLY)
+        cause = QStringLiteral("o arquivo ou o disco só permite leitura");
+    else if (code == SQLITE_IOERR)
+        cause = QStringLiteral("o disco falhou ao ler ou gravar o arquivo");
+    else if (code == SQLITE_CANTOPEN && !QFileInfo(QFileInfo(path).absolutePath()).isWritable())
+        cause = QStringLiteral("a pasta dele não pode ser gravada (ela ou o disco só permite leitura, ou este usuário "
+                               "não tem permissão)");
+    else if (code == SQLITE_CANTOPEN)
+        cause = QStringLiteral("o arquivo não pode ser aberto por este usuário");
+    else if (code == SQLITE_PERM || code == SQLITE_AUTH)
+        cause = QStringLiteral("este usuário não tem permissão para usá-lo");
+    else if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+        cause = QStringLiteral("ele está ocupado por outro programa; tente de novo em alguns instantes");
+    else if (code == SQLITE_NOTADB)
+        cause = QStringLiteral("o arquivo não é um banco de dados do Tarumo");
+    else if (code == SQLITE_CORRUPT)
+        cause = QStringLiteral("o arquivo está danificado");
+    else
+        cause = QStringLiteral("erro do banco de dados");
+    return QStringLiteral("Não foi possível abrir o banco de dados '%1': %2 (%3)").arg(path, cause, engine);
+}
+
 } // namespace
 
 Database::Database(const QString &path)
@@ -228,12 +261,13 @@ Database::Database(const QString &path)
         file.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     try {
         if (rc != SQLITE_OK)
-            throw AppError(m_db ? sqliteMessage(m_db) : QString::fromUtf8(sqlite3_errstr(rc)));
+            throw AppError(QString());
         configure();
-    } catch (const AppError &error) {
+    } catch (const AppError &) {
+        const QString message = openFailure(path, m_db);
         sqlite3_close_v2(m_db);
         m_db = nullptr;
-        throw AppError(QStringLiteral("Não foi possível abrir o banco de dados '%1': %2").arg(path, error.message()));
+        throw AppError(message);
     }
 }
 

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPrintPreviewWidget>
+#include <QStandardPaths>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -88,8 +89,11 @@ void TFRelVenda::save()
 {
     const QString nome = u"Pedido"_s + m_relatorio.data().pedido;
     QString tipo;
+    // The chooser starts in the user's documents, never in the program's folder: an installed program
+    // does not write beside itself.
+    const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QString caminho = Dialogs::instance().saveFile(
-        u"Salvar"_s, QDir(EnvioPedido::pdfFolder()).filePath(nome), filtroPdf + u";;"_s + filtroPlanilha, &tipo);
+        u"Salvar"_s, QDir(documentos).filePath(nome), filtroPdf + u";;"_s + filtroPlanilha, &tipo);
     if (caminho.isEmpty())
         return;
     // The type chosen in the chooser decides the format, and the file gets its extension.
