@@ -216,11 +216,9 @@ void restrictToOwner(const QString &path)
 
 // Why the database could not be opened, in words the salesperson can act on, naming the file;
 // SQLite's own text follows in parentheses for whoever helps them.
-QString openFailure(const QString &path, sqlite3 *db)
+QString openFailure(const QString &path, int code, int systemError, const QString &engine)
 {
-    const QString engine = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
-    const int code = db ? sqlite3_errcode(db) & 0xff : SQLITE_NOMEM;
-    const bool diskFull = code == SQLITE_FULL || (code == SQLITE_IOERR && sqlite3_system_errno(db) == ENOSPC);
+    const bool diskFull = code == SQLITE_FULL || (code == SQLITE_IOERR && systemError == ENOSPC);
     QString cause;
     if (diskFull)
         cause = QStringLiteral("não há espaço livre no disco");
@@ -259,12 +257,18 @@ Database::Database(const QString &path)
     // every call, which on a walk through a large table costs as much as reading the columns.
     const int rc = sqlite3_open_v2(
         file.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    // SQLite opens a file it may not write (a read-only disk) for reading only; every order typed
+    // would then be lost at its first save.
+    const bool readOnly = rc == SQLITE_OK && sqlite3_db_readonly(m_db, "main") == 1;
     try {
-        if (rc != SQLITE_OK)
+        if (rc != SQLITE_OK || readOnly)
             throw AppError(QString());
         configure();
     } catch (const AppError &) {
-        const QString message = openFailure(path, m_db);
+        const QString message = !m_db ? openFailure(path, SQLITE_NOMEM, 0, QString::fromUtf8(sqlite3_errstr(rc)))
+            : readOnly ? openFailure(path, SQLITE_READONLY, 0, QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY)))
+                       : openFailure(path, sqlite3_errcode(m_db) & 0xff, sqlite3_system_errno(m_db),
+                             QString::fromUtf8(sqlite3_errmsg(m_db)));
         sqlite3_close_v2(m_db);
         m_db = nullptr;
         throw AppError(message);

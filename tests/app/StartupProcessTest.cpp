@@ -73,14 +73,17 @@ protected:
         return { status, QString::fromUtf8(program.readAllStandardOutput()) };
     }
 
-    // Every file and folder under `folder`, with its mode and the digest of its bytes.
-    static QMap<QString, QString> contents(const QString &folder)
+    // Every file and folder under `folder` but the home folder (where Qt may keep caches), with its
+    // mode and the digest of its bytes.
+    QMap<QString, QString> contents(const QString &folder) const
     {
         QMap<QString, QString> found;
         QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
             QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
+            if (path.startsWith(home()))
+                continue;
             QFile entry(path);
             const QString mode = QString::number(int(entry.permissions()), 16);
             found.insert(path,
@@ -142,6 +145,7 @@ TEST_F(StartupProcessTest, ASettingsFileThatCannotBeReadStopsTheStart)
                            "sem ele, para não usar outro banco de dados.\n")
                 .arg(named, c.cause));
         EXPECT_EQ(contents(m_dir.path()), before);
+        EXPECT_FALSE(QFileInfo::exists(home() + QStringLiteral("/.local/share/Tarumo")));
     }
 }
 
@@ -211,10 +215,12 @@ TEST_F(StartupProcessTest, AFileThatIsNotYetADatabaseIsMadeOneOrRefusedUntouched
         const auto before = contents(m_dir.path());
         const Outcome outcome = run();
         EXPECT_EQ(outcome.status, c.status);
-        EXPECT_EQ(outcome.output,
-            QString(c.output).replace(QStringLiteral("%1"), path)
+        EXPECT_EQ(outcome.output.toStdString(),
+            QString(c.output)
+                .replace(QStringLiteral("%1"), path)
                 .replace(QStringLiteral("%2"), QString::number(databasefile::schemaVersion + 1))
-                .replace(QStringLiteral("%3"), QString::number(databasefile::schemaVersion)));
+                .replace(QStringLiteral("%3"), QString::number(databasefile::schemaVersion))
+                .toStdString());
         if (c.status != 0) {
             EXPECT_EQ(contents(m_dir.path()), before);
             continue;
@@ -258,6 +264,26 @@ TEST_F(StartupProcessTest, TheOneCopyLockFollowsTheFileNotItsName)
     first.waitForFinished();
 }
 
+// The database of another user of the computer (the program makes it its owner's only): refused,
+// naming it, and left as it was.
+TEST_F(StartupProcessTest, ADatabaseOfAnotherUserIsRefusedNamingIt)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "starting the program as another user needs root";
+    const QString database = file(QStringLiteral("tarumo.db"));
+    seedDatabase(database);
+    ASSERT_TRUE(QFile::setPermissions(m_dir.path(), QFileDevice::Permissions(0x7777)));
+    ASSERT_TRUE(QFile::setPermissions(home(), QFileDevice::Permissions(0x7777)));
+    const auto before = contents(m_dir.path());
+    const Outcome outcome = run("1", true);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_TRUE(outcome.output.startsWith(
+        QStringLiteral("Tarumo\tNão foi possível abrir o banco de dados '%1': este usuário não tem permissão para lê-lo (")
+            .arg(database)))
+        << qPrintable(outcome.output);
+    EXPECT_EQ(contents(m_dir.path()), before);
+}
+
 // SQLite's own failures at open reach the salesperson in Portuguese, naming the file, with SQLite's
 // text after it in parentheses: a disk that only allows reading, a full disk.
 TEST_F(StartupProcessTest, ADiskThatRefusesTheDatabaseIsToldInPortuguese)
@@ -267,7 +293,7 @@ TEST_F(StartupProcessTest, ADiskThatRefusesTheDatabaseIsToldInPortuguese)
         GTEST_SKIP() << qPrintable(disk.reason());
     const QString database = disk.filePath(QStringLiteral("tarumo.db"));
     seedDatabase(database);
-    writeSettings(("[database]\npath=" + database + '\n').toUtf8());
+    writeSettings("[database]\npath=" + database.toUtf8() + '\n');
 
     disk.fill();
     Outcome outcome = run();

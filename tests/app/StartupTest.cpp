@@ -179,8 +179,9 @@ TEST_F(StartupTest, TheTemporaryFileOfAKilledExportIsRemovedAtStart)
     for (const QString &name : kept) {
         QFile other(troca + u'/' + name);
         ASSERT_TRUE(other.open(QIODevice::WriteOnly));
-        if (!name.contains(QStringLiteral("1001")))
+        if (!name.contains(QStringLiteral("1001"))) {
             ASSERT_TRUE(other.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        }
     }
 
     Startup startup(installation());
