@@ -53,7 +53,7 @@ for file in usr/share/man/man1/tarumo.1.gz usr/share/doc/tarumo/changelog.gz usr
 done
 zcat "$root/usr/share/man/man1/tarumo.1.gz" | grep -q "vendas externas" || fail "tarumo(1) is not the program's manual page"
 command -v lintian >/dev/null || fail "lintian is not installed (scripts/install-deps.sh installs it)"
-lintian --fail-on error --suppress-tags running-with-root-privileges "$deb" >"$work/lintian.log" 2>&1 ||
+lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 ||
   { cat "$work/lintian.log"; fail "lintian reports errors"; }
 
 desktop-file-validate "$root/usr/share/applications/$app.desktop" || fail "desktop entry"
