@@ -36,8 +36,8 @@ IniValues readIni(const QString &path)
         refuseUnreadable(path, QStringLiteral("é uma pasta"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        refuseUnreadable(path,
-            info.isReadable() ? file.errorString() : QStringLiteral("este usuário não tem permissão para lê-lo"));
+        refuseUnreadable(
+            path, info.isReadable() ? file.errorString() : QStringLiteral("este usuário não tem permissão para lê-lo"));
     QString section;
     while (!file.atEnd()) {
         const QString line = QString::fromUtf8(file.readLine()).trimmed();

@@ -6,8 +6,8 @@
 #include "gui/TarumoApplication.h"
 #include "platform/AppError.h"
 #include "platform/DatabaseLock.h"
-#include "platform/ExchangeFolder.h"
 #include "platform/Dialogs.h"
+#include "platform/ExchangeFolder.h"
 
 #include <QDir>
 #include <QFile>

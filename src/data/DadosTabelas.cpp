@@ -135,7 +135,6 @@ void addRemarkColumns(Database &db, SqlCommand &sql)
     }
 }
 
-
 } // namespace
 
 const QList<TableDef> &TDados::declarations()
@@ -235,7 +234,6 @@ void TDados::bindMembers()
 #undef END_TABLE
 }
 
-
 // A new database gets every stored table with the fields of all the table objects that share it, in
 // the layout of the last schema step.
 void TDados::createSchema()
@@ -307,10 +305,11 @@ void TDados::DataModuleCreate()
             setStoredVersion(*m_db, version + 1);
             transaction.commit();
         } catch (const AppError &error) {
-            throw AppError(QStringLiteral("Não foi possível atualizar o banco de dados '%1' para a versão %2 do Tarumo: %3")
-                               .arg(m_db->path())
-                               .arg(version + 1)
-                               .arg(error.message()));
+            throw AppError(
+                QStringLiteral("Não foi possível atualizar o banco de dados '%1' para a versão %2 do Tarumo: %3")
+                    .arg(m_db->path())
+                    .arg(version + 1)
+                    .arg(error.message()));
         }
     }
     Pedidos->open();

@@ -268,7 +268,7 @@ Database::Database(const QString &path)
         const QString message = !m_db ? openFailure(path, SQLITE_NOMEM, 0, QString::fromUtf8(sqlite3_errstr(rc)))
             : readOnly ? openFailure(path, SQLITE_READONLY, 0, QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY)))
                        : openFailure(path, sqlite3_errcode(m_db) & 0xff, sqlite3_system_errno(m_db),
-                             QString::fromUtf8(sqlite3_errmsg(m_db)));
+                           QString::fromUtf8(sqlite3_errmsg(m_db)));
         sqlite3_close_v2(m_db);
         m_db = nullptr;
         throw AppError(message);

@@ -59,9 +59,9 @@ QString newerVersionMessage(const QString &path, qint64 version)
 {
     return u"O banco de dados '%1' foi criado por uma versão mais nova do Tarumo (banco na versão %2; esta versão do "
            "programa lê até a %3). Instale a versão mais nova do Tarumo para usá-lo; o arquivo não foi alterado"_s
-        .arg(path)
-        .arg(version)
-        .arg(schemaVersion);
+               .arg(path)
+               .arg(version)
+               .arg(schemaVersion);
 }
 
 Contents inspect(const QString &path)
@@ -73,8 +73,9 @@ Contents inspect(const QString &path)
         throw AppError(u"'%1' é uma pasta, não um banco de dados do Tarumo"_s.arg(path));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw AppError(u"Não foi possível abrir o banco de dados '%1': este usuário não tem permissão para lê-lo (%2)"_s
-                           .arg(path, file.errorString()));
+        throw AppError(
+            u"Não foi possível abrir o banco de dados '%1': este usuário não tem permissão para lê-lo (%2)"_s.arg(
+                path, file.errorString()));
     const QByteArray header = file.read(headerSize);
     if (header.isEmpty() && file.atEnd())
         return Contents::New;

@@ -17,9 +17,8 @@ namespace
 
 QString lockFailure(const QString &path, int error)
 {
-    const QString cause = error == EACCES || error == EPERM
-        ? u"este usuário não tem permissão para usá-lo"_s
-        : u"o sistema recusou o acesso ao arquivo"_s;
+    const QString cause = error == EACCES || error == EPERM ? u"este usuário não tem permissão para usá-lo"_s
+                                                            : u"o sistema recusou o acesso ao arquivo"_s;
     return u"Não foi possível abrir o banco de dados '%1': %2 (%3)"_s.arg(
         path, cause, QString::fromLocal8Bit(std::strerror(error)));
 }

@@ -87,9 +87,10 @@ protected:
             QFile entry(path);
             const QString mode = QString::number(int(entry.permissions()), 16);
             found.insert(path,
-                entry.open(QIODevice::ReadOnly)
-                    ? mode + u':' + QString::fromLatin1(QCryptographicHash::hash(entry.readAll(), QCryptographicHash::Sha1).toHex())
-                    : mode);
+                entry.open(QIODevice::ReadOnly) ? mode + u':'
+                        + QString::fromLatin1(
+                            QCryptographicHash::hash(entry.readAll(), QCryptographicHash::Sha1).toHex())
+                                                : mode);
         }
         return found;
     }
@@ -115,18 +116,18 @@ TEST_F(StartupProcessTest, ASettingsFileThatCannotBeReadStopsTheStart)
         QString cause;
         bool asOrdinaryUser;
     } cases[] = {
-        { "a mistyped TARUMO_SETTINGS",
-            [this] { return file(QStringLiteral("tarumo-errado.ini")); },
+        { "a mistyped TARUMO_SETTINGS", [this] { return file(QStringLiteral("tarumo-errado.ini")); },
             QStringLiteral("o arquivo não existe (ele é indicado pela variável TARUMO_SETTINGS)"), false },
-        { "a folder", [this] {
-             QDir(m_dir.path()).mkdir(QStringLiteral("pasta.ini"));
-             return file(QStringLiteral("pasta.ini"));
-         },
+        { "a folder",
+            [this] {
+                QDir(m_dir.path()).mkdir(QStringLiteral("pasta.ini"));
+                return file(QStringLiteral("pasta.ini"));
+            },
             QStringLiteral("é uma pasta"), false },
         { "mode 600, another user's (as the README advises for the FTP password)",
             [&settings] {
-                QFile::setPermissions(settings, ::getuid() == 0 ? QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                                : QFileDevice::Permissions());
+                QFile::setPermissions(settings,
+                    ::getuid() == 0 ? QFileDevice::ReadOwner | QFileDevice::WriteOwner : QFileDevice::Permissions());
                 return settings;
             },
             QStringLiteral("este usuário não tem permissão para lê-lo"), true },
@@ -169,7 +170,8 @@ TEST_F(StartupProcessTest, ANewDatabaseIsMadeWithItsFoldersOnlyWhenTheUserAgrees
     EXPECT_EQ(QFile::permissions(database) & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     // Nothing but the database and SQLite's own files of a copy that ended at once.
     EXPECT_EQ(QDir(file(QStringLiteral("dados/vendas"))).entryList(QDir::Files | QDir::Hidden),
-        (QStringList { QStringLiteral("tarumo.db"), QStringLiteral("tarumo.db-shm"), QStringLiteral("tarumo.db-wal") }));
+        (QStringList {
+            QStringLiteral("tarumo.db"), QStringLiteral("tarumo.db-shm"), QStringLiteral("tarumo.db-wal") }));
 }
 
 // Decided from the file before touching it: an empty file becomes a new database; a file that is not
@@ -238,7 +240,9 @@ TEST_F(StartupProcessTest, TheOneCopyLockFollowsTheFileNotItsName)
 {
     const QString database = file(QStringLiteral("tarumo.db"));
     seedDatabase(database);
-    ASSERT_EQ(::link(QFile::encodeName(database).constData(), QFile::encodeName(file(QStringLiteral("ligacao.db"))).constData()), 0);
+    ASSERT_EQ(::link(QFile::encodeName(database).constData(),
+                  QFile::encodeName(file(QStringLiteral("ligacao.db"))).constData()),
+        0);
     ASSERT_TRUE(QFile::link(database, file(QStringLiteral("atalho.db"))));
     QProcess first;
     first.setProcessEnvironment(environment(nullptr));
@@ -277,9 +281,9 @@ TEST_F(StartupProcessTest, ADatabaseOfAnotherUserIsRefusedNamingIt)
     const auto before = contents(m_dir.path());
     const Outcome outcome = run("1", true);
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_TRUE(outcome.output.startsWith(
-        QStringLiteral("Tarumo\tNão foi possível abrir o banco de dados '%1': este usuário não tem permissão para lê-lo (")
-            .arg(database)))
+    EXPECT_TRUE(outcome.output.startsWith(QStringLiteral(
+        "Tarumo\tNão foi possível abrir o banco de dados '%1': este usuário não tem permissão para lê-lo (")
+                                              .arg(database)))
         << qPrintable(outcome.output);
     EXPECT_EQ(contents(m_dir.path()), before);
 }
@@ -299,11 +303,13 @@ TEST_F(StartupProcessTest, ADiskThatRefusesTheDatabaseIsToldInPortuguese)
     Outcome outcome = run();
     EXPECT_EQ(outcome.status, 1) << qPrintable(outcome.output);
     EXPECT_TRUE(outcome.output.startsWith(
-        QStringLiteral("Tarumo\tNão foi possível abrir o banco de dados '%1': não há espaço livre no disco (").arg(database)))
+        QStringLiteral("Tarumo\tNão foi possível abrir o banco de dados '%1': não há espaço livre no disco (")
+            .arg(database)))
         << qPrintable(outcome.output);
 
     QFile::remove(disk.filePath(QStringLiteral(".enchimento")));
-    ASSERT_EQ(::mount("tmpfs", QFile::encodeName(disk.path()).constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    ASSERT_EQ(
+        ::mount("tmpfs", QFile::encodeName(disk.path()).constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0);
     const auto before = contents(disk.path());
     outcome = run();
     EXPECT_EQ(outcome.status, 1) << qPrintable(outcome.output);

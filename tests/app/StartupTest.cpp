@@ -180,7 +180,8 @@ TEST_F(StartupTest, TheTemporaryFileOfAKilledExportIsRemovedAtStart)
         QFile other(troca + u'/' + name);
         ASSERT_TRUE(other.open(QIODevice::WriteOnly));
         if (!name.contains(QStringLiteral("1001"))) {
-            ASSERT_TRUE(other.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+            ASSERT_TRUE(
+                other.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
         }
     }
 

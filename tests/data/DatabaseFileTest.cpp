@@ -93,8 +93,8 @@ TEST_F(DatabaseFileTest, AFileThatIsNotADatabaseOfThisVersionIsRefusedUntouched)
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(bytes);
         }
-        const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-            | QFileDevice::ReadOther;
+        const auto mode
+            = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
         ASSERT_TRUE(QFile::setPermissions(path, mode));
         const QStringList folder = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
 
