@@ -103,6 +103,14 @@ protected:
     }
 
     static QString menuShown() { return QStringLiteral("FPrincipal\tTarumo - 2014.1\n"); }
+
+    // The lines of the program's output in a stable order: it lists its windows in no given order.
+    static std::string sortedLines(const QString &output)
+    {
+        QStringList lines = output.split(u'\n');
+        lines.sort();
+        return lines.join(u'\n').toStdString();
+    }
 };
 
 // A settings file that cannot be read never lets the program open another database: the start stops
@@ -166,7 +174,8 @@ TEST_F(StartupProcessTest, ANewDatabaseIsMadeWithItsFoldersOnlyWhenTheUserAgrees
 
     outcome = run("sim");
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.output, question + menuShown() + QStringLiteral("FParametros\tTarumo\n"));
+    EXPECT_EQ(
+        sortedLines(outcome.output), sortedLines(question + menuShown() + QStringLiteral("FParametros\tTarumo\n")));
     EXPECT_EQ(QFile::permissions(database) & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     // Nothing but the database and SQLite's own files of a copy that ended at once.
     EXPECT_EQ(QDir(file(QStringLiteral("dados/vendas"))).entryList(QDir::Files | QDir::Hidden),
@@ -217,12 +226,11 @@ TEST_F(StartupProcessTest, AFileThatIsNotYetADatabaseIsMadeOneOrRefusedUntouched
         const auto before = contents(m_dir.path());
         const Outcome outcome = run();
         EXPECT_EQ(outcome.status, c.status);
-        EXPECT_EQ(outcome.output.toStdString(),
-            QString(c.output)
-                .replace(QStringLiteral("%1"), path)
-                .replace(QStringLiteral("%2"), QString::number(databasefile::schemaVersion + 1))
-                .replace(QStringLiteral("%3"), QString::number(databasefile::schemaVersion))
-                .toStdString());
+        EXPECT_EQ(sortedLines(outcome.output),
+            sortedLines(QString(c.output)
+                            .replace(QStringLiteral("%1"), path)
+                            .replace(QStringLiteral("%2"), QString::number(databasefile::schemaVersion + 1))
+                            .replace(QStringLiteral("%3"), QString::number(databasefile::schemaVersion))));
         if (c.status != 0) {
             EXPECT_EQ(contents(m_dir.path()), before);
             continue;

@@ -143,9 +143,11 @@ TEST_F(EnvioPedidoTest, PreviewShowsThePagesAndSavesBothFormats)
     EXPECT_EQ(dialogs.texts(ScriptedDialogs::Kind::SaveFile).size(), 5);
     // The chooser starts in the user's documents: an installed program never writes beside itself.
     const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    for (const auto &call : dialogs.calls())
-        if (call.kind == ScriptedDialogs::Kind::SaveFile)
+    for (const auto &call : dialogs.calls()) {
+        if (call.kind == ScriptedDialogs::Kind::SaveFile) {
             EXPECT_TRUE(call.detail.startsWith(documentos + u"/Pedido000123|"_s)) << qPrintable(call.detail);
+        }
+    }
     EXPECT_EQ(dialogs.questions(),
         QStringList { u"O arquivo \"%1/planilha.xlsx\" já existe. Deseja substituí-lo?"_s.arg(dir()) });
     EXPECT_TRUE(dialogs.errors().isEmpty());
