@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libsqlite3-dev libsodium-dev libcurl4-openssl-dev libxlsxwriter-dev libcups2-dev poppler-utils unzip
   qt6-translations-l10n xdg-utils libgtest-dev python3-pyftpdlib fonts-dejavu-core sqlite3
-  librsvg2-bin dpkg-dev file desktop-file-utils appstream
+  librsvg2-bin dpkg-dev file desktop-file-utils appstream lintian
 )
 
 missing=()

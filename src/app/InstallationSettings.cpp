@@ -1,5 +1,7 @@
 #include "app/InstallationSettings.h"
 
+#include "platform/AppError.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -15,12 +17,27 @@ using IniValues = QHash<QString, QString>; // "section/key" -> value
 // A plain reader rather than QSettings: QSettings treats "\" as an escape, "," as a list separator
 // and ";" as the start of a comment inside values, which would mangle Windows paths and passwords.
 // Here a value is everything after the first "=", trimmed; lines starting with ";" or "#" are comments.
+// A settings file that is there but cannot be read is never taken for a missing one: the program
+// would then open another database than the one it names, without a word.
+[[noreturn]] void refuseUnreadable(const QString &path, const QString &cause)
+{
+    throw AppError(QStringLiteral("Não foi possível ler o arquivo de configuração '%1': %2. O Tarumo não será "
+                                  "aberto sem ele, para não usar outro banco de dados")
+                       .arg(QDir::toNativeSeparators(path), cause));
+}
+
 IniValues readIni(const QString &path)
 {
     IniValues values;
+    const QFileInfo info(path);
+    if (!info.exists())
+        return values;
+    if (info.isDir())
+        refuseUnreadable(path, QStringLiteral("é uma pasta"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return values;
+        refuseUnreadable(
+            path, info.isReadable() ? file.errorString() : QStringLiteral("este usuário não tem permissão para lê-lo"));
     QString section;
     while (!file.atEnd()) {
         const QString line = QString::fromUtf8(file.readLine()).trimmed();
@@ -66,7 +83,10 @@ QString InstallationSettings::settingsFilePath(const QString &besideProgram, con
 
 InstallationSettings InstallationSettings::load()
 {
-    return loadFrom(settingsFilePath());
+    const QString path = settingsFilePath();
+    if (!qEnvironmentVariable("TARUMO_SETTINGS").isEmpty() && !QFileInfo::exists(path))
+        refuseUnreadable(path, QStringLiteral("o arquivo não existe (ele é indicado pela variável TARUMO_SETTINGS)"));
+    return loadFrom(path);
 }
 
 InstallationSettings InstallationSettings::loadFrom(const QString &iniPath)

@@ -20,10 +20,12 @@ class InstallationSettings
 {
 public:
     // Reads the settings file of this installation; the default database folder is created when it is
-    // the one chosen.
+    // the one chosen. Raises AppError naming the file when it is there but cannot be read, or when
+    // TARUMO_SETTINGS names a file that does not exist.
     static InstallationSettings load();
 
-    // Reads `iniPath` (which may not exist) instead of the installation's own file.
+    // Reads `iniPath` (which may not exist) instead of the installation's own file; raises AppError
+    // when it exists and cannot be read.
     static InstallationSettings loadFrom(const QString &iniPath);
 
     // The settings file this installation reads: TARUMO_SETTINGS when set, else "tarumo.ini" beside

@@ -2,11 +2,15 @@
 
 #include "app/TelaPrincipal.h"
 #include "data/DadosTabelas.h"
+#include "data/DatabaseFile.h"
 #include "gui/TarumoApplication.h"
+#include "platform/AppError.h"
 #include "platform/DatabaseLock.h"
 #include "platform/Dialogs.h"
+#include "platform/ExchangeFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 Startup::Startup(const InstallationSettings &installation)
@@ -33,13 +37,32 @@ bool Startup::confirmNewDatabase() const
         Dialogs::Default::No);
 }
 
+// Decided from the file before anything touches it: a file that is refused keeps its mode and
+// contents, and no lock or journal is left beside it. A missing file is made empty (with its folders,
+// once the user agreed to a new database), which the data module then fills with every table.
+void Startup::prepareDatabaseFile() const
+{
+    const QString path = m_installation.databasePath();
+    if (databasefile::inspect(path) != databasefile::Contents::Missing)
+        return;
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        throw AppError(QStringLiteral("Não foi possível criar a pasta '%1' do banco de dados '%2'")
+                           .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(path)));
+    QFile file(path);
+    // NewOnly: a copy started at the same moment may have made it already; it is never emptied.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && !file.exists())
+        throw AppError(QStringLiteral("Não foi possível criar o banco de dados '%1' (%2)")
+                           .arg(QDir::toNativeSeparators(path), file.errorString()));
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 // One running copy per database: two copies would number their new orders alike and each keep
 // showing records the other has changed.
 bool Startup::lockDatabase()
 {
     const QString path = m_installation.databasePath();
-    if (!guarded([this, &path] { m_lock = DatabaseLock::acquire(path); }))
-        return false;
+    m_lock = DatabaseLock::acquire(path);
     if (m_lock)
         return true;
     Dialogs::instance().message(
@@ -51,10 +74,22 @@ bool Startup::lockDatabase()
 
 bool Startup::start()
 {
-    if (!confirmNewDatabase() || !lockDatabase())
+    if (!confirmNewDatabase())
         return false;
-    if (!guarded([this] { m_dados = std::make_unique<TDados>(m_installation.databasePath()); }))
+    bool locked = false;
+    m_failed = !guarded([this, &locked] {
+        prepareDatabaseFile();
+        locked = lockDatabase();
+        if (!locked)
+            return;
+        m_dados = std::make_unique<TDados>(m_installation.databasePath());
+        if (!m_dados->Parametros->isEmpty())
+            exchangefolder::removeAbandonedTemporaries(m_dados->ParametrosDIRETORIO->asString());
+    });
+    if (m_failed || !locked) {
+        m_failed = true;
         return false;
+    }
     m_menu = std::make_unique<TFPrincipal>(m_installation);
     if (!m_menu->accessGranted())
         return false;

@@ -19,14 +19,18 @@ public:
 
     // False when the program has to end at once: a configured database is missing and the user did
     // not want a new one, another copy of the program has the database open (the user is told so),
-    // the database could not be opened (the engine's
-    // message has been shown) or the access dialog was closed without the right password.
+    // the database file was refused or could not be opened (the reason has been shown) or the access
+    // dialog was closed without the right password.
     bool start();
+    // The program's exit status after start() returned false: 0 when the user chose to end (no new
+    // database, no password), 1 when the start failed and the user was told why.
+    int exitStatus() const { return m_failed ? 1 : 0; }
 
     TFPrincipal *mainMenu() const { return m_menu.get(); }
 
 private:
     bool confirmNewDatabase() const;
+    void prepareDatabaseFile() const;
     bool lockDatabase();
 
     InstallationSettings m_installation;
@@ -35,4 +39,5 @@ private:
     std::unique_ptr<DatabaseLock> m_lock;
     std::unique_ptr<TDados> m_dados;
     std::unique_ptr<TFPrincipal> m_menu;
+    bool m_failed = false;
 };

@@ -1,5 +1,6 @@
 #include "app/InstallationSettings.h"
 #include "app/Startup.h"
+#include "app/UnattendedDialogs.h"
 #include "gui/TarumoApplication.h"
 
 #include <QIcon>
@@ -7,14 +8,17 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace
 {
 
 // TARUMO_EXIT_AT_MENU set: a look at the start-up that changes nothing, for checking an installed
-// package. Once the main menu is on screen (and, on a first run, the parameters screen opened over it)
-// the visible windows are listed on standard output, one "name<TAB>caption" a line, and the program
-// ends at once: no window closes through its handlers, so no record is written.
+// package. Every message box goes to standard output instead of the screen (UnattendedDialogs; the
+// value "sim" answers questions "&Sim"). Once the main menu is on screen (and, on a first run, the
+// parameters screen opened over it) the visible windows are listed on standard output, one
+// "name<TAB>caption" a line, and the program ends at once: no window closes through its handlers, so
+// no record is written.
 void exitOnceTheMenuIsShown()
 {
     // Queued after the menu's own first-run step, which opens the parameters screen and runs its
@@ -44,10 +48,18 @@ int main(int argc, char **argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("br.com.tarumo.Tarumo"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("br.com.tarumo.Tarumo")));
 
-    Startup startup(InstallationSettings::load());
+    const bool unattended = qEnvironmentVariableIsSet("TARUMO_EXIT_AT_MENU");
+    UnattendedDialogs unattendedDialogs(qEnvironmentVariable("TARUMO_EXIT_AT_MENU") == QStringLiteral("sim"));
+    if (unattended)
+        Dialogs::setInstance(&unattendedDialogs);
+
+    std::optional<InstallationSettings> installation;
+    if (!guarded([&installation] { installation = InstallationSettings::load(); }))
+        return EXIT_FAILURE;
+    Startup startup(*installation);
     if (!startup.start())
-        return 0;
-    if (qEnvironmentVariableIsSet("TARUMO_EXIT_AT_MENU"))
+        return startup.exitStatus();
+    if (unattended)
         exitOnceTheMenuIsShown();
     return app.exec();
 }

@@ -1,11 +1,13 @@
 #include "data/DadosTabelas.h"
 
+#include "data/DatabaseFile.h"
 #include "data/SqlNames.h"
 #include "data/TableWriter.h"
 #include "platform/AppError.h"
 
-#include <QFileInfo>
 #include <QSet>
+
+#include <functional>
 
 TDados *Dados = nullptr;
 
@@ -90,6 +92,66 @@ void guardOrderNumbers(Database &database, const QString &storedName)
             .arg(table, refusal));
 }
 
+// Every stored table with the fields of all the table objects that share it, in declared order.
+QList<QPair<QString, QList<FieldDef>>> storedTables()
+{
+    QList<QPair<QString, QList<FieldDef>>> tables;
+    for (const TableDef &def : TDados::declarations()) {
+        const QString stored = storedTableName(def.file);
+        auto it = std::find_if(tables.begin(), tables.end(), [&](const auto &t) { return t.first == stored; });
+        if (it == tables.end())
+            it = tables.insert(tables.end(), { stored, {} });
+        QList<FieldDef> &list = it->second;
+        for (const FieldDef &f : def.fields) {
+            const bool known = std::any_of(list.begin(), list.end(),
+                [&](const FieldDef &g) { return g.name.compare(f.name, Qt::CaseInsensitive) == 0; });
+            if (f.isStored() && !known)
+                list << f;
+        }
+    }
+    return tables;
+}
+
+qint64 storedVersion(Database &db)
+{
+    const auto version = db.prepare(QStringLiteral("PRAGMA user_version"));
+    version->step();
+    return version->columnInt64(0);
+}
+
+void setStoredVersion(Database &db, qint64 version)
+{
+    db.exec(QStringLiteral("PRAGMA user_version=%1").arg(version));
+}
+
+bool hasTables(Database &db)
+{
+    return db.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type='table'"))->step();
+}
+
+// The header was checked before the file was opened; the log of a copy that ended without closing
+// may still have held a newer one.
+void refuseNewerVersion(Database &db)
+{
+    const qint64 version = storedVersion(db);
+    if (version > databasefile::schemaVersion)
+        throw AppError(databasefile::newerVersionMessage(db.path(), version));
+}
+
+// Order files of the first versions lack the four last remark lines.
+void addRemarkColumns(Database &db, SqlCommand &sql)
+{
+    const QStringList present = db.columns(storedTableName(TDados::declaration(QStringLiteral("Pedidos"))->file));
+    for (const char *column : { "obs4", "obs5", "obs6", "obs7" }) {
+        if (present.contains(QString::fromLatin1(column)))
+            continue;
+        sql.close();
+        sql.clear();
+        sql.add(QStringLiteral("alter table pedidos add %1 VarChar(40)").arg(QString::fromLatin1(column)));
+        sql.execSql();
+    }
+}
+
 } // namespace
 
 const QList<TableDef> &TDados::declarations()
@@ -109,9 +171,11 @@ const TableDef *TDados::declaration(const QString &tableName)
 TDados::TDados(const QString &databasePath, QObject *parent)
     : QObject(parent)
 {
-    const bool fresh = !QFileInfo::exists(databasePath);
+    // Judged before the database is opened, which would change the mode of a file that is refused.
+    databasefile::inspect(databasePath);
     m_db = std::make_unique<Database>(databasePath);
-    if (fresh)
+    refuseNewerVersion(*m_db);
+    if (!hasTables(*m_db))
         createSchema();
     SQLManut = std::make_unique<SqlCommand>(*m_db);
 
@@ -127,7 +191,6 @@ TDados::TDados(const QString &databasePath, QObject *parent)
         if (table->definition().openAtStart && table.get() != Pedidos)
             table->open();
     DataModuleCreate();
-    trimStoredTexts();
     createIndexes();
     guardOrderNumbers(*m_db, Pedidos->storedName());
     Dados = this;
@@ -189,36 +252,8 @@ void TDados::bindMembers()
 #undef END_TABLE
 }
 
-namespace
-{
-
-// Version of the stored data's conventions, kept in the database header: 1 = texts without trailing
-// blanks.
-constexpr int storedDataVersion = 1;
-
-// Every stored table with the fields of all the table objects that share it, in declared order.
-QList<QPair<QString, QList<FieldDef>>> storedTables()
-{
-    QList<QPair<QString, QList<FieldDef>>> tables;
-    for (const TableDef &def : TDados::declarations()) {
-        const QString stored = storedTableName(def.file);
-        auto it = std::find_if(tables.begin(), tables.end(), [&](const auto &t) { return t.first == stored; });
-        if (it == tables.end())
-            it = tables.insert(tables.end(), { stored, {} });
-        QList<FieldDef> &list = it->second;
-        for (const FieldDef &f : def.fields) {
-            const bool known = std::any_of(list.begin(), list.end(),
-                [&](const FieldDef &g) { return g.name.compare(f.name, Qt::CaseInsensitive) == 0; });
-            if (f.isStored() && !known)
-                list << f;
-        }
-    }
-    return tables;
-}
-
-} // namespace
-
-// A new database gets every stored table with the fields of all the table objects that share it.
+// A new database gets every stored table with the fields of all the table objects that share it, in
+// the layout of the last schema step.
 void TDados::createSchema()
 {
     Transaction transaction(*m_db);
@@ -228,20 +263,15 @@ void TDados::createSchema()
             parts << quotedName(f.name) + u' ' + sqlColumnType(f.type);
         m_db->exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quotedName(stored), parts.join(QLatin1Char(','))));
     }
-    m_db->exec(QStringLiteral("PRAGMA user_version=%1").arg(storedDataVersion));
+    setStoredVersion(*m_db, databasefile::schemaVersion);
     transaction.commit();
 }
 
 // Earlier versions stored the texts of the update file with their padding, which no typed value or
-// exact comparison matches. They are cleaned once at start, after every table was found with its
-// fields, in one transaction, one pass over each table. The
-// staging table keeps its lines as read: the update reads them back by position.
+// exact comparison matches. They are cleaned in one pass over each table. The staging table keeps its
+// lines as read: the update reads them back by position.
 void TDados::trimStoredTexts()
 {
-    const auto version = m_db->prepare(QStringLiteral("PRAGMA user_version"));
-    if (version->step() && version->columnInt64(0) >= storedDataVersion)
-        return;
-    Transaction transaction(*m_db);
     for (const auto &[stored, fields] : storedTables()) {
         if (stored == storedTableName(declaration(QStringLiteral("Importa"))->file))
             continue;
@@ -258,8 +288,6 @@ void TDados::trimStoredTexts()
         if (!sets.isEmpty())
             writer.update(sets, padded.join(QStringLiteral(" OR ")));
     }
-    m_db->exec(QStringLiteral("PRAGMA user_version=%1").arg(storedDataVersion));
-    transaction.commit();
 }
 
 void TDados::createIndexes()
@@ -275,22 +303,31 @@ void TDados::createIndexes()
         }
 }
 
+// The changes to the stored tables since the first version, in order, each once: step n brings a
+// database of version n-1 to version n in one transaction with its new version number, so a step
+// that fails (a full disk, a database kept busy) leaves the database as it was and is reported, and
+// runs again at the next start. A new step is only ever appended. Then `Pedidos` is opened.
 void TDados::DataModuleCreate()
 {
-    static const char *const upgrades[] = {
-        "alter table pedidos add obs4 VarChar(40)",
-        "alter table pedidos add obs5 VarChar(40)",
-        "alter table pedidos add obs6 VarChar(40)",
-        "alter table pedidos add obs7 VarChar(40)",
+    const std::function<void()> steps[] = {
+        [this] { // version 1
+            addRemarkColumns(*m_db, *SQLManut);
+            trimStoredTexts();
+        },
     };
-    for (const char *statement : upgrades) {
+    static_assert(sizeof(steps) / sizeof(steps[0]) == databasefile::schemaVersion);
+    for (qint64 version = storedVersion(*m_db); version < databasefile::schemaVersion; ++version) {
         try {
-            SQLManut->close();
-            SQLManut->clear();
-            SQLManut->add(QString::fromLatin1(statement));
-            SQLManut->execSql();
-        } catch (const AppError &) {
-            // Normally the column exists already; each statement stands on its own.
+            Transaction transaction(*m_db);
+            steps[version]();
+            setStoredVersion(*m_db, version + 1);
+            transaction.commit();
+        } catch (const AppError &error) {
+            throw AppError(
+                QStringLiteral("Não foi possível atualizar o banco de dados '%1' para a versão %2 do Tarumo: %3")
+                    .arg(m_db->path())
+                    .arg(version + 1)
+                    .arg(error.message()));
         }
     }
     Pedidos->open();

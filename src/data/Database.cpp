@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 
 namespace
@@ -214,6 +215,36 @@ void restrictToOwner(const QString &path)
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
+// Why the database could not be opened, in words the salesperson can act on, naming the file;
+// SQLite's own text follows in parentheses for whoever helps them.
+QString openFailure(const QString &path, int code, int systemError, const QString &engine)
+{
+    const bool diskFull = code == SQLITE_FULL || (code == SQLITE_IOERR && systemError == ENOSPC);
+    QString cause;
+    if (diskFull)
+        cause = QStringLiteral("não há espaço livre no disco");
+    else if (code == SQLITE_READONLY)
+        cause = QStringLiteral("o arquivo ou o disco só permite leitura");
+    else if (code == SQLITE_IOERR)
+        cause = QStringLiteral("o disco falhou ao ler ou gravar o arquivo");
+    else if (code == SQLITE_CANTOPEN && !QFileInfo(QFileInfo(path).absolutePath()).isWritable())
+        cause = QStringLiteral("a pasta dele não pode ser gravada (ela ou o disco só permite leitura, ou este usuário "
+                               "não tem permissão)");
+    else if (code == SQLITE_CANTOPEN)
+        cause = QStringLiteral("o arquivo não pode ser aberto por este usuário");
+    else if (code == SQLITE_PERM || code == SQLITE_AUTH)
+        cause = QStringLiteral("este usuário não tem permissão para usá-lo");
+    else if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+        cause = QStringLiteral("ele está ocupado por outro programa; tente de novo em alguns instantes");
+    else if (code == SQLITE_NOTADB)
+        cause = QStringLiteral("o arquivo não é um banco de dados do Tarumo");
+    else if (code == SQLITE_CORRUPT)
+        cause = QStringLiteral("o arquivo está danificado");
+    else
+        cause = QStringLiteral("erro do banco de dados");
+    return QStringLiteral("Não foi possível abrir o banco de dados '%1': %2 (%3)").arg(path, cause, engine);
+}
+
 } // namespace
 
 Database::Database(const QString &path)
@@ -227,14 +258,21 @@ Database::Database(const QString &path)
     // every call, which on a walk through a large table costs as much as reading the columns.
     const int rc = sqlite3_open_v2(
         file.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    // SQLite opens a file it may not write (a read-only disk) for reading only; every order typed
+    // would then be lost at its first save.
+    const bool readOnly = rc == SQLITE_OK && sqlite3_db_readonly(m_db, "main") == 1;
     try {
-        if (rc != SQLITE_OK)
-            throw AppError(m_db ? sqliteMessage(m_db) : QString::fromUtf8(sqlite3_errstr(rc)));
+        if (rc != SQLITE_OK || readOnly)
+            throw AppError(QString());
         configure();
-    } catch (const AppError &error) {
+    } catch (const AppError &) {
+        const QString message = !m_db ? openFailure(path, SQLITE_NOMEM, 0, QString::fromUtf8(sqlite3_errstr(rc)))
+            : readOnly ? openFailure(path, SQLITE_READONLY, 0, QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY)))
+                       : openFailure(path, sqlite3_errcode(m_db) & 0xff, sqlite3_system_errno(m_db),
+                           QString::fromUtf8(sqlite3_errmsg(m_db)));
         sqlite3_close_v2(m_db);
         m_db = nullptr;
-        throw AppError(QStringLiteral("Não foi possível abrir o banco de dados '%1': %2").arg(path, error.message()));
+        throw AppError(message);
     }
 }
 

@@ -60,10 +60,16 @@ QString CheckedFile::writeFailure(const QString &path, int error)
         + u" (erro %1 do sistema: %2)"_s.arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));
 }
 
+QString CheckedFile::temporaryNameFilter(const QString &nameFilter)
+{
+    return u"."_s + nameFilter + u".??????"_s;
+}
+
 CheckedFile::CheckedFile(const QString &path)
     : m_path(path)
 {
     const QFileInfo info(path);
+    // The pattern of temporaryNameFilter().
     m_temporary = QFile::encodeName(info.path() + u"/."_s + info.fileName() + u".XXXXXX"_s);
     // mkstemp creates the file for its owner only (0600) under a name no one else holds.
     m_descriptor = ::mkostemp(m_temporary.data(), O_CLOEXEC);

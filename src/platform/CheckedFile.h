@@ -39,6 +39,9 @@ public:
     // The message for a failure to write `path` with the system error `error` (an errno value).
     static QString writeFailure(const QString &path, int error);
 
+    // The name filter (QDir's wildcards) of the temporary files of the files that `nameFilter` matches.
+    static QString temporaryNameFilter(const QString &nameFilter);
+
 private:
     [[noreturn]] void fail(int error);
     void discard();

@@ -3,7 +3,6 @@
 #include "platform/AppError.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -12,6 +11,19 @@
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
+
+namespace
+{
+
+QString lockFailure(const QString &path, int error)
+{
+    const QString cause = error == EACCES || error == EPERM ? u"este usuário não tem permissão para usá-lo"_s
+                                                            : u"o sistema recusou o acesso ao arquivo"_s;
+    return u"Não foi possível abrir o banco de dados '%1': %2 (%3)"_s.arg(
+        path, cause, QString::fromLocal8Bit(std::strerror(error)));
+}
+
+} // namespace
 
 DatabaseLock::DatabaseLock(int fd)
     : m_fd(fd)
@@ -23,22 +35,13 @@ DatabaseLock::~DatabaseLock()
     ::close(m_fd);
 }
 
-QString DatabaseLock::lockPath(const QString &databasePath)
-{
-    const QFileInfo info(databasePath);
-    const QString canonical = info.canonicalFilePath();
-    return (canonical.isEmpty() ? info.absoluteFilePath() : canonical) + u".lock"_s;
-}
-
 std::unique_ptr<DatabaseLock> DatabaseLock::acquire(const QString &databasePath)
 {
-    const QString path = lockPath(databasePath);
-    // Close-on-exec: a program started from here (the mail program) must not inherit the lock and
-    // keep it after this copy has ended.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // Read-only is enough for flock() and writes nothing. Close-on-exec: a program started from here
+    // (the mail program) must not inherit the lock and keep it after this copy has ended.
+    const int fd = ::open(QFile::encodeName(databasePath).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        throw AppError(u"Não foi possível criar o arquivo de controle \"%1\" do banco de dados: %2"_s.arg(
-            path, QString::fromLocal8Bit(std::strerror(errno))));
+        throw AppError(lockFailure(databasePath, errno));
     int rc;
     do
         rc = ::flock(fd, LOCK_EX | LOCK_NB);
@@ -49,6 +52,5 @@ std::unique_ptr<DatabaseLock> DatabaseLock::acquire(const QString &databasePath)
     ::close(fd);
     if (error == EWOULDBLOCK)
         return nullptr;
-    throw AppError(u"Não foi possível reservar o banco de dados \"%1\" para esta cópia do programa: %2"_s.arg(
-        databasePath, QString::fromLocal8Bit(std::strerror(error))));
+    throw AppError(lockFailure(databasePath, error));
 }

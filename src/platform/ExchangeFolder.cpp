@@ -1,7 +1,9 @@
 #include "platform/ExchangeFolder.h"
 
 #include "platform/AppError.h"
+#include "platform/CheckedFile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -49,6 +51,19 @@ void prepare(const QString &folder)
     if (!QDir().mkpath(folder)
         || !QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
         throw AppError(QStringLiteral("Não foi possível criar a pasta dos arquivos de troca '%1'").arg(folder));
+}
+
+void removeAbandonedTemporaries(const QString &folder)
+{
+    // A writer that is alive writes at least every few seconds: every FTP step ends after 30 seconds
+    // without progress.
+    constexpr qint64 abandonedAfterSeconds = 10 * 60;
+    const QDateTime cutoff = QDateTime::currentDateTimeUtc().addSecs(-abandonedAfterSeconds);
+    const QStringList filters { CheckedFile::temporaryNameFilter(QStringLiteral("VENDAS*.txt")),
+        CheckedFile::temporaryNameFilter(QStringLiteral("Atualizacao*.txt")) };
+    for (const QFileInfo &file : QDir(folder).entryInfoList(filters, QDir::Files | QDir::Hidden | QDir::System))
+        if (file.lastModified().toUTC() < cutoff)
+            QFile::remove(file.absoluteFilePath());
 }
 
 } // namespace exchangefolder

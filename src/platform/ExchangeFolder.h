@@ -20,4 +20,10 @@ QString filePath(const QString &folder, const QString &name);
 // Throws AppError when the folder cannot be created.
 void prepare(const QString &folder);
 
+// Removes what a copy of the program killed while writing an exchange file left in `folder`: the
+// hidden temporary files of the sales export and the downloaded update that no one has written to for
+// a while (a copy writing one now, on another database, keeps it). Nothing else is touched; a file
+// that cannot be removed stays.
+void removeAbandonedTemporaries(const QString &folder);
+
 } // namespace exchangefolder

@@ -8,16 +8,21 @@
 #include "app/TelaParametros.h"
 #include "app/TelaPrincipal.h"
 #include "gui/DBEdit.h"
+#include "platform/CheckedFile.h"
 #include "platform/DatabaseLock.h"
 #include "platform/Protecao.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
+#include <csignal>
 #include <optional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -143,6 +148,50 @@ TEST_F(StartupTest, RightPasswordOpensTheMenu)
     ASSERT_TRUE(startup.start());
     settle();
     EXPECT_TRUE(startup.mainMenu()->isVisible());
+}
+
+// What a copy killed while writing the sales export left in the exchange folder (a hidden temporary
+// file of many megabytes) is removed at the next start; a temporary file still being written, and
+// every other file, stay.
+TEST_F(StartupTest, TheTemporaryFileOfAKilledExportIsRemovedAtStart)
+{
+    const QString troca = m_dir.filePath(QStringLiteral("troca"));
+    ASSERT_TRUE(QDir().mkpath(troca));
+    seedParametros({ { "DIRETORIO", troca + u'/' } });
+    const QString export_ = troca + QStringLiteral("/VENDAS000001_17122026_1000.txt");
+    const pid_t writer = ::fork();
+    if (writer == 0) { // a copy writing the export when it is killed
+        CheckedFile file(export_);
+        file.write(QByteArray(1 << 20, 'x'));
+        ::raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const QStringList left = QDir(troca).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(left.size(), 1);
+    QFile abandoned(troca + u'/' + left.first());
+    ASSERT_TRUE(abandoned.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(abandoned.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    abandoned.close();
+    const QStringList kept { QStringLiteral(".VENDAS000001_17122026_1001.txt.Ab3dE9"), // being written now
+        QStringLiteral(".planilha.txt.Ab3dE9"), QStringLiteral("VENDAS000001_16122026_0900.txt") };
+    for (const QString &name : kept) {
+        QFile other(troca + u'/' + name);
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        if (!name.contains(QStringLiteral("1001"))) {
+            ASSERT_TRUE(
+                other.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        }
+    }
+
+    Startup startup(installation());
+    ASSERT_TRUE(startup.start());
+    QStringList expected = kept;
+    expected.sort();
+    QStringList found = QDir(troca).entryList(QDir::Files | QDir::Hidden);
+    found.sort();
+    EXPECT_EQ(found, expected);
 }
 
 // The program and the test are two running copies: the second start on the database says so and

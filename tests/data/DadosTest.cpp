@@ -1,5 +1,6 @@
 #include "DataFixture.h"
 
+#include "data/DatabaseFile.h"
 #include "platform/AppError.h"
 
 #include <QFile>
@@ -7,12 +8,14 @@
 namespace
 {
 
-// Rebuilds the stored order table keeping only the columns not listed in `dropped`.
+// Turns the database into one of the first versions, whose order table lacks the columns listed in
+// `dropped`.
 void dropOrderColumns(const QString &path, const QStringList &dropped)
 {
     Database db(path);
     for (const QString &column : dropped)
         db.exec(QStringLiteral("ALTER TABLE pedidos DROP COLUMN %1").arg(column));
+    db.exec(QStringLiteral("PRAGMA user_version=0"));
 }
 
 QString startError(const QString &path)
@@ -106,4 +109,44 @@ TEST_F(StartTest, SecondCursorOnTheOrderFile)
     // The own cursor re-reads what the other wrote.
     EXPECT_EQ(own->fieldByName(QStringLiteral("TOTAL"))->asString(), QStringLiteral("10"));
     EXPECT_EQ(own->fieldByName(QStringLiteral("CODIGO"))->asString(), QStringLiteral("000002"));
+}
+
+// Each schema step runs once, in one transaction with its version number: a step that fails (here
+// another program holding the database) is reported naming the file and leaves the database as it
+// was, and the next start runs it again.
+TEST_F(StartTest, AFailedSchemaStepIsReportedAndLeavesTheDatabaseAsItWas)
+{
+    add(d().Clientes, { { "CODIGO", QStringLiteral("000001") }, { "NOME", QStringLiteral("ANA") } });
+    m_dados.reset();
+    dropOrderColumns(dbPath(), { QStringLiteral("obs6"), QStringLiteral("obs7") });
+    {
+        Database db(dbPath());
+        db.exec(QStringLiteral("UPDATE clientes SET NOME='ANA  '"));
+    }
+    const auto state = [this] {
+        Database db(dbPath());
+        const auto version = db.prepare(QStringLiteral("PRAGMA user_version"));
+        version->step();
+        const auto nome = db.prepare(QStringLiteral("SELECT NOME FROM clientes"));
+        nome->step();
+        return QStringList { version->column(0).toString(), db.columns(QStringLiteral("pedidos")).join(u','),
+            nome->column(0).toString() };
+    };
+    const QStringList before = state();
+
+    Database other(dbPath());
+    other.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    const QString error = startError(dbPath());
+    EXPECT_TRUE(error.startsWith(
+        QStringLiteral("Não foi possível atualizar o banco de dados '%1' para a versão 1 do Tarumo: O banco de dados "
+                       "está ocupado por outro programa")
+            .arg(dbPath())))
+        << qPrintable(error);
+    other.exec(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(state(), before);
+
+    reopen();
+    EXPECT_EQ(state(),
+        (QStringList { QString::number(databasefile::schemaVersion), before[1] + QStringLiteral(",obs6,obs7"),
+            QStringLiteral("ANA") }));
 }

@@ -2,14 +2,17 @@
 // database.
 #include "DataFixture.h"
 
+#include "data/DatabaseFile.h"
 #include "platform/AppError.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <sqlite3.h>
 
 #include <cstring>
+#include <functional>
 
 using DatabaseFileTest = DataFixture;
 
@@ -41,21 +44,90 @@ TEST_F(DatabaseFileTest, EveryCommitIsSyncedToTheDisk)
     EXPECT_EQ(pragma->columnInt64(0), 2); // FULL
 }
 
-TEST_F(DatabaseFileTest, FileThatIsNotADatabaseIsRefusedWithItsName)
+namespace
 {
-    const QString path = m_dir.filePath(u"texto.db"_qs);
+
+QByteArray sqliteFile(const QString &path, const char *script)
+{
+    sqlite3 *db = nullptr;
+    EXPECT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, script, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
     QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(70000, 'x'));
-    file.close();
-    try {
-        TDados dados(path);
-        FAIL() << "opened";
-    } catch (const AppError &e) {
-        EXPECT_TRUE(e.message().startsWith(u"Não foi possível abrir o banco de dados '%1'"_qs.arg(path)))
-            << qPrintable(e.message());
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+} // namespace
+
+// Decided from the file before anything touches it: what is not a database of this program, or is
+// one of a newer version, is refused in Portuguese, naming it, and stays exactly as it was (its
+// mode, its bytes, nothing beside it).
+TEST_F(DatabaseFileTest, AFileThatIsNotADatabaseOfThisVersionIsRefusedUntouched)
+{
+    const QString foreign = u"O arquivo '%1' não é um banco de dados do Tarumo; ele não foi alterado"_qs;
+    const struct {
+        const char *name;
+        std::function<QByteArray(const QString &)> make;
+        QString refusal;
+    } cases[] = {
+        { "planilha.csv", [](const QString &) { return QByteArray("CODIGO;NOME\r\n000001;ANA\r\n"); }, foreign },
+        { "lixo.db", [](const QString &) { return QByteArray(70000, 'x'); }, foreign },
+        { "outro-programa.db", [](const QString &path) { return sqliteFile(path, "CREATE TABLE planilha (a);"); },
+            foreign },
+        { "mais-novo.db",
+            [this](const QString &path) {
+                QFile::copy(dbPath(), path);
+                return sqliteFile(path, "CREATE TABLE novidade (a); PRAGMA user_version=99;");
+            },
+            u"O banco de dados '%1' foi criado por uma versão mais nova do Tarumo (banco na versão 99; esta versão "
+            "do programa lê até a %2)"_qs },
+    };
+    m_dados.reset();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = m_dir.filePath(QString::fromLatin1(c.name));
+        QByteArray bytes = c.make(path);
+        if (!QFile::exists(path)) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        const auto mode
+            = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        ASSERT_TRUE(QFile::setPermissions(path, mode));
+        const QStringList folder = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
+
+        const QString error = errorOf([&] { TDados dados(path); });
+        const QString refusal = QString(c.refusal)
+                                    .replace(u"%1"_qs, path)
+                                    .replace(u"%2"_qs, QString::number(databasefile::schemaVersion));
+        EXPECT_TRUE(error.startsWith(refusal)) << qPrintable(error);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), bytes);
+        EXPECT_EQ(QFile::permissions(path) & 0x7077, mode); // without Qt's flags of the running user
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), folder);
     }
-    // The handle SQLite opened is closed again: the leak checker of the sanitizer build watches it.
+    // The handles SQLite opened are closed again: the leak checker of the sanitizer build watches them.
+}
+
+// An empty file, and a database without tables, become a new database.
+TEST_F(DatabaseFileTest, AnEmptyFileBecomesANewDatabase)
+{
+    m_dados.reset();
+    for (const char *name : { "vazio.db", "sem-tabelas.db" }) {
+        SCOPED_TRACE(name);
+        const QString path = m_dir.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        if (QByteArrayView(name) == "sem-tabelas.db")
+            sqliteFile(path, "CREATE TABLE t (a); DROP TABLE t;");
+        TDados dados(path);
+        EXPECT_TRUE(dados.Parametros->isEmpty());
+        EXPECT_TRUE(dados.database().tableExists(u"clientes"_qs));
+    }
 }
 
 TEST_F(DatabaseFileTest, ABusyDatabaseIsReportedInPortuguese)

@@ -36,12 +36,25 @@ for size in 16 24 32 48 64 128 256; do
   file "$png" | grep -q "PNG image data, $size x $size," || fail "not a ${size}x$size PNG: $png"
 done
 
-# Linked libraries come from dpkg-shlibdeps; Qt's plugins and texts and xdg-email are declared.
+# Linked libraries come from dpkg-shlibdeps (libqt6gui6 carries the X11 plugin); Qt's texts and
+# xdg-email are declared. qt6-qpa-plugins holds only plugins the program never loads.
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in libqt6widgets6 libqt6printsupport6 libsqlite3-0 libsodium23 libcurl4 libxlsxwriter4 \
-  qt6-qpa-plugins qt6-translations-l10n xdg-utils; do
+for package in libqt6gui6 libqt6widgets6 libqt6printsupport6 libsqlite3-0 libsodium23 libcurl4 libxlsxwriter4 \
+  qt6-translations-l10n xdg-utils; do
   [[ ", $depends," == *", $package"[\ ,]* ]] || fail "Depends lacks $package: $depends"
 done
+[[ ", $depends," != *", qt6-qpa-plugins"[\ ,]* ]] || fail "Depends names qt6-qpa-plugins: $depends"
+[[ "$(dpkg-deb -f "$deb" Maintainer)" =~ \<[^@\>]+@[^@\>]+\> ]] || fail "maintainer without an address"
+
+# What Debian asks of every package: a manual page, a changelog, a copyright file; lintian finds no
+# error in it.
+for file in usr/share/man/man1/tarumo.1.gz usr/share/doc/tarumo/changelog.gz usr/share/doc/tarumo/copyright; do
+  [ -f "$root/$file" ] || fail "missing /$file"
+done
+zcat "$root/usr/share/man/man1/tarumo.1.gz" | grep -q "vendas externas" || fail "tarumo(1) is not the program's manual page"
+command -v lintian >/dev/null || fail "lintian is not installed (scripts/install-deps.sh installs it)"
+lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 ||
+  { cat "$work/lintian.log"; fail "lintian reports errors"; }
 
 desktop-file-validate "$root/usr/share/applications/$app.desktop" || fail "desktop entry"
 grep -qx "Icon=$app" "$root/usr/share/applications/$app.desktop" || fail "desktop entry names another icon"
