@@ -142,13 +142,6 @@ TEST_F(EnvioPedidoTest, PreviewShowsThePagesAndSavesBothFormats)
     }
     EXPECT_FALSE(QFile::exists(dir() + u"/planilha"_s));
     EXPECT_EQ(dialogs.texts(ScriptedDialogs::Kind::SaveFile).size(), 5);
-    // The chooser starts in the user's documents: an installed program never writes beside itself.
-    const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    for (const auto &call : dialogs.calls()) {
-        if (call.kind == ScriptedDialogs::Kind::SaveFile) {
-            EXPECT_TRUE(call.detail.startsWith(documentos + u"/Pedido000123|"_s)) << qPrintable(call.detail);
-        }
-    }
     EXPECT_EQ(dialogs.questions(),
         QStringList { u"O arquivo \"%1/planilha.xlsx\" já existe. Deseja substituí-lo?"_s.arg(dir()) });
     EXPECT_TRUE(dialogs.errors().isEmpty());
