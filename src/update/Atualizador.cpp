@@ -197,6 +197,9 @@ void Atualizador::undoLastUpdate()
         throw AppError(QStringLiteral("Uma atualização está em andamento."));
     saveEditedRecords();
     try {
+        // Dropping the replaced tables frees as many pages as the update wrote; the bulk mode keeps
+        // them from being overwritten one by one, as in the update itself.
+        const BulkLoad bulkLoad(db());
         Transaction transaction(db());
         UpdateTables(db()).restore();
         transaction.commit();
