@@ -143,8 +143,8 @@ QString historicDescription(const QString &nome, int variante)
 {
     if (variante == 0)
         return nome;
-    static const QStringList notas = { QString(), u" PROMO"_qs, u" (ANT)"_qs, u" NOVA EMB"_qs, u" L."_qs,
-        u" REF."_qs, u" C/BRINDE"_qs, u" CX FECH"_qs };
+    static const QStringList notas = { QString(), u" PROMO"_qs, u" (ANT)"_qs, u" NOVA EMB"_qs, u" L."_qs, u" REF."_qs,
+        u" C/BRINDE"_qs, u" CX FECH"_qs };
     QString texto = variante % 2 ? nome.toUpper() : nome;
     variante /= 2;
     if (variante % 2)
@@ -359,15 +359,14 @@ private:
             const double percent = std::array { 0, 0, 0, 3, 5, 10 }[size_t(pick(6))];
             const double gross = quantity * produto.preco;
             const double discount = qRound64(gross * percent) / 100.0;
-            const QString nome = m_opcoes.descricoesVariadas ? historicDescription(produto.nome, itemVariant())
-                                                             : produto.nome;
+            const QString nome
+                = m_opcoes.descricoesVariadas ? historicDescription(produto.nome, itemVariant()) : produto.nome;
             total += gross - discount;
             discounts += discount;
             // The history carries the description in 40 columns.
-            result.items.append(
-                { controle, QString::number(seq).rightJustified(6, u' '), productCode(product), text(nome, 40),
-                    number(quantity, 10, 3), number(produto.preco, 10, 2), number(gross - discount, 10, 2),
-                    number(percent, 10, 2), number(discount, 10, 2), date(day), client, text(produto.grupo, 40) });
+            result.items.append({ controle, QString::number(seq).rightJustified(6, u' '), productCode(product),
+                text(nome, 40), number(quantity, 10, 3), number(produto.preco, 10, 2), number(gross - discount, 10, 2),
+                number(percent, 10, 2), number(discount, 10, 2), date(day), client, text(produto.grupo, 40) });
         }
         result.header = { controle, client, code(index + 1, 6), date(day), text(any(paymentTermNames), 40),
             number(discounts, 10, 2), number(total, 10, 2) };
@@ -478,7 +477,8 @@ int main(int argc, char **argv)
     const int lines = ok ? args[1].toInt(&ok) : 0;
     const unsigned seed = args.size() == 4 ? args[3].toUInt() : 2014;
     if (!ok || lines < 0) {
-        std::fprintf(stderr, "uso: gera-atualizacao [--anos N] [--descricoes-variadas] [--itens-por-data] LINHAS ARQUIVO [SEMENTE]\n");
+        std::fprintf(stderr,
+            "uso: gera-atualizacao [--anos N] [--descricoes-variadas] [--itens-por-data] LINHAS ARQUIVO [SEMENTE]\n");
         return 2;
     }
     try {

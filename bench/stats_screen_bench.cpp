@@ -22,8 +22,8 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <functional>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace
@@ -140,8 +140,8 @@ int run(const QStringList &args)
     for (int round = 0; round < rounds; ++round) {
         bench.push_back(timed([&] {
             Ranking ranking(dados);
-            ranking.generate(porCliente ? Estatistica::PorCliente : Estatistica::PorProduto,
-                periodFilter(args[3], args[4]));
+            ranking.generate(
+                porCliente ? Estatistica::PorCliente : Estatistica::PorProduto, periodFilter(args[3], args[4]));
             ranking.sortByRank();
         }).wall);
         double gap = 0;

@@ -68,9 +68,10 @@ void record(Database &db, const QList<SentClient> &clients)
 qint64 countUnsent(Database &db)
 {
     ensureTable(db);
-    const auto select = db.prepare(u"SELECT count(*) FROM %1 c WHERE %2 AND NOT EXISTS (SELECT 1 FROM %3 e WHERE "
-                                   u"e.codigo = c.%4 AND e.registro = %5)"_s.arg(clientsTable(),
-                                       markedCondition(u"c"_s), sentTable, quotedName(u"CODIGO"_s), recordText(u"c"_s)));
+    const auto select
+        = db.prepare(u"SELECT count(*) FROM %1 c WHERE %2 AND NOT EXISTS (SELECT 1 FROM %3 e WHERE "
+                     u"e.codigo = c.%4 AND e.registro = %5)"_s.arg(clientsTable(), markedCondition(u"c"_s), sentTable,
+                         quotedName(u"CODIGO"_s), recordText(u"c"_s)));
     select->step();
     return select->columnInt64(0);
 }

@@ -484,8 +484,7 @@ void FtpClient::checkStoredSize(const QString &temporary, qint64 expected, const
                                       "como saber se o arquivo chegou inteiro")
                            .arg(remoteName));
     if (stored == absent)
-        throw AppError(
-            QStringLiteral("O servidor FTP confirmou o arquivo '%1', mas não o guardou").arg(remoteName));
+        throw AppError(QStringLiteral("O servidor FTP confirmou o arquivo '%1', mas não o guardou").arg(remoteName));
     throw AppError(QStringLiteral("O servidor FTP guardou %1 de %2 bytes do arquivo '%3': a transferência não chegou "
                                   "inteira")
                        .arg(stored)

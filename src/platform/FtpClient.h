@@ -84,8 +84,8 @@ public:
     // its size, just before the rename: the caller records there what it is about to hand over, and
     // an error it raises stops the upload. From then on the call cannot be cancelled: the rename runs
     // to its reply or its time limit, since a cancel could no longer say whether the file arrived.
-    void upload(const QString &localPath, const QString &remoteName,
-        const std::function<void(qint64 bytes)> &whole = {});
+    void upload(
+        const QString &localPath, const QString &remoteName, const std::function<void(qint64 bytes)> &whole = {});
 
     // Removes, quietly, what uploads of names starting with `namePrefix` left under their temporary
     // names (a cut transfer, a cancel, a server that stopped answering). Other names, among them those

@@ -42,8 +42,8 @@ void PastasPedido::rememberSaveFolder(const QString &savedFile)
 QString PastasPedido::mailFolder()
 {
     const QString pasta = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(u"e-mail"_s);
-    if (!QDir().mkpath(pasta)
-        || !QFile::setPermissions(pasta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
-        throw AppError(u"Não foi possível criar a pasta '%1' para o anexo do e-mail."_s.arg(QDir::toNativeSeparators(pasta)));
+    if (!QDir().mkpath(pasta) || !QFile::setPermissions(pasta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        throw AppError(
+            u"Não foi possível criar a pasta '%1' para o anexo do e-mail."_s.arg(QDir::toNativeSeparators(pasta)));
     return pasta;
 }

@@ -184,8 +184,8 @@ void GraficoABC::drawBarScale(QPainter &p, const QRect &plot, double largest) co
         p.setPen(QPen(palette().mid().color(), 1, Qt::DotLine));
         p.drawLine(plot.left(), y, plot.right(), y);
         p.setPen(palette().text().color());
-        p.drawText(QRect(0, y - line / 2, plot.left() - 4, line), Qt::AlignRight | Qt::AlignVCenter,
-            whole(largest * part));
+        p.drawText(
+            QRect(0, y - line / 2, plot.left() - 4, line), Qt::AlignRight | Qt::AlignVCenter, whole(largest * part));
     }
 }
 
@@ -258,8 +258,8 @@ void GraficoABC::drawCurve(QPainter &p, const QRect &plot) const
     const int lastDrawn = std::min(inicio + largura, m_curva.size()) - 1;
     QColor run = text;
     run.setAlpha(40);
-    p.fillRect(QRectF(curveX(plot, inicio) - 1, plot.top(), curveX(plot, lastDrawn) - curveX(plot, inicio) + 2,
-                   plot.height()),
+    p.fillRect(
+        QRectF(curveX(plot, inicio) - 1, plot.top(), curveX(plot, lastDrawn) - curveX(plot, inicio) + 2, plot.height()),
         run);
 
     QPainterPath curve;

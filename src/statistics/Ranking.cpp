@@ -380,7 +380,8 @@ void writeResult(TDados &dados, const std::vector<Linha> &linhas, const std::vec
     size_t written = 0;
     const auto wrote = [&] {
         ++written;
-        pacer.step(Ranking::Part::Gravacao, [&] { return int(std::min<size_t>(written, size_t(lines))); }, lines);
+        pacer.step(
+            Ranking::Part::Gravacao, [&] { return int(std::min<size_t>(written, size_t(lines))); }, lines);
     };
     Database &db = dados.database();
     TableWriter abc(db, *TDados::declaration(QStringLiteral("ABC")));

@@ -25,7 +25,7 @@ public:
     virtual void holdNotice() = 0; // keeps the final status up for a while before the screen closes
     // The server holds the whole file and is about to give it its final name: from here on a cancel
     // could no longer say whether the orders were sent, so there is none.
-    virtual void beyondCancel() {}
+    virtual void beyondCancel() { }
 };
 
 // The sales transmission without its pixels: lists the untransmitted orders on the shared order
