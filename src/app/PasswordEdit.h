@@ -18,7 +18,6 @@ public:
 
     // Shows `text` as the edit's content without counting it as typed by the user.
     void showStandIn(const QString &text);
-    bool isChanged() const { return m_changed; }
 
 signals:
     void changed(const QString &typed);

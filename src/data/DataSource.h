@@ -19,7 +19,6 @@ public:
 
     Table *dataSet() const { return m_table; }
     bool autoEdit() const { return m_autoEdit; }
-    void setAutoEdit(bool on) { m_autoEdit = on; }
 
 private:
     Table *m_table;

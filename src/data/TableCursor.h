@@ -91,7 +91,6 @@ public:
 private:
     bool ordersAsName(int fieldIndex) const;
     void requireOpen() const;
-    void requireRecord();
     void sync();
     void rewind();
     void rebuildRows(qint64 keepRowid);

@@ -44,7 +44,6 @@ public:
 
     // Each character shown as "*".
     void setPasswordMode(bool on);
-    bool passwordMode() const { return echoMode() == QLineEdit::Password; }
 
     // The name a refusal of the typed text gives the field: the one set here, else the caption whose
     // accelerator leads to the edit (addCaptionedControl), else the field's name.

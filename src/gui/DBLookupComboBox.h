@@ -26,7 +26,6 @@ public:
     // The list: `listField` is shown; `keyField` (by default the list field) is what is located and
     // written.
     void setListSource(DataSource *source);
-    DataSource *listSource() const { return m_listSource; }
     void setListField(const QString &fieldName);
     void setKeyField(const QString &fieldName);
 

@@ -101,7 +101,7 @@ bool Transmissao::transmitOrders(const QStringList &lines)
     export_.leaveOut(ordersLeftOut());
     exchangefolder::prepare(m_dados.ParametrosDIRETORIO->asString());
     const ArquivoVendas file = export_.write(moment);
-    m_naoEnviados.insert(file.fileName);
+    m_filesNeverUploaded.insert(file.fileName);
     if (file.pedidos.isEmpty()) {
         m_ui.status(u"Nenhum Pedido para Transmitir"_s);
         return false;
@@ -140,7 +140,7 @@ QDateTime Transmissao::freeMinute()
     const QString vendedor = m_dados.ParametrosVENDEDOR->asString();
     const auto taken = [&](const QDateTime &moment) {
         const QString name = VendasExport::fileName(vendedor, moment);
-        return QFileInfo::exists(exchangefolder::filePath(folder, name)) && !m_naoEnviados.contains(name);
+        return QFileInfo::exists(exchangefolder::filePath(folder, name)) && !m_filesNeverUploaded.contains(name);
     };
     QDateTime moment = m_clock();
     while (taken(moment)) {
@@ -220,7 +220,7 @@ bool Transmissao::send(const ArquivoVendas &file)
         ftp->changeDir(folder);
     // What an earlier upload cut short, or a cancel, left under a temporary name is of no use.
     ftp->removeTemporaries(VendasExport::fileNamePrefix(m_dados.ParametrosVENDEDOR->asString()));
-    m_naoEnviados.remove(file.fileName); // from here on, the server may hold it
+    m_filesNeverUploaded.remove(file.fileName); // from here on, the server may hold it
     PendingTransmission pending;
     const auto recordPending = [&](qint64 size) {
         pending = { file.fileName, folder, size, file.pedidos, sentclients::markedClients(m_dados.database()) };

@@ -98,7 +98,7 @@ private:
     TransmissaoUi &m_ui;
     int m_port;
     int m_timeLimit;
-    QSet<QString> m_naoEnviados; // files written here whose upload never began
+    QSet<QString> m_filesNeverUploaded; // files written here whose upload never began
     // What the running transmission has changed so far, for a cancel to tell truly.
     bool m_sequenceStored = false;
     int m_settledOrders = 0;
