@@ -3,6 +3,7 @@
 #include "data/NameCollation.h"
 #include "data/SqlNames.h"
 #include "platform/AppError.h"
+#include "platform/CheckedFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -26,7 +27,7 @@ QString sqliteMessage(sqlite3 *db, const char *detail = nullptr)
     const QString text = QString::fromUtf8(detail ? detail : sqlite3_errmsg(db));
     switch (sqlite3_errcode(db) & 0xff) {
     case SQLITE_FULL:
-        return QStringLiteral("Não há espaço livre no disco para gravar os dados");
+        return CheckedFile::noSpaceLeft() + QStringLiteral(" para gravar os dados");
     case SQLITE_BUSY:
         return QStringLiteral("O banco de dados está ocupado por outro programa e não foi liberado em %1 segundos. "
                               "Tente de novo em alguns instantes (%2)")
@@ -222,7 +223,7 @@ QString openFailure(const QString &path, int code, int systemError, const QStrin
     const bool diskFull = code == SQLITE_FULL || (code == SQLITE_IOERR && systemError == ENOSPC);
     QString cause;
     if (diskFull)
-        cause = QStringLiteral("não há espaço livre no disco");
+        cause = CheckedFile::noSpaceLeft().toLower(); // in the middle of the sentence
     else if (code == SQLITE_READONLY)
         cause = QStringLiteral("o arquivo ou o disco só permite leitura");
     else if (code == SQLITE_IOERR)

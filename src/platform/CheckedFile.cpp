@@ -21,7 +21,7 @@ QString cause(const QString &path, int error)
 {
     switch (error) {
     case ENOSPC:
-        return u"Não há espaço em disco para gravar o arquivo '%1'"_s.arg(path);
+        return CheckedFile::noSpaceLeft() + u" para gravar o arquivo '%1'"_s.arg(path);
     case EDQUOT:
         return u"A cota de disco do usuário acabou: não foi possível gravar o arquivo '%1'"_s.arg(path);
     case EROFS:
@@ -53,6 +53,11 @@ void syncFolder(const QByteArray &folder)
 }
 
 } // namespace
+
+QString CheckedFile::noSpaceLeft()
+{
+    return u"Não há espaço em disco"_s;
+}
 
 QString CheckedFile::writeFailure(const QString &path, int error)
 {

@@ -36,6 +36,10 @@ public:
     // one step: a reader finds the old file or the new one, never neither.
     static void moveOver(const QString &from, const QString &to);
 
+    // A disk with no room left, in the one wording every message about it uses, whether a file or the
+    // database was being written.
+    static QString noSpaceLeft();
+
     // The message for a failure to write `path` with the system error `error` (an errno value).
     static QString writeFailure(const QString &path, int error);
 

@@ -646,7 +646,7 @@ TEST_F(AtualizadorTest, FullDiskIsReportedInPortuguese)
     }
     d().database().exec(u"PRAGMA max_page_count=%1"_qs.arg(pageCount));
     EXPECT_EQ(errorOf([&] { importFile(sampleFile()); }),
-        u"Não há espaço livre no disco para gravar os dados.\rNenhum dado foi alterado."_qs);
+        u"Não há espaço em disco para gravar os dados.\rNenhum dado foi alterado."_qs);
     EXPECT_EQ(snapshot(), before);
 }
 
