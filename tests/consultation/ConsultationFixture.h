@@ -1,52 +1,14 @@
 #pragma once
 
-#include "data/DadosTabelas.h"
-#include "platform/AppError.h"
+#include "support/DataModuleFixture.h"
 #include "support/ScriptedDialogs.h"
-
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <initializer_list>
-#include <memory>
-#include <utility>
-
-#include <ostream>
-
-// Readable values in failure messages.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 // A data module on a fresh database and scripted dialogs for each test of the register and the
 // catalogue. No widgets here: the headless tests build on this alone, the screens' tests on
 // ScreenFixture.
-class ConsultationFixture : public ::testing::Test
+class ConsultationFixture : public DataModuleFixture
 {
 protected:
-    using Values = std::initializer_list<std::pair<const char *, QString>>;
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        m_dados = std::make_unique<TDados>(m_dir.filePath(QStringLiteral("tarumo.db")));
-    }
-
-    void TearDown() override { m_dados.reset(); }
-
-    TDados &d() { return *m_dados; }
-
-    // Appends one record with the given field texts and posts it.
-    static void add(Table *table, Values values)
-    {
-        table->append();
-        for (const auto &[name, text] : values)
-            table->fieldByName(QString::fromLatin1(name))->setAsString(text);
-        table->post();
-    }
-
     // The one parameters record with PROXIMA_NF as given ("" leaves it empty).
     void setProximaNf(const QString &value)
     {
@@ -83,18 +45,6 @@ protected:
         return st->column(0).toInt();
     }
 
-    static QString errorOf(const std::function<void()> &action)
-    {
-        try {
-            action();
-        } catch (const AppError &error) {
-            return error.message();
-        }
-        return QStringLiteral("<no error>");
-    }
-
-    QTemporaryDir m_dir;
-    std::unique_ptr<TDados> m_dados;
     ScriptedDialogs m_dialogs;
 };
 

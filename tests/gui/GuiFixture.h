@@ -1,16 +1,11 @@
 #pragma once
 
-#include "data/DadosTabelas.h"
+#include "support/DataModuleFixture.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
-
-#include <gtest/gtest.h>
-
-#include <memory>
 
 // Types `text` key by key, as QTest::keyClicks does, also for letters outside ASCII ("JOSÉ").
 inline void typeText(QWidget *widget, const QString &text)
@@ -25,13 +20,12 @@ inline void typeText(QWidget *widget, const QString &text)
 
 // A fresh data module on a temporary database, scripted dialogs, and a shown, active window to put
 // the controls on.
-class GuiFixture : public ::testing::Test
+class GuiFixture : public DataModuleFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        m_dados = std::make_unique<TDados>(m_dir.filePath(QStringLiteral("tarumo.db")));
+        ASSERT_NO_FATAL_FAILURE(DataModuleFixture::SetUp());
         window.resize(640, 480);
     }
 
@@ -40,7 +34,7 @@ protected:
         // Controls go before the tables they are bound to.
         window.close();
         qDeleteAll(window.findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
-        m_dados.reset();
+        DataModuleFixture::TearDown();
     }
 
     void showWindow()
@@ -70,8 +64,4 @@ protected:
 
     ScriptedDialogs dialogs;
     QWidget window;
-
-private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<TDados> m_dados;
 };

@@ -1,6 +1,7 @@
 #include "platform/Cp1252.h"
 
 #include "platform/AppError.h"
+#include "support/QStringPrinting.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,12 +10,7 @@
 #include <ostream>
 #include <string>
 
-// Readable failure messages; found by argument-dependent lookup, as QString lives in the global namespace.
-static void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
+// Readable lists of lines in failure messages.
 static void PrintTo(const QStringList &lines, std::ostream *os)
 {
     *os << '[';

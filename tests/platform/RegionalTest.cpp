@@ -1,5 +1,7 @@
 #include "platform/Regional.h"
 
+#include "support/QStringPrinting.h"
+
 #include <QLocale>
 #include <gtest/gtest.h>
 #include <limits>
@@ -7,13 +9,8 @@
 #include <string>
 #include <vector>
 
-// Readable failure messages; found by argument-dependent lookup, as QString and QDate live in the
+// Readable dates in failure messages; found by argument-dependent lookup, as QDate lives in the
 // global namespace.
-static void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-
 static void PrintTo(const QDate &date, std::ostream *os)
 {
     *os << (date.isValid() ? date.toString(Qt::ISODate).toStdString() : std::string("invalid date"));

@@ -1,49 +1,22 @@
 #pragma once
 
-#include "data/DadosTabelas.h"
-
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
-
-#include <initializer_list>
-#include <memory>
-#include <ostream>
-#include <utility>
+#include "support/DataModuleFixture.h"
 
 using namespace Qt::StringLiterals;
 
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 // A data module on a fresh database with a parameters record, and helpers that store an order with
 // its items and client as order entry would, leaving that order current.
-class ReportsFixture : public ::testing::Test
+class ReportsFixture : public DataModuleFixture
 {
 protected:
-    using Values = std::initializer_list<std::pair<const char *, QString>>;
-
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        m_dados = std::make_unique<TDados>(m_dir.filePath(u"tarumo.db"_s));
+        ASSERT_NO_FATAL_FAILURE(DataModuleFixture::SetUp());
         add(d().Parametros,
             { { "NOME_EMPRESA", u"DISTRIBUIDORA TARUMO LTDA"_s }, { "NOME_VENDEDOR", u"JOSE DA SILVA"_s } });
     }
 
-    void TearDown() override { m_dados.reset(); }
-
-    TDados &d() { return *m_dados; }
     QString dir() const { return m_dir.path(); }
-
-    static void add(Table *table, Values values)
-    {
-        table->append();
-        for (const auto &[name, text] : values)
-            table->fieldByName(QString::fromLatin1(name))->setAsString(text);
-        table->post();
-    }
 
     // Order `code` of 05/03/2014 with the given fields, made current.
     void addOrder(const QString &code, Values values = {})
@@ -85,7 +58,5 @@ protected:
     }
 
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<TDados> m_dados;
     int m_seq = 0;
 };

@@ -1,76 +1,41 @@
 #pragma once
 
-#include "data/DadosTabelas.h"
 #include "platform/Cp1252.h"
 #include "platform/Protecao.h"
+#include "support/DataModuleFixture.h"
 #include "support/FileBytes.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
-
-#include <initializer_list>
-#include <memory>
-#include <ostream>
-#include <utility>
 
 using namespace Qt::StringLiterals;
 
-// Readable values in failure messages.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 // A data module on a fresh database with a parameters record whose exchange folder is a folder of
 // the test, and helpers that store orders, items and clients as the other screens would.
-class TransmissionFixture : public ::testing::Test
+class TransmissionFixture : public DataModuleFixture
 {
 protected:
-    using Values = std::initializer_list<std::pair<const char *, QString>>;
-
     static inline const QString ftpUser = u"vendas"_s;
     static inline const QString ftpPassword = u"pw-Sigilo#42"_s;
 
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        qputenv("TARUMO_KEY_DIR", m_dir.filePath(u"chave"_s).toUtf8());
-        m_dados = std::make_unique<TDados>(m_dir.filePath(u"tarumo.db"_s));
+        qputenv("TARUMO_KEY_DIR", path(u"chave"_s).toUtf8());
+        ASSERT_NO_FATAL_FAILURE(DataModuleFixture::SetUp());
         QDir().mkpath(exchangeFolder());
         add(d().Parametros,
             { { "VENDEDOR", u"000012"_s }, { "DIRETORIO", exchangeFolder() }, { "FTP", u"127.0.0.1"_s },
                 { "USUARIO", ftpUser }, { "SENHA", protecao::protectSecret(ftpPassword) } });
     }
 
-    void TearDown() override { m_dados.reset(); }
-
-    // Closes the data module and opens it again on the same database, as a new start of the program.
-    void reopen()
-    {
-        m_dados.reset();
-        m_dados = std::make_unique<TDados>(m_dir.filePath(u"tarumo.db"_s));
-    }
-
-    TDados &d() { return *m_dados; }
-
     // The local exchange folder, with its separator at the end as the setting holds it.
-    QString exchangeFolder() const { return m_dir.filePath(u"troca"_s) + u'/'; }
+    QString exchangeFolder() const { return path(u"troca"_s) + u'/'; }
 
     void setParameter(const char *field, const QString &value)
     {
         d().Parametros->edit();
         d().Parametros->fieldByName(QString::fromLatin1(field))->setAsString(value);
         d().Parametros->post();
-    }
-
-    static void add(Table *table, Values values)
-    {
-        table->append();
-        for (const auto &[name, text] : values)
-            table->fieldByName(QString::fromLatin1(name))->setAsString(text);
-        table->post();
     }
 
     // An untransmitted order as order entry stores it, with the given fields on top.
@@ -111,21 +76,6 @@ protected:
         return values;
     }
 
-    // Every row of a stored table as text, to compare before and after.
-    QStringList rows(const QString &storedTable)
-    {
-        const int columns = int(d().database().columns(storedTable).size());
-        const auto select = d().database().prepare(u"SELECT * FROM %1 ORDER BY rowid"_s.arg(storedTable));
-        QStringList result;
-        while (select->step()) {
-            QStringList values;
-            for (int i = 0; i < columns; ++i)
-                values << (select->column(i).isValid() ? select->column(i).toString() : u"NULL"_s);
-            result << values.join(u'|');
-        }
-        return result;
-    }
-
     // The bytes of a file holding `lines`: Windows-1252, CR LF after each.
     static QByteArray linesBytes(const QStringList &lines)
     {
@@ -149,7 +99,4 @@ private:
             table->fieldByName(QString::fromLatin1(name))->setAsString(text);
         table->post();
     }
-
-    QTemporaryDir m_dir;
-    std::unique_ptr<TDados> m_dados;
 };

@@ -37,16 +37,6 @@ const QStringList updatedTables = {
     u"parametros"_qs,
 };
 
-QString errorOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const AppError &e) {
-        return e.message();
-    }
-    return QStringLiteral("<sem erro>");
-}
-
 // What an import reports, handed to the test's functions; `cancelled` answers keepGoing().
 class Listener : public WorkProgress
 {
@@ -496,7 +486,7 @@ TEST_F(AtualizadorTest, RealFilesWithoutSomeTypesOrWithOtherLineEndsAreApplied)
     for (const auto &[name, bytes, receivables] : files) {
         const QString file = writeBytes(bytes);
         m_answers.asked.clear();
-        EXPECT_EQ(errorOf([&] { importFile(file); }), u"<sem erro>"_qs) << name;
+        EXPECT_EQ(errorOf([&] { importFile(file); }), u"<no error>"_qs) << name;
         EXPECT_TRUE(m_answers.asked.isEmpty()) << name;
         EXPECT_EQ(count(u"financeiro"_qs), receivables) << name;
         EXPECT_EQ(count(u"tabela"_qs) + count(u"tabelaitens"_qs), receivables ? 6 : 0) << name;
@@ -558,7 +548,7 @@ TEST_F(AtualizadorTest, DoubtfulFileIsAppliedOnlyWhenConfirmed)
 
         m_answers.yes = true;
         m_answers.asked.clear();
-        EXPECT_EQ(errorOf([&] { importFile(file); }), u"<sem erro>"_qs);
+        EXPECT_EQ(errorOf([&] { importFile(file); }), u"<no error>"_qs);
         EXPECT_EQ(m_answers.asked.size(), 1);
         EXPECT_EQ(count(u"importa"_qs), c.bytes.count('\n') + (c.bytes.endsWith('\n') ? 0 : 1));
     }
