@@ -230,8 +230,6 @@ bool Transmissao::send(const ArquivoVendas &file)
     };
     try {
         ftp->upload(file.path, file.fileName, recordPending);
-    } catch (const Cancelled &) {
-        throw;
     } catch (const AppError &error) {
         m_ui.printLine(error.message());
         if (pending.fileName.isEmpty()) {
@@ -302,8 +300,6 @@ Transmissao::Settlement Transmissao::settlePending()
                 missing << transmission.fileName;
         }
         ftp->disconnect();
-    } catch (const Cancelled &) {
-        throw;
     } catch (const AppError &error) {
         m_ui.printLine(error.message());
         settlement.failure = error.message();
@@ -354,8 +350,6 @@ bool Transmissao::attempt(const std::function<void()> &step)
 {
     try {
         step();
-    } catch (const Cancelled &) {
-        throw;
     } catch (const AppError &error) {
         m_ui.printLine(error.message());
         m_ui.failure(error.message());

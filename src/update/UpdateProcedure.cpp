@@ -127,8 +127,6 @@ QString UpdateProcedure::download()
     m_ui.status(QStringLiteral("Conectando no Servidor"));
     try {
         ftp.connect();
-    } catch (const Cancelled &) {
-        throw;
     } catch (const AppError &error) {
         m_ui.printLine(error.message());
         return failedDownload(error.message());
@@ -144,8 +142,6 @@ QString UpdateProcedure::download()
     bool whole = false;
     try {
         whole = ftp.download(fileName, path);
-    } catch (const Cancelled &) {
-        throw;
     } catch (const AppError &error) {
         ftp.disconnect();
         return failedDownload(error.message());
