@@ -28,9 +28,10 @@ QString listLine(TDados &dados)
 
 } // namespace
 
-Transmissao::Transmissao(TDados &dados, TransmissaoUi &ui, int port)
+Transmissao::Transmissao(TDados &dados, TransmissaoUi &ui, Dialogs &dialogs, int port)
     : m_dados(dados)
     , m_ui(ui)
+    , m_dialogs(dialogs)
     , m_port(port)
     , m_timeLimit(FtpClient::defaultTimeLimit)
 {
@@ -119,7 +120,7 @@ QStringList Transmissao::ordersLeftOut()
 {
     const QStringList incompletos = VendasExport(m_dados).incompleteOrders();
     if (incompletos.isEmpty()
-        || Dialogs::instance().question(u"Há pedidos incompletos:\r"_s + incompletos.join(u'\r')
+        || m_dialogs.question(u"Há pedidos incompletos:\r"_s + incompletos.join(u'\r')
                 + u"\rTransmitir esses pedidos assim mesmo? Com \"Não\" eles ficam para uma próxima transmissão."_s,
             Dialogs::Default::No))
         return {};
