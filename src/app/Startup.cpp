@@ -13,8 +13,9 @@
 #include <QFile>
 #include <QFileInfo>
 
-Startup::Startup(const InstallationSettings &installation)
+Startup::Startup(const InstallationSettings &installation, Dialogs &dialogs)
     : m_installation(installation)
+    , m_dialogs(dialogs)
 {
 }
 
@@ -31,9 +32,8 @@ bool Startup::confirmNewDatabase() const
     const QString path = m_installation.databasePath();
     if (!m_installation.databasePathConfigured() || QFileInfo::exists(path))
         return true;
-    return Dialogs::instance().question(
-        QStringLiteral("O banco de dados '%1' não existe. Criar um banco de dados novo?")
-            .arg(QDir::toNativeSeparators(path)),
+    return m_dialogs.question(QStringLiteral("O banco de dados '%1' não existe. Criar um banco de dados novo?")
+                                  .arg(QDir::toNativeSeparators(path)),
         Dialogs::Default::No);
 }
 
@@ -65,7 +65,7 @@ bool Startup::lockDatabase()
     m_lock = DatabaseLock::acquire(path);
     if (m_lock)
         return true;
-    Dialogs::instance().message(
+    m_dialogs.message(
         QStringLiteral("O Tarumo já está aberto com o banco de dados '%1'. Use a janela que já está aberta "
                        "(ela pode estar atrás de outras janelas); esta cópia será fechada.")
             .arg(QDir::toNativeSeparators(path)));

@@ -5,16 +5,18 @@
 #include <memory>
 
 class DatabaseLock;
+class Dialogs;
 class TDados;
 class TFPrincipal;
 
 // The start of the program: the data module on the installation's database, then the main menu with
 // its access check, shown. It owns both for the whole run; the menu goes first when it ends, the
-// data module (which closes the tables) last.
+// data module (which closes the tables) last. What it asks and tells the user before the menu is up
+// goes through `dialogs`.
 class Startup
 {
 public:
-    explicit Startup(const InstallationSettings &installation);
+    Startup(const InstallationSettings &installation, Dialogs &dialogs);
     ~Startup();
 
     // False when the program has to end at once: a configured database is missing and the user did
@@ -34,6 +36,7 @@ private:
     bool lockDatabase();
 
     InstallationSettings m_installation;
+    Dialogs &m_dialogs;
     // Held for the whole run; declared before the data module so that it is released after the
     // database has been closed.
     std::unique_ptr<DatabaseLock> m_lock;

@@ -56,7 +56,7 @@ int main(int argc, char **argv)
     std::optional<InstallationSettings> installation;
     if (!guarded([&installation] { installation = InstallationSettings::load(); }))
         return EXIT_FAILURE;
-    Startup startup(*installation);
+    Startup startup(*installation, Dialogs::instance());
     if (!startup.start())
         return startup.exitStatus();
     if (unattended)

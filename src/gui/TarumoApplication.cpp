@@ -48,6 +48,10 @@ void reportCurrentException()
         throw;
     } catch (const AppError &error) {
         Dialogs::instance().error(error.message());
+    } catch (const Cancelled &cancelled) {
+        // Cancellable work runs under LongWork, which shows a cancel on the status line; one that
+        // gets here anyway is told in the same box, in its own words.
+        Dialogs::instance().error(cancelled.message());
     } catch (const std::exception &error) {
         Dialogs::instance().error(QString::fromLocal8Bit(error.what()));
     }

@@ -637,7 +637,7 @@ void TFPedidos::B5Click()
     turnTo(Acesso);
     Consulta->setFocus();
     if (*left == PedidosLogic::LeftOrder::Stored)
-        CarnePedido(*Dados).print(payment, TextPrinter::instance());
+        CarnePedido(*Dados).print(payment, TextPrinter::instance(), Dialogs::instance());
 }
 
 // The report's preview shows the stored order; from there it is sent by mail. The order is open for

@@ -4,8 +4,9 @@
 
 #include <optional>
 
-// Everything the program asks the user goes through this interface, so that a test can answer it;
-// headless procedures use it as well as the screens.
+// Everything the program asks the user goes through this interface, so that a test can answer it.
+// The screens and the toolkit take the installed one (instance()); a procedure behind a screen is
+// handed it by its screen and never looks it up, so a test hands it its own.
 // Texts are passed as the program writes them: a line break inside a message is a carriage
 // return ("\r"); the real dialogs turn it into a visible line break.
 class Dialogs

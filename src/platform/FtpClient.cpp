@@ -263,7 +263,7 @@ void FtpClient::connect()
     m_folder.clear();
     try {
         perform(url(QString()), QString(), true);
-    } catch (const AppError &) {
+    } catch (...) {
         close(true);
         throw;
     }
@@ -277,7 +277,7 @@ void FtpClient::changeDir(const QString &folder)
     m_folder = folder;
     try {
         perform(url(QString()), folder, true);
-    } catch (const AppError &) {
+    } catch (...) {
         m_folder = previous;
         throw;
     }
@@ -302,8 +302,6 @@ bool FtpClient::download(const QString &remoteName, const QString &localPath)
     });
     try {
         perform(url(remoteName), remoteName, false);
-    } catch (const Cancelled &) {
-        throw;
     } catch (const AppError &) {
         if (!target.failure.isEmpty())
             throw AppError(target.failure);
@@ -324,8 +322,6 @@ qint64 FtpClient::size(const QString &remoteName)
     requireConnection();
     try {
         perform(url(remoteName), remoteName, true);
-    } catch (const Cancelled &) {
-        throw;
     } catch (const AppError &) {
         if (lastReply() == 550)
             return absent;
@@ -410,8 +406,6 @@ void FtpClient::removeTemporaries(const QString &namePrefix)
         for (const QString &name : names())
             if (name.startsWith(temporaryStart + namePrefix) && name.endsWith(temporaryEnd))
                 remove(name);
-    } catch (const Cancelled &) {
-        throw;
     } catch (const AppError &) {
         // Litter that stays is removed at the next transmission; this one goes on.
     }
@@ -435,8 +429,6 @@ void FtpClient::upload(
         checkStoredSize(partial, file.size(), remoteName);
         if (whole)
             whole(file.size());
-    } catch (const Cancelled &) {
-        throw;
     } catch (const AppError &) {
         if (file.error() != QFileDevice::NoError)
             throw AppError(
@@ -448,7 +440,7 @@ void FtpClient::upload(
     const auto cancellable = qScopeGuard([this] { m_cancellable = true; });
     try {
         runCommands({ renameFrom, renameTo }, remoteName);
-    } catch (const AppError &) {
+    } catch (...) {
         // Where the rename did not happen, the file under the temporary name can no longer take the
         // final name late either once it is gone; where it did, there is nothing to remove.
         removeQuietly(partial);
@@ -501,8 +493,6 @@ void FtpClient::removeQuietly(const QString &remoteName)
         return;
     try {
         remove(remoteName);
-    } catch (const Cancelled &) {
-        throw;
     } catch (const AppError &) {
     }
 }

@@ -64,7 +64,7 @@ QList<PrintJob> CarnePedido::jobs(const PagamentoTela &pagamento, const QTime &a
     return result;
 }
 
-void CarnePedido::print(const PagamentoTela &pagamento, TextPrinter &printer) const
+void CarnePedido::print(const PagamentoTela &pagamento, TextPrinter &printer, Dialogs &dialogs) const
 {
     if (m_dados.Pedidos->isEditing())
         m_dados.Pedidos->post();
@@ -76,7 +76,7 @@ void CarnePedido::print(const PagamentoTela &pagamento, TextPrinter &printer) co
     for (const PrintJob &job : carne)
         aviso = printer.print(job);
     if (!aviso.isEmpty())
-        Dialogs::instance().message(aviso);
+        dialogs.message(aviso);
 }
 
 PrintJob CarnePedido::oneJob(const QList<PrintJob> &jobs)

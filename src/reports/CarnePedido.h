@@ -5,6 +5,7 @@
 #include <QList>
 #include <QTime>
 
+class Dialogs;
 class TDados;
 
 // What the order screen shows of the payment, read by the ticket: the text of the "Tipo Pagto" list
@@ -34,8 +35,8 @@ public:
     // leaving a sheet mostly blank per job. When nothing can be printed (no print service, no default
     // printer) nothing is, and AppError says why; a job the printer does not take ends the printing
     // with AppError naming the cause (the jobs before it stay printed). When the printer holds the
-    // ticket in its queue (stopped), the user is told so.
-    void print(const PagamentoTela &pagamento, TextPrinter &printer) const;
+    // ticket in its queue (stopped), the user is told so through `dialogs`.
+    void print(const PagamentoTela &pagamento, TextPrinter &printer, Dialogs &dialogs) const;
 
     // The ticket's jobs as the one job a page printer is given: every line, in order, titled as the
     // last job ("Impressao Pedido").

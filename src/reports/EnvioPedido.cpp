@@ -9,9 +9,10 @@
 
 using namespace Qt::StringLiterals;
 
-EnvioPedido::EnvioPedido(TDados &dados, MailClient &mail)
+EnvioPedido::EnvioPedido(TDados &dados, MailClient &mail, Dialogs &dialogs)
     : m_dados(dados)
     , m_mail(mail)
+    , m_dialogs(dialogs)
 {
 }
 
@@ -39,14 +40,14 @@ void EnvioPedido::send(const QString &pdf)
     const bool achou = !cliente.isEmpty() && m_dados.Clientes->locate(u"CODIGO"_s, cliente);
     const QString guardado = achou ? m_dados.ClientesEMAIL->asString() : QString();
     const QString endereco
-        = Dialogs::instance().inputBox(u"E-Mail"_s, u"Informe o E-mail do Cliente:"_s, guardado).value_or(guardado);
+        = m_dialogs.inputBox(u"E-Mail"_s, u"Informe o E-mail do Cliente:"_s, guardado).value_or(guardado);
     EnviaMail(endereco, subject(), body(), pdf);
 }
 
 void EnvioPedido::EnviaMail(const QString &endereco, const QString &assunto, const QString &corpo, const QString &anexo)
 {
-    m_mail.send({ endereco, assunto, corpo, anexo }, [](const QString &falha) {
+    m_mail.send({ endereco, assunto, corpo, anexo }, [dialogs = &m_dialogs](const QString &falha) {
         if (!falha.isEmpty())
-            Dialogs::instance().error(falha);
+            dialogs->error(falha);
     });
 }

@@ -2,15 +2,18 @@
 
 #include <QString>
 
+class Dialogs;
 class MailClient;
 class TDados;
 
 // Sending the current order to its client: the PDF's place and name, the address asked of the user,
 // the message texts, the hand-over to the mail program and what the user is told of its outcome.
+// The address is asked and the outcome told through `dialogs`, which must outlive the mail program's
+// answer: it may come after this object and its screen are gone.
 class EnvioPedido
 {
 public:
-    EnvioPedido(TDados &dados, MailClient &mail);
+    EnvioPedido(TDados &dados, MailClient &mail, Dialogs &dialogs);
 
     // "Pedido" + order code + ".pdf" in `pasta` (the hand-over's own folder, PastasPedido::mailFolder).
     QString pdfPath(const QString &pasta) const;
@@ -30,4 +33,5 @@ public:
 private:
     TDados &m_dados;
     MailClient &m_mail;
+    Dialogs &m_dialogs;
 };

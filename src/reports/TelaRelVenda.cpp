@@ -34,7 +34,7 @@ TFRelVenda::TFRelVenda(TDados &dados, MailClient &mail, QWidget *parent)
     : QDialog(parent, dialogWindowFlags)
     , m_dados(dados)
     , m_relatorio(DadosRelatorio::readCurrentOrder(dados, QDateTime::currentDateTime()))
-    , m_envio(dados, mail)
+    , m_envio(dados, mail, Dialogs::instance())
     , m_printer(QPrinter::HighResolution)
 {
     setWindowTitle(u"Impressão do Pedido"_s);

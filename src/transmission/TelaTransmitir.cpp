@@ -5,6 +5,7 @@
 #include "gui/LongWork.h"
 #include "gui/ScreenLayout.h"
 #include "gui/TarumoApplication.h"
+#include "platform/Dialogs.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -52,7 +53,7 @@ QLabel *makeLabel(const QString &text, const char *name, QWidget *parent)
 
 TFTransmitir::TFTransmitir(QWidget *parent, int ftpPort)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , m_transmissao(*Dados, *this, ftpPort)
+    , m_transmissao(*Dados, *this, Dialogs::instance(), ftpPort)
 {
     setObjectName(u"FTransmitir"_s);
     setWindowTitle(u"Tarumo"_s);

@@ -28,9 +28,10 @@ QString listLine(TDados &dados)
 
 } // namespace
 
-Transmissao::Transmissao(TDados &dados, TransmissaoUi &ui, int port)
+Transmissao::Transmissao(TDados &dados, TransmissaoUi &ui, Dialogs &dialogs, int port)
     : m_dados(dados)
     , m_ui(ui)
+    , m_dialogs(dialogs)
     , m_port(port)
     , m_timeLimit(FtpClient::defaultTimeLimit)
 {
@@ -119,7 +120,7 @@ QStringList Transmissao::ordersLeftOut()
 {
     const QStringList incompletos = VendasExport(m_dados).incompleteOrders();
     if (incompletos.isEmpty()
-        || Dialogs::instance().question(u"Há pedidos incompletos:\r"_s + incompletos.join(u'\r')
+        || m_dialogs.question(u"Há pedidos incompletos:\r"_s + incompletos.join(u'\r')
                 + u"\rTransmitir esses pedidos assim mesmo? Com \"Não\" eles ficam para uma próxima transmissão."_s,
             Dialogs::Default::No))
         return {};
@@ -230,8 +231,6 @@ bool Transmissao::send(const ArquivoVendas &file)
     };
     try {
         ftp->upload(file.path, file.fileName, recordPending);
-    } catch (const Cancelled &) {
-        throw;
     } catch (const AppError &error) {
         m_ui.printLine(error.message());
         if (pending.fileName.isEmpty()) {
@@ -302,8 +301,6 @@ Transmissao::Settlement Transmissao::settlePending()
                 missing << transmission.fileName;
         }
         ftp->disconnect();
-    } catch (const Cancelled &) {
-        throw;
     } catch (const AppError &error) {
         m_ui.printLine(error.message());
         settlement.failure = error.message();
@@ -354,8 +351,6 @@ bool Transmissao::attempt(const std::function<void()> &step)
 {
     try {
         step();
-    } catch (const Cancelled &) {
-        throw;
     } catch (const AppError &error) {
         m_ui.printLine(error.message());
         m_ui.failure(error.message());

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class Dialogs;
 class Field;
 class FtpClient;
 class TDados;
@@ -34,8 +35,9 @@ public:
 class Transmissao
 {
 public:
-    // `port` is the head office's FTP port; tests pass the port of their own server.
-    Transmissao(TDados &dados, TransmissaoUi &ui, int port = 21);
+    // The question about incomplete orders goes to `dialogs`. `port` is the head office's FTP port;
+    // tests pass the port of their own server.
+    Transmissao(TDados &dados, TransmissaoUi &ui, Dialogs &dialogs, int port = 21);
 
     // Filters the order table to the untransmitted orders in sequence order and returns one list line
     // per order: code, date, the first 40 characters of the client's name and the total, 72 characters.
@@ -96,6 +98,7 @@ private:
 
     TDados &m_dados;
     TransmissaoUi &m_ui;
+    Dialogs &m_dialogs;
     int m_port;
     int m_timeLimit;
     QSet<QString> m_filesNeverUploaded; // files written here whose upload never began

@@ -128,7 +128,7 @@ void Atualizador::saveEditedRecords()
             table->checkBrowseMode();
 }
 
-void Atualizador::importFile(const QString &path, UpdateQuestions *questions)
+void Atualizador::importFile(const QString &path, Dialogs *dialogs)
 {
     if (m_session)
         throw AppError(QStringLiteral("Uma atualização já está em andamento."));
@@ -136,7 +136,7 @@ void Atualizador::importFile(const QString &path, UpdateQuestions *questions)
 
     try {
         const BulkLoad bulkLoad(db());
-        importFileInTransaction(path, questions);
+        importFileInTransaction(path, dialogs);
     } catch (const Cancelled &) {
         // Stopped by the user: rolled back like any failure, and said as a cancel.
         status(QString());
@@ -149,11 +149,11 @@ void Atualizador::importFile(const QString &path, UpdateQuestions *questions)
     refreshCursors();
 }
 
-void Atualizador::importFileInTransaction(const QString &path, UpdateQuestions *questions)
+void Atualizador::importFileInTransaction(const QString &path, Dialogs *dialogs)
 {
     status(QStringLiteral("Abrindo Arquivo..."));
     const UpdateFileSurvey survey = UpdateFileSurvey::of(path);
-    survey.confirm(path, currentSalesperson(), questions);
+    survey.confirm(path, currentSalesperson(), dialogs);
     m_session = std::make_unique<Session>(db(), survey.counts);
     const auto endSession = qScopeGuard([this] { m_session.reset(); });
     m_avisos.clear();

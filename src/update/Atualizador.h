@@ -13,6 +13,7 @@
 
 class TDados;
 class Database;
+class Dialogs;
 class Statement;
 class Table;
 
@@ -68,11 +69,12 @@ public:
     void setProgress(WorkProgress *progress) { m_progress = progress; }
     ~Atualizador();
 
-    // Checks the file at `path` (UpdateFileSurvey), asking `questions` about a doubtful one, runs the
+    // Checks the file at `path` (UpdateFileSurvey), asking `dialogs` about a doubtful one (without
+    // dialogs, a doubtful file is refused), runs the
     // ten routines in their order, then reads the file, staging its lines in Importa and storing the
     // records of each type. Throws AppError on any error, after every change has been rolled back, and
     // when the file is refused or an answer is no; its text then ends saying that nothing was changed.
-    void importFile(const QString &path, UpdateQuestions *questions = nullptr);
+    void importFile(const QString &path, Dialogs *dialogs = nullptr);
 
     // Whether the last update can be undone; the question that asks for it, naming when it was applied.
     bool canUndo();
@@ -110,7 +112,7 @@ private:
     void status(const QString &text);
     void progress(UpdateStep step, int done, int total);
 
-    void importFileInTransaction(const QString &path, UpdateQuestions *questions);
+    void importFileInTransaction(const QString &path, Dialogs *dialogs);
     Salesperson currentSalesperson();
     void loadFile(const QString &path);
     void stageLine(Statement &stage, qint64 index, QByteArrayView type, QByteArrayView body);

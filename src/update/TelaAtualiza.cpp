@@ -151,9 +151,10 @@ void TFAtualiza::BitBtn3Click()
         return;
     bool applied = false;
     m_work->run([&] {
-        DialogQuestions questions(Dialogs::instance());
+        Dialogs &dialogs = Dialogs::instance();
         UpdateProcedure procedure(
-            *Dados, *m_work, [&](const QString &path) { m_atualizador.importFile(path, &questions); }, m_ftpPort);
+            *Dados, *m_work, dialogs, [&](const QString &path) { m_atualizador.importFile(path, &dialogs); },
+            m_ftpPort);
         applied = procedure.run();
     });
     if (!applied) {

@@ -2,6 +2,7 @@
 
 #include "platform/AppError.h"
 #include "platform/Cp1252.h"
+#include "platform/Dialogs.h"
 #include "update/UpdateFileReader.h"
 
 using namespace Qt::StringLiterals;
@@ -83,18 +84,18 @@ UpdateFileSurvey UpdateFileSurvey::of(const QString &path)
 namespace
 {
 
-void ask(UpdateQuestions *questions, const QString &question, const QString &refusal)
+void ask(Dialogs *dialogs, const QString &question, const QString &refusal)
 {
-    if (!questions || !questions->confirm(question))
+    if (!dialogs || !dialogs->question(question, Dialogs::Default::No))
         throw AppError(refusal);
 }
 
 } // namespace
 
-void UpdateFileSurvey::confirm(const QString &path, const Salesperson &current, UpdateQuestions *questions) const
+void UpdateFileSurvey::confirm(const QString &path, const Salesperson &current, Dialogs *dialogs) const
 {
     if (lastLineCut)
-        ask(questions,
+        ask(dialogs,
             u"A última linha do arquivo '%1' não termina com fim de linha: o arquivo parece cortado, como fica "
             u"quando a transferência é interrompida, e aplicá-lo perderia os dados que faltam.\rAplicar o arquivo "
             u"assim mesmo?"_s.arg(path),
@@ -103,12 +104,12 @@ void UpdateFileSurvey::confirm(const QString &path, const Salesperson &current, 
     if (!hasSalesperson) {
         const QString here = current.code.isEmpty() ? u"Este computador ainda não tem vendedor"_s
                                                     : u"Este computador é do vendedor "_s + current.shown();
-        ask(questions,
+        ask(dialogs,
             u"O arquivo '%1' não tem a linha do vendedor (PAR): não se sabe de que vendedor ele é. %2, e todos os "
             u"dados serão substituídos pelos do arquivo.\rAplicar o arquivo assim mesmo?"_s.arg(path, here),
             u"O arquivo '%1' não tem a linha do vendedor (PAR) e não foi aplicado"_s.arg(path));
     } else if (!current.code.isEmpty() && salesperson.code != current.code) {
-        ask(questions,
+        ask(dialogs,
             u"O arquivo '%1' é do vendedor %2, mas este computador é do vendedor %3. Aplicado, ele substitui todos "
             u"os dados e o código do vendedor, e os pedidos ainda não transmitidos seriam enviados com o código "
             u"%4.\rAplicar o arquivo assim mesmo?"_s.arg(path, salesperson.shown(), current.shown(), salesperson.code),

@@ -6,16 +6,7 @@
 
 #include <array>
 
-// How the import asks the salesperson whether to go on with a file that looks wrong (cut short,
-// another salesperson's, without a salesperson line). The screen answers through its dialogs, whose
-// default button is "&Não"; without an answerer the answer is no.
-class UpdateQuestions
-{
-public:
-    virtual ~UpdateQuestions() = default;
-    // True to go on.
-    virtual bool confirm(const QString &question) = 0;
-};
+class Dialogs;
 
 // The salesperson a file or this computer belongs to: code and name as stored.
 struct Salesperson {
@@ -36,8 +27,9 @@ struct UpdateFileSurvey {
 
     static UpdateFileSurvey of(const QString &path);
 
-    // Asks about a file cut short, another salesperson's file and a file without a salesperson line,
-    // naming `current` (this computer's salesperson); throws AppError saying why the file was not
-    // applied when an answer is no.
-    void confirm(const QString &path, const Salesperson &current, UpdateQuestions *questions) const;
+    // Asks through `dialogs` about a file cut short, another salesperson's file and a file without a
+    // salesperson line, naming `current` (this computer's salesperson), with "&Não" as the default
+    // button: applying a wrong file replaces all the salesperson's data. Throws AppError saying why the
+    // file was not applied when an answer is no, or when there are no dialogs to ask.
+    void confirm(const QString &path, const Salesperson &current, Dialogs *dialogs) const;
 };

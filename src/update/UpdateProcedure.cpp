@@ -32,14 +32,10 @@ QString UpdateSettings::fileName() const
     return QStringLiteral("Atualizacao") + salespersoncode::fileNamePart(vendedor) + QStringLiteral(".txt");
 }
 
-bool DialogQuestions::confirm(const QString &question)
-{
-    return m_dialogs.question(question, Dialogs::Default::No);
-}
-
-UpdateProcedure::UpdateProcedure(TDados &dados, WorkProgress &ui, Apply apply, int port)
+UpdateProcedure::UpdateProcedure(TDados &dados, WorkProgress &ui, Dialogs &dialogs, Apply apply, int port)
     : m_dados(dados)
     , m_ui(ui)
+    , m_dialogs(dialogs)
     , m_apply(std::move(apply))
     , m_port(port)
     , m_timeLimit(FtpClient::defaultTimeLimit)
@@ -48,15 +44,14 @@ UpdateProcedure::UpdateProcedure(TDados &dados, WorkProgress &ui, Apply apply, i
 
 bool UpdateProcedure::run()
 {
-    Dialogs &dialogs = Dialogs::instance();
-    const bool fromServer = dialogs.question(QStringLiteral("Baixar Atualização da Internet?"));
+    const bool fromServer = m_dialogs.question(QStringLiteral("Baixar Atualização da Internet?"));
     // An empty path: the dialog was cancelled or the transfer failed, and nothing changes. The
     // open-file dialog has no file-type filter and no preset folder.
-    const QString path = fromServer ? download() : dialogs.openFile(QStringLiteral("Abrir"), QString(), QString());
+    const QString path = fromServer ? download() : m_dialogs.openFile(QStringLiteral("Abrir"), QString(), QString());
     if (path.isEmpty())
         return false;
     if (!QFileInfo(path).isFile()) {
-        dialogs.message(QStringLiteral("Não Há Arquivo de Atualização!"));
+        m_dialogs.message(QStringLiteral("Não Há Arquivo de Atualização!"));
         return false;
     }
     // A download stays beside the previous file until the import has found it to be an update and
@@ -104,7 +99,7 @@ bool UpdateProcedure::confirmReplacingUntransmittedClients()
         : QStringLiteral("Há %1 clientes novos ou alterados ainda não transmitidos. Eles serão substituídos pela "
                          "atualização. Continuar?")
               .arg(untransmitted);
-    return Dialogs::instance().question(text, Dialogs::Default::No);
+    return m_dialogs.question(text, Dialogs::Default::No);
 }
 
 // Fetches the file into the local folder, beside the previous one, and returns its path; empty when
@@ -127,8 +122,6 @@ QString UpdateProcedure::download()
     m_ui.status(QStringLiteral("Conectando no Servidor"));
     try {
         ftp.connect();
-    } catch (const Cancelled &) {
-        throw;
     } catch (const AppError &error) {
         m_ui.printLine(error.message());
         return failedDownload(error.message());
@@ -144,15 +137,13 @@ QString UpdateProcedure::download()
     bool whole = false;
     try {
         whole = ftp.download(fileName, path);
-    } catch (const Cancelled &) {
-        throw;
     } catch (const AppError &error) {
         ftp.disconnect();
         return failedDownload(error.message());
     }
     ftp.disconnect();
     if (!whole
-        && !Dialogs::instance().question(
+        && !m_dialogs.question(
             QStringLiteral("O servidor não informou o tamanho do arquivo de atualização, e não há como saber se ele "
                            "chegou inteiro. Um arquivo incompleto apagaria parte dos dados. Aplicar assim mesmo?"),
             Dialogs::Default::No)) {
@@ -166,8 +157,7 @@ QString UpdateProcedure::download()
 QString UpdateProcedure::failedDownload(const QString &cause)
 {
     m_ui.status(QStringLiteral("Erro de Conexão"));
-    Dialogs::instance().message(
-        QStringLiteral("Não foi possível baixar o arquivo de atualização.\r") + errorReportText(cause));
+    m_dialogs.message(QStringLiteral("Não foi possível baixar o arquivo de atualização.\r") + errorReportText(cause));
     return QString();
 }
 

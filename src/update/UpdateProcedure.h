@@ -1,13 +1,12 @@
 #pragma once
 
-#include "platform/Dialogs.h"
 #include "platform/WorkProgress.h"
-#include "update/UpdateFileSurvey.h"
 
 #include <QString>
 
 #include <functional>
 
+class Dialogs;
 class TDados;
 
 // The settings the procedure reads from the settings record, with the FTP password in the clear.
@@ -27,34 +26,20 @@ struct UpdateSettings {
     QString fileName() const;
 };
 
-// The import's questions about a doubtful file, asked through the user's dialogs with "&Não" as the
-// default button: applying a wrong file replaces all the salesperson's data.
-class DialogQuestions : public UpdateQuestions
-{
-public:
-    explicit DialogQuestions(Dialogs &dialogs)
-        : m_dialogs(dialogs)
-    {
-    }
-    bool confirm(const QString &question) override;
-
-private:
-    Dialogs &m_dialogs;
-};
-
 // Obtains the update file and hands it to `apply` (the staging and the ten routines): the salesperson
-// chooses between downloading it from the head office's FTP server and picking a file on the
-// computer. Errors the procedure does not handle itself (a refused server folder, a bad value in the
-// file, a file that is no update or was refused) propagate as AppError for the general error report. The download
-// reports to `ui` while it waits, so the screen paints and can cancel it (Cancelled); each FTP call
-// ends after `timeLimit` seconds without progress. The previous local file stays until the new one
-// arrived whole (its size checked against the server's), proved an update file and is applied.
+// chooses, through `dialogs`, between downloading it from the head office's FTP server and picking a
+// file on the computer, and is asked and told there what the procedure needs. Errors the procedure does
+// not handle itself (a refused server folder, a bad value in the file, a file that is no update or was
+// refused) propagate as AppError for the general error report. The download reports to `ui` while it
+// waits, so the screen paints and can cancel it (Cancelled); each FTP call ends after `timeLimit`
+// seconds without progress. The previous local file stays until the new one arrived whole (its size
+// checked against the server's), proved an update file and is applied.
 class UpdateProcedure
 {
 public:
     using Apply = std::function<void(const QString &path)>;
 
-    UpdateProcedure(TDados &dados, WorkProgress &ui, Apply apply, int port = 21);
+    UpdateProcedure(TDados &dados, WorkProgress &ui, Dialogs &dialogs, Apply apply, int port = 21);
 
     void setTimeLimit(int seconds) { m_timeLimit = seconds; }
 
@@ -72,6 +57,7 @@ private:
 
     TDados &m_dados;
     WorkProgress &m_ui;
+    Dialogs &m_dialogs;
     Apply m_apply;
     int m_port;
     int m_timeLimit;

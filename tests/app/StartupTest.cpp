@@ -43,7 +43,7 @@ protected:
 
 TEST_F(StartupTest, FirstRunOpensTheParametersOverTheMenuAndTheNextStartDoesNot)
 {
-    std::optional<Startup> startup(installation());
+    std::optional<Startup> startup(std::in_place, installation(), m_dialogs);
     bool parametrosShown = false;
     auto driver = whenModal<TFParametros>([&](TFParametros &screen) {
         parametrosShown = true;
@@ -83,7 +83,7 @@ TEST_F(StartupTest, FirstRunOpensTheParametersOverTheMenuAndTheNextStartDoesNot)
     EXPECT_EQ(m_dialogs.calls().first().detail, u"&Não"_qs); // Enter answers No
 
     auto guard = forbidModal<TFParametros>();
-    startup.emplace(installation());
+    startup.emplace(installation(), m_dialogs);
     ASSERT_TRUE(startup->start());
     settle();
     EXPECT_TRUE(startup->mainMenu()->isVisible());
@@ -93,7 +93,7 @@ TEST_F(StartupTest, AMissingConfiguredDatabaseIsNotCreatedWithoutConsent)
 {
     writeSettings("[database]\npath=unidade-ausente/tarumo.db\n");
     m_dialogs.answerQuestion(false);
-    Startup startup(installation());
+    Startup startup(installation(), m_dialogs);
     EXPECT_FALSE(startup.start());
     EXPECT_EQ(startup.mainMenu(), nullptr);
     EXPECT_FALSE(QFileInfo::exists(installation().databasePath()));
@@ -104,7 +104,7 @@ TEST_F(StartupTest, ADatabaseThatCannotBeOpenedShowsTheEngineMessageAndEnds)
 {
     QDir(m_dir.path()).mkdir(QStringLiteral("pasta.db"));
     writeSettings("[database]\npath=pasta.db\n");
-    Startup startup(installation());
+    Startup startup(installation(), m_dialogs);
     EXPECT_FALSE(startup.start());
     EXPECT_EQ(startup.mainMenu(), nullptr);
     ASSERT_EQ(m_dialogs.errors().size(), 1);
@@ -127,7 +127,7 @@ TEST_F(StartupTest, LeavingTheAccessDialogEndsTheProgram)
     };
     for (const auto &way : ways) {
         auto driver = whenModal<TFAcesso>(way);
-        Startup startup(installation());
+        Startup startup(installation(), m_dialogs);
         EXPECT_FALSE(startup.start());
         EXPECT_FALSE(startup.mainMenu()->isVisible());
         settle(20);
@@ -144,7 +144,7 @@ TEST_F(StartupTest, RightPasswordOpensTheMenu)
         QTest::mouseClick(dialog.BitBtn1, Qt::LeftButton);
     });
     auto noFirstRun = forbidModal<TFParametros>();
-    Startup startup(installation());
+    Startup startup(installation(), m_dialogs);
     ASSERT_TRUE(startup.start());
     settle();
     EXPECT_TRUE(startup.mainMenu()->isVisible());
@@ -185,7 +185,7 @@ TEST_F(StartupTest, TheTemporaryFileOfAKilledExportIsRemovedAtStart)
         }
     }
 
-    Startup startup(installation());
+    Startup startup(installation(), m_dialogs);
     ASSERT_TRUE(startup.start());
     QStringList expected = kept;
     expected.sort();
@@ -212,7 +212,7 @@ TEST_F(StartupTest, OneRunningCopyPerDatabase)
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(database + QStringLiteral("-wal")); }, 60000));
 
     {
-        Startup second(installation());
+        Startup second(installation(), m_dialogs);
         EXPECT_FALSE(second.start());
         EXPECT_EQ(second.mainMenu(), nullptr);
         EXPECT_EQ(m_dialogs.messages(),
@@ -227,7 +227,7 @@ TEST_F(StartupTest, OneRunningCopyPerDatabase)
     ASSERT_TRUE(first.waitForFinished());
     EXPECT_EQ(first.exitStatus(), QProcess::CrashExit);
     m_dialogs.clear();
-    Startup next(installation());
+    Startup next(installation(), m_dialogs);
     ASSERT_TRUE(next.start());
     EXPECT_TRUE(next.mainMenu()->isVisible());
     EXPECT_TRUE(m_dialogs.messages().isEmpty());

@@ -24,14 +24,15 @@ TEST_F(CarnePedidoTest, PrintingPostsTheOrderAndNeedsADefaultPrinter)
     addItems(4);
     CapturePrinter printer;
     printer.available = false;
+    ScriptedDialogs dialogs;
     d().Pedidos->edit();
     d().PedidosOBS1->setAsString(u"TROCA"_s);
-    EXPECT_THROW(CarnePedido(d()).print({}, printer), AppError);
+    EXPECT_THROW(CarnePedido(d()).print({}, printer, dialogs), AppError);
     EXPECT_TRUE(printer.jobs.isEmpty());
     EXPECT_FALSE(d().Pedidos->isEditing());
 
     printer.available = true;
-    CarnePedido(d()).print({}, TextPrinter::instance());
+    CarnePedido(d()).print({}, TextPrinter::instance(), dialogs);
     ASSERT_EQ(printer.jobs.size(), 3);
     EXPECT_TRUE(printer.jobs.last().lines.contains(u"TROCA"_s.leftJustified(46, u' ')));
 }
@@ -70,7 +71,7 @@ TEST_F(CarnePedidoTest, TicketIsOneJobOnAPagePrinter)
         SCOPED_TRACE(roll);
         CapturePrinter printer;
         printer.roll = roll;
-        CarnePedido(d()).print({}, printer);
+        CarnePedido(d()).print({}, printer, dialogs);
         if (roll) {
             ASSERT_EQ(printer.jobs.size(), 3);
             EXPECT_EQ(printer.jobs.first().title, u"Impressao Itens"_s);
@@ -111,7 +112,7 @@ TEST_F(CarnePedidoTest, StoppedQueueIsTold)
         service.roll = c.roll;
         service.jobs.clear();
         ScriptedDialogs dialogs;
-        CarnePedido(d()).print({}, TextPrinter::instance());
+        CarnePedido(d()).print({}, TextPrinter::instance(), dialogs);
         EXPECT_EQ(service.jobs.size(), c.roll ? 3 : 1);
         EXPECT_EQ(dialogs.messages(), c.told);
         EXPECT_TRUE(dialogs.errors().isEmpty());
@@ -157,9 +158,10 @@ TEST_F(CarnePedidoTest, PrintServiceOutcomesOfTheTicket)
     addOrder(u"000005"_s);
     addItems(4);
     StandInPrintService service;
-    const auto failure = [this] {
+    ScriptedDialogs dialogs;
+    const auto failure = [this, &dialogs] {
         try {
-            CarnePedido(d()).print({}, TextPrinter::instance());
+            CarnePedido(d()).print({}, TextPrinter::instance(), dialogs);
         } catch (const AppError &e) {
             return e.message();
         }

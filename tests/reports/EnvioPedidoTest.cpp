@@ -29,7 +29,7 @@ TEST_F(EnvioPedidoTest, OutcomesOfTheHandOver)
         SCOPED_TRACE(c.exitCode);
         mailProgram.setExitCode(c.exitCode);
         ScriptedDialogs answers;
-        EnvioPedido(d(), mail).EnviaMail(u"a@b.com"_s, u"Pedido 000123"_s, corpo, pdf());
+        EnvioPedido(d(), mail, answers).EnviaMail(u"a@b.com"_s, u"Pedido 000123"_s, corpo, pdf());
         ASSERT_TRUE(mail.waitForAnswer());
         EXPECT_EQ(answers.errors(), c.errors);
         EXPECT_TRUE(answers.messages().isEmpty());
@@ -37,7 +37,7 @@ TEST_F(EnvioPedidoTest, OutcomesOfTheHandOver)
     ScriptedDialogs answers;
     XdgEmail missing(u"/nonexistent/xdg-email"_s);
     WatchedMail watchedMissing(missing);
-    EnvioPedido(d(), watchedMissing).EnviaMail(u"a@b.com"_s, u"s"_s, u"b"_s, pdf());
+    EnvioPedido(d(), watchedMissing, answers).EnviaMail(u"a@b.com"_s, u"s"_s, u"b"_s, pdf());
     ASSERT_TRUE(watchedMissing.waitForAnswer());
     EXPECT_EQ(answers.errors(),
         QStringList { u"O programa de e-mail não pôde ser aberto: o comando \"/nonexistent/xdg-email\" não foi "
@@ -50,7 +50,8 @@ TEST_F(EnvioPedidoTest, BodyWithoutThousandsBelowOneThousand)
     d().Pedidos->edit();
     d().PedidosTOTAL->setAsFloat(123.45);
     d().Pedidos->post();
-    EXPECT_EQ(EnvioPedido(d(), mail).body(), u"PEDIDO:  000123        DATA: 05/03/2014        TOTAL R$: 123,45"_s);
+    EXPECT_EQ(
+        EnvioPedido(d(), mail, dialogs).body(), u"PEDIDO:  000123        DATA: 05/03/2014        TOTAL R$: 123,45"_s);
 }
 
 } // namespace

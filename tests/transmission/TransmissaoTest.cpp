@@ -71,7 +71,7 @@ protected:
 
     bool run(const FtpServer &to, std::function<QDateTime()> clock = {})
     {
-        Transmissao transmissao(d(), ui, to.port());
+        Transmissao transmissao(d(), ui, dialogs, to.port());
         transmissao.setTimeLimit(2);
         if (clock)
             transmissao.setClock(std::move(clock));
@@ -81,6 +81,7 @@ protected:
 
     FtpServer server { ftpUser, ftpPassword, u"elrwfd"_s };
     RecordingUi ui;
+    ScriptedDialogs dialogs;
 };
 
 TEST_F(TransmissaoTest, StepsOfASuccessfulTransmission)
@@ -197,7 +198,6 @@ TEST_F(TransmissaoTest, IncompleteOrdersAreNamedAndKeptUnsentByDefault)
 {
     addOrder(u"000004"_s, { { "CLIENTE", u"000500"_s } });
     addOrder(u"000005"_s);
-    ScriptedDialogs dialogs;
     dialogs.answerQuestion(false);
     EXPECT_TRUE(run());
     ASSERT_EQ(dialogs.calls().size(), 1);
@@ -237,7 +237,7 @@ TEST_F(TransmissaoTest, ASalespersonCodeThatCannotNameAFileStopsBeforeAnythingIs
 // the same screen takes the name again instead of waiting for the next minute.
 TEST_F(TransmissaoTest, AnAttemptThatNeverReachedTheServerLeavesItsNameFree)
 {
-    Transmissao transmissao(d(), ui, server.port());
+    Transmissao transmissao(d(), ui, dialogs, server.port());
     transmissao.setClock([] { return minute1407; });
     setParameter("SENHA", protecao::protectSecret(u"senha-errada"_s));
     EXPECT_FALSE(transmissao.transmit(transmissao.listOrders()));

@@ -51,7 +51,7 @@ protected:
     // One screen's transmission against `to`: every "Confirma" goes through it.
     std::unique_ptr<Transmissao> screen(const FtpServer &to, const QList<QDateTime> &moments = { at1407 })
     {
-        auto transmissao = std::make_unique<Transmissao>(d(), ui, to.port());
+        auto transmissao = std::make_unique<Transmissao>(d(), ui, dialogs, to.port());
         transmissao->setTimeLimit(2);
         transmissao->setClock(clockOf(moments));
         return transmissao;
@@ -79,6 +79,7 @@ protected:
 
     FtpServer server { ftpUser, ftpPassword, u"elrwfd"_s };
     SalespersonUi ui;
+    ScriptedDialogs dialogs;
 };
 
 // A second "Confirma" in the minute of a file already sent has to wait; "Cancelar" during that wait
@@ -147,7 +148,6 @@ TEST_F(TransmissionSafeguardsTest, AFileWithoutOrdersIsNotSent)
     addOrder(u"000001"_s, { { "CLIENTE", u"000500"_s } });
     addOrder(u"000002"_s);
     addItem(u"000002"_s, { { "SEQ", u"1"_s }, { "COD_PRODUTO", u"000077"_s } });
-    ScriptedDialogs dialogs;
     dialogs.answerQuestion(false);
     const auto transmissao = screen(server);
     confirm(*transmissao);

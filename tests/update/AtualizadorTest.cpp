@@ -4,6 +4,7 @@
 #include "data/Filter.h"
 #include "platform/AppError.h"
 #include "platform/Cp1252.h"
+#include "support/ScriptedDialogs.h"
 #include "update/Atualizador.h"
 #include "update/UpdateLayout.h"
 
@@ -59,15 +60,15 @@ public:
 };
 
 // Answers the import's questions with `yes`, keeping them.
-class Answers : public UpdateQuestions
+class Answers : public ScriptedDialogs
 {
 public:
     bool yes = true;
     QStringList asked;
 
-    bool confirm(const QString &question) override
+    bool question(const QString &text, Default) override
     {
-        asked << question;
+        asked << text;
         return yes;
     }
 };

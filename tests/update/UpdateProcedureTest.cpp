@@ -102,9 +102,8 @@ protected:
         if (replaceClients)
             m_dialogs.answerQuestion(*replaceClients);
         Atualizador atualizador(d(), &m_ui);
-        DialogQuestions questions(m_dialogs);
         UpdateProcedure procedure(
-            d(), m_ui, [&](const QString &file) { atualizador.importFile(file, &questions); }, m_port);
+            d(), m_ui, m_dialogs, [&](const QString &file) { atualizador.importFile(file, &m_dialogs); }, m_port);
         try {
             return procedure.run();
         } catch (const AppError &error) {
