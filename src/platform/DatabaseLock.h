@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/NativeFile.h"
+
 #include <QString>
 
 #include <memory>
@@ -29,6 +31,6 @@ public:
     static std::unique_ptr<DatabaseLock> acquire(const QString &databasePath);
 
 private:
-    explicit DatabaseLock(int fd);
-    int m_fd;
+    explicit DatabaseLock(os::FileHandle file);
+    os::FileHandle m_file;
 };

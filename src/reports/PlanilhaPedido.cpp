@@ -11,8 +11,6 @@
 
 #include <xlsxwriter.h>
 
-#include <cerrno>
-
 using namespace Qt::StringLiterals;
 
 namespace
@@ -207,7 +205,7 @@ void PlanilhaPedido::write(const QString &path) const
         fillSheet(planilha, m_dados);
         if (const lxw_error erro = planilha.close(); erro != LXW_NO_ERROR) {
             if (lowOnSpace(path))
-                throw AppError(CheckedFile::writeFailure(path, ENOSPC));
+                throw AppError(CheckedFile::diskFullFailure(path));
             throwWriteError(path, QString::fromUtf8(lxw_strerror(erro)));
         }
     }
