@@ -119,9 +119,8 @@ void CheckedFile::commit()
         fail(error);
     if (size != m_written) {
         discard();
-        throw AppError(u"O arquivo '%1' ficou incompleto no disco: %2 de %3 bytes gravados"_s.arg(m_path)
-                           .arg(size)
-                           .arg(m_written));
+        const QString incomplete = u"O arquivo '%1' ficou incompleto no disco: %2 de %3 bytes gravados"_s;
+        throw AppError(incomplete.arg(m_path).arg(size).arg(m_written));
     }
     const os::FileHandle file = m_file;
     m_file = os::noFile;

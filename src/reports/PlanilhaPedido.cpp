@@ -4,7 +4,6 @@
 #include "platform/CheckedFile.h"
 #include "platform/Regional.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <QTemporaryFile>
@@ -25,8 +24,10 @@ double asPrinted(const QString &pattern, double value)
 class Planilha
 {
 public:
+    // The library takes the name in UTF-8 on every system: on Windows it turns it into the wide name
+    // itself, where the local 8-bit encoding would be the ANSI code page.
     explicit Planilha(const QString &path)
-        : m_book(workbook_new(QFile::encodeName(path).constData()))
+        : m_book(workbook_new(path.toUtf8().constData()))
         , m_sheet(m_book ? workbook_add_worksheet(m_book, "Pedido") : nullptr)
     {
         if (m_book) {
