@@ -3,6 +3,7 @@
 #include "data/NameCollation.h"
 #include "data/SqlNames.h"
 #include "platform/AppError.h"
+#include "platform/SystemError.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <utility>
 
 namespace
@@ -219,7 +219,8 @@ void restrictToOwner(const QString &path)
 // SQLite's own text follows in parentheses for whoever helps them.
 QString openFailure(const QString &path, int code, int systemError, const QString &engine)
 {
-    const bool diskFull = code == SQLITE_FULL || (code == SQLITE_IOERR && systemError == ENOSPC);
+    const bool diskFull
+        = code == SQLITE_FULL || (code == SQLITE_IOERR && os::fileFailureOf(systemError) == os::FileFailure::NoSpace);
     QString cause;
     if (diskFull)
         cause = QStringLiteral("não há espaço livre no disco");

@@ -1,23 +1,15 @@
 #pragma once
 
 #include "platform/NativeFile.h"
+#include "platform/SystemError.h"
 
 #include <QString>
 
 // The operating system's part of CheckedFile, one file for each system (CheckedFile_posix.cpp). A
-// call that can fail returns 0 or the system's own error number (errno on POSIX systems), which
-// CheckedFile shows beside its message and reads through fileFailureOf().
+// call that can fail returns 0 or the system's own error number (SystemError.h), which CheckedFile
+// shows beside its message and reads through fileFailureOf().
 namespace os
 {
-
-// What a system error number means for the one writing a file.
-enum class FileFailure { NoSpace, QuotaExceeded, ReadOnlyDisk, NoPermission, NoFolder, IsFolder, DiskFailed, Other };
-
-FileFailure fileFailureOf(int error);
-// The system's own words for `error`.
-QString errorText(int error);
-// The error number of a full disk.
-int diskFullError();
 
 // Creates a new file, readable and writable by its owner only and not inherited by programs started
 // from here, named `name` with its last six characters ("XXXXXX") replaced by ones that make a name

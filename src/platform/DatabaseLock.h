@@ -6,10 +6,10 @@
 
 #include <memory>
 
-// Keeps a second copy of the program off a database that one copy has open: an exclusive flock() on
-// the database file itself, held while this object lives. The lock belongs to the file, not to its
-// name, so a copy started through a hard link, a symbolic link or another path to the same file is
-// kept off too; and nothing is left beside the database.
+// Keeps a second copy of the program off a database that one copy has open: an exclusive lock on
+// the database file itself (flock() on POSIX systems), held while this object lives. The lock
+// belongs to the file, not to its name, so a copy started through a hard link, a symbolic link or
+// another path to the same file is kept off too; and nothing is left beside the database.
 //
 // The kernel drops a flock() lock with the last descriptor of its process, however the process ends
 // (closed, killed, crashed), so a copy that died never blocks the next start and no stale-lock
