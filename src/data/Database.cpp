@@ -4,6 +4,7 @@
 #include "data/SqlNames.h"
 #include "platform/AppError.h"
 #include "platform/CheckedFile.h"
+#include "platform/SystemError.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -11,7 +12,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <utility>
 
 namespace
@@ -220,7 +220,8 @@ void restrictToOwner(const QString &path)
 // SQLite's own text follows in parentheses for whoever helps them.
 QString openFailure(const QString &path, int code, int systemError, const QString &engine)
 {
-    const bool diskFull = code == SQLITE_FULL || (code == SQLITE_IOERR && systemError == ENOSPC);
+    const bool diskFull
+        = code == SQLITE_FULL || (code == SQLITE_IOERR && os::fileFailureOf(systemError) == os::FileFailure::NoSpace);
     QString cause;
     if (diskFull)
         cause = CheckedFile::noSpaceLeft().toLower(); // in the middle of the sentence

@@ -1,55 +1,42 @@
 #include "platform/CheckedFile.h"
 
 #include "platform/AppError.h"
+#include "platform/CheckedFileCalls.h"
 
-#include <QFile>
 #include <QFileInfo>
-
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace
 {
 
-QString cause(const QString &path, int error)
+QString cause(const QString &path, os::FileFailure failure)
 {
-    switch (error) {
-    case ENOSPC:
+    using os::FileFailure;
+    switch (failure) {
+    case FileFailure::NoSpace:
         return CheckedFile::noSpaceLeft() + u" para gravar o arquivo '%1'"_s.arg(path);
-    case EDQUOT:
+    case FileFailure::QuotaExceeded:
         return u"A cota de disco do usuário acabou: não foi possível gravar o arquivo '%1'"_s.arg(path);
-    case EROFS:
+    case FileFailure::ReadOnlyDisk:
         return u"O disco do arquivo '%1' só permite leitura"_s.arg(path);
-    case EACCES:
-    case EPERM:
+    case FileFailure::NoPermission:
         return u"Sem permissão para gravar o arquivo '%1'"_s.arg(path);
-    case ENOENT:
-    case ENOTDIR:
+    case FileFailure::NoFolder:
         return u"A pasta do arquivo '%1' não existe"_s.arg(path);
-    case EISDIR:
+    case FileFailure::IsFolder:
         return u"'%1' é uma pasta, não um arquivo"_s.arg(path);
-    case EIO:
+    case FileFailure::DiskFailed:
         return u"O disco falhou ao gravar o arquivo '%1'"_s.arg(path);
-    default:
-        return u"Não foi possível gravar o arquivo '%1'"_s.arg(path);
+    case FileFailure::Other:
+        break;
     }
+    return u"Não foi possível gravar o arquivo '%1'"_s.arg(path);
 }
 
-// Makes the rename itself durable; a folder that cannot be synced (some network shares) still holds
-// the file, so a failure here is not one of the file's.
-void syncFolder(const QByteArray &folder)
+QString folderOf(const QString &path)
 {
-    const int descriptor = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0)
-        return;
-    ::fsync(descriptor);
-    ::close(descriptor);
+    return QFileInfo(path).path();
 }
 
 } // namespace
@@ -61,8 +48,12 @@ QString CheckedFile::noSpaceLeft()
 
 QString CheckedFile::writeFailure(const QString &path, int error)
 {
-    return cause(path, error)
-        + u" (erro %1 do sistema: %2)"_s.arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));
+    return cause(path, os::fileFailureOf(error)) + u" (erro %1 do sistema: %2)"_s.arg(error).arg(os::errorText(error));
+}
+
+QString CheckedFile::diskFullFailure(const QString &path)
+{
+    return writeFailure(path, os::diskFullError());
 }
 
 QString CheckedFile::temporaryNameFilter(const QString &nameFilter)
@@ -75,14 +66,10 @@ CheckedFile::CheckedFile(const QString &path)
 {
     const QFileInfo info(path);
     // The pattern of temporaryNameFilter().
-    m_temporary = QFile::encodeName(info.path() + u"/."_s + info.fileName() + u".XXXXXX"_s);
-    // mkstemp creates the file for its owner only (0600) under a name no one else holds.
-    m_descriptor = ::mkostemp(m_temporary.data(), O_CLOEXEC);
-    if (m_descriptor < 0) {
-        const int error = errno;
-        m_temporary.clear();
+    QString temporary = info.path() + u"/."_s + info.fileName() + u".XXXXXX"_s;
+    if (const int error = os::createTemporaryFile(temporary, m_file))
         fail(error);
-    }
+    m_temporary = temporary;
 }
 
 CheckedFile::~CheckedFile()
@@ -92,11 +79,11 @@ CheckedFile::~CheckedFile()
 
 void CheckedFile::discard()
 {
-    if (m_descriptor >= 0)
-        ::close(m_descriptor);
-    m_descriptor = -1;
+    if (m_file != os::noFile)
+        os::closeFile(m_file);
+    m_file = os::noFile;
     if (!m_temporary.isEmpty())
-        ::unlink(m_temporary.constData());
+        os::removeFile(m_temporary);
     m_temporary.clear();
 }
 
@@ -108,18 +95,16 @@ void CheckedFile::fail(int error)
 
 void CheckedFile::write(QByteArrayView bytes)
 {
-    if (m_descriptor < 0)
-        throw AppError(cause(m_path, EBADF));
+    if (m_file == os::noFile)
+        throw AppError(cause(m_path, os::FileFailure::Other));
     const char *data = bytes.data();
     qsizetype left = bytes.size();
     while (left > 0) {
-        const ssize_t written = ::write(m_descriptor, data, size_t(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0)
-            fail(errno);
+        qint64 written = 0;
+        if (const int error = os::writeSome(m_file, data, left, written))
+            fail(error);
         if (written == 0)
-            fail(ENOSPC);
+            fail(os::diskFullError());
         data += written;
         left -= written;
         m_written += written;
@@ -128,37 +113,35 @@ void CheckedFile::write(QByteArrayView bytes)
 
 void CheckedFile::commit()
 {
-    if (m_descriptor < 0)
-        throw AppError(cause(m_path, EBADF));
-    // fsync reports what the page cache could not put on the disk (a full or failing disk that
+    if (m_file == os::noFile)
+        throw AppError(cause(m_path, os::FileFailure::Other));
+    // The sync reports what the system's cache could not put on the disk (a full or failing disk that
     // accepted the writes); the size then shows that nothing was lost on the way.
-    if (::fsync(m_descriptor) != 0)
-        fail(errno);
-    struct stat status = {};
-    if (::fstat(m_descriptor, &status) != 0)
-        fail(errno);
-    if (status.st_size != m_written) {
+    if (const int error = os::syncFile(m_file))
+        fail(error);
+    qint64 size = 0;
+    if (const int error = os::fileSize(m_file, size))
+        fail(error);
+    if (size != m_written) {
         discard();
-        throw AppError(u"O arquivo '%1' ficou incompleto no disco: %2 de %3 bytes gravados"_s.arg(m_path)
-                           .arg(qint64(status.st_size))
-                           .arg(m_written));
+        const QString incomplete = u"O arquivo '%1' ficou incompleto no disco: %2 de %3 bytes gravados"_s;
+        throw AppError(incomplete.arg(m_path).arg(size).arg(m_written));
     }
-    const int descriptor = m_descriptor;
-    m_descriptor = -1;
-    if (::close(descriptor) != 0)
-        fail(errno);
-    const QByteArray target = QFile::encodeName(m_path);
-    if (::rename(m_temporary.constData(), target.constData()) != 0)
-        fail(errno);
+    const os::FileHandle file = m_file;
+    m_file = os::noFile;
+    if (const int error = os::closeFile(file))
+        fail(error);
+    if (const int error = os::replaceFile(m_temporary, m_path))
+        fail(error);
     m_temporary.clear();
-    syncFolder(QFile::encodeName(QFileInfo(m_path).path()));
+    os::syncFolder(folderOf(m_path));
 }
 
 void CheckedFile::moveOver(const QString &from, const QString &to)
 {
-    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        throw AppError(writeFailure(to, errno));
-    syncFolder(QFile::encodeName(QFileInfo(to).path()));
+    if (const int error = os::replaceFile(from, to))
+        throw AppError(writeFailure(to, error));
+    os::syncFolder(folderOf(to));
 }
 
 void CheckedFile::writeAll(const QString &path, QByteArrayView bytes)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QByteArray>
+#include "platform/NativeFile.h"
+
 #include <QByteArrayView>
 #include <QString>
 
@@ -40,8 +41,11 @@ public:
     // database was being written.
     static QString noSpaceLeft();
 
-    // The message for a failure to write `path` with the system error `error` (an errno value).
+    // The message for a failure to write `path` with the system error `error` (the system's own
+    // error number, errno on POSIX systems).
     static QString writeFailure(const QString &path, int error);
+    // The message for a disk too full to write `path`, as the system would tell it.
+    static QString diskFullFailure(const QString &path);
 
     // The name filter (QDir's wildcards) of the temporary files of the files that `nameFilter` matches.
     static QString temporaryNameFilter(const QString &nameFilter);
@@ -51,7 +55,7 @@ private:
     void discard();
 
     QString m_path;
-    QByteArray m_temporary;
-    int m_descriptor = -1;
+    QString m_temporary;
+    os::FileHandle m_file = os::noFile;
     qint64 m_written = 0;
 };

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "platform/NativeFile.h"
+
 #include <QString>
 
 #include <memory>
 
-// Keeps a second copy of the program off a database that one copy has open: an exclusive flock() on
-// the database file itself, held while this object lives. The lock belongs to the file, not to its
-// name, so a copy started through a hard link, a symbolic link or another path to the same file is
-// kept off too; and nothing is left beside the database.
+// Keeps a second copy of the program off a database that one copy has open: an exclusive lock on
+// the database file itself (flock() on POSIX systems), held while this object lives. The lock
+// belongs to the file, not to its name, so a copy started through a hard link, a symbolic link or
+// another path to the same file is kept off too; and nothing is left beside the database.
 //
 // The kernel drops a flock() lock with the last descriptor of its process, however the process ends
 // (closed, killed, crashed), so a copy that died never blocks the next start and no stale-lock
@@ -29,6 +31,6 @@ public:
     static std::unique_ptr<DatabaseLock> acquire(const QString &databasePath);
 
 private:
-    explicit DatabaseLock(int fd);
-    int m_fd;
+    explicit DatabaseLock(os::FileHandle file);
+    os::FileHandle m_file;
 };

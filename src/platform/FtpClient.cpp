@@ -2,6 +2,7 @@
 
 #include "platform/AppError.h"
 #include "platform/CheckedFile.h"
+#include "platform/FtpClientCalls.h"
 
 #include <QFile>
 #include <QScopeGuard>
@@ -13,8 +14,6 @@
 #include <future>
 #include <mutex>
 #include <set>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace
 {
@@ -166,18 +165,18 @@ struct FtpClient::Handle {
         cancelled = true;
         const std::lock_guard lock(mutex);
         for (curl_socket_t socket : sockets)
-            ::shutdown(socket, SHUT_RDWR);
+            os::shutDownSocket(socket);
     }
 
     static curl_socket_t openSocket(void *handle, curlsocktype, curl_sockaddr *address)
     {
         auto &self = *static_cast<Handle *>(handle);
-        const curl_socket_t socket = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+        const curl_socket_t socket = os::openSocket(*address);
         if (socket != CURL_SOCKET_BAD) {
             const std::lock_guard lock(self.mutex);
             self.sockets.insert(socket);
             if (self.cancelled)
-                ::shutdown(socket, SHUT_RDWR);
+                os::shutDownSocket(socket);
         }
         return socket;
     }
@@ -187,7 +186,7 @@ struct FtpClient::Handle {
         auto &self = *static_cast<Handle *>(handle);
         const std::lock_guard lock(self.mutex);
         self.sockets.erase(socket);
-        return ::close(socket);
+        return os::closeSocket(socket);
     }
 
     static int progress(void *handle, curl_off_t, curl_off_t received, curl_off_t, curl_off_t)

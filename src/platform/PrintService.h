@@ -4,8 +4,6 @@
 
 #include <functional>
 
-typedef struct cups_option_s cups_option_t;
-
 // What the print service tells of a printer's queue.
 struct PrinterStatus {
     // The queue takes jobs but holds them instead of printing (stopped with "cupsdisable", or paused).
@@ -14,10 +12,10 @@ struct PrinterStatus {
     QString message;
 };
 
-// The system's print service (CUPS) as a queue of print jobs in PDF. Every job is handed over and
-// its acceptance checked: a queue that refuses jobs, or a service that is not running, is an error
-// the user sees, never a silent loss; a queue that takes jobs but holds them is told to the user as
-// well. Tests install a stand-in.
+// The system's print service (CUPS on POSIX systems: CupsPrintService) as a queue of print jobs in
+// PDF. Every job is handed over and its acceptance checked: a queue that refuses jobs, or a service
+// that is not running, is an error the user sees, never a silent loss; a queue that takes jobs but
+// holds them is told to the user as well. Tests install a stand-in.
 class PrintService
 {
 public:
@@ -50,23 +48,11 @@ public:
     static PrintService &instance();
     // Installs `service` (not owned); nullptr restores the system's.
     static void setInstance(PrintService *service);
+
+private:
+    // The system's own service, from the file of this system (PrintService_posix.cpp).
+    static PrintService &system();
 };
 
 // The refusal given when no default printer is configured.
 QString noDefaultPrinterText();
-
-// CUPS through its client library, on the server the system names (CUPS_SERVER, client.conf).
-class CupsPrintService : public PrintService
-{
-public:
-    QString defaultPrinter() override;
-    void printPdf(const QString &printer, const QString &path, const QString &title) override;
-    PrinterStatus status(const QString &printer) override;
-    bool printsOnRoll(const QString &printer) override;
-
-    // The status a destination's options tell ("printer-state", "printer-state-message").
-    static PrinterStatus statusOf(int optionCount, cups_option_t *options);
-
-    // What the user is told when CUPS answered `status` (an IPP status code) with the text `detail`.
-    static QString failureText(int status, const QString &printer, const QString &detail);
-};

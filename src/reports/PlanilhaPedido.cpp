@@ -4,14 +4,11 @@
 #include "platform/CheckedFile.h"
 #include "platform/Regional.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
-
-#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
@@ -27,8 +24,10 @@ double asPrinted(const QString &pattern, double value)
 class Planilha
 {
 public:
+    // The library takes the name in UTF-8 on every system: on Windows it turns it into the wide name
+    // itself, where the local 8-bit encoding would be the ANSI code page.
     explicit Planilha(const QString &path)
-        : m_book(workbook_new(QFile::encodeName(path).constData()))
+        : m_book(workbook_new(path.toUtf8().constData()))
         , m_sheet(m_book ? workbook_add_worksheet(m_book, "Pedido") : nullptr)
     {
         if (m_book) {
@@ -207,7 +206,7 @@ void PlanilhaPedido::write(const QString &path) const
         fillSheet(planilha, m_dados);
         if (const lxw_error erro = planilha.close(); erro != LXW_NO_ERROR) {
             if (lowOnSpace(path))
-                throw AppError(CheckedFile::writeFailure(path, ENOSPC));
+                throw AppError(CheckedFile::diskFullFailure(path));
             throwWriteError(path, QString::fromUtf8(lxw_strerror(erro)));
         }
     }

@@ -75,8 +75,8 @@ void TFRelVenda::showOrder(TDados &dados, QWidget *parent)
 {
     if (dados.Pedidos->isEditing())
         dados.Pedidos->post();
-    XdgEmail mail;
-    TFRelVenda tela(dados, mail, parent);
+    const std::unique_ptr<MailClient> mail = MailClient::system();
+    TFRelVenda tela(dados, *mail, parent);
     tela.exec();
     dados.Pedidos->edit();
 }

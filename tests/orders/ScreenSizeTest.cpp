@@ -10,7 +10,7 @@
 #include "reports/TelaRelVenda.h"
 #include "support/SmallScreen.h"
 
-#include "platform/MailClient.h"
+#include "platform/XdgEmail.h"
 
 #include <memory>
 

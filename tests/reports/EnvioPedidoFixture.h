@@ -4,7 +4,7 @@
 #include "support/ScriptedDialogs.h"
 #include "support/StandInMailProgram.h"
 
-#include "platform/MailClient.h"
+#include "platform/XdgEmail.h"
 #include "reports/PastasPedido.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/AppError.h"
-#include "platform/PrintService.h"
+#include "platform/CupsPrintService.h"
 
 #include <QFile>
 #include <QList>

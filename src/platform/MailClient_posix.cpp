@@ -1,4 +1,4 @@
-#include "platform/MailClient.h"
+#include "platform/XdgEmail.h"
 
 #include <QDir>
 #include <QProcess>
@@ -6,6 +6,11 @@
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
+
+std::unique_ptr<MailClient> MailClient::system()
+{
+    return std::make_unique<XdgEmail>();
+}
 
 XdgEmail::XdgEmail(QString program)
     : m_program(std::move(program))
