@@ -370,7 +370,9 @@ void bindText(Statement &st, int index, const Texto &utf8, bool link)
 }
 
 // Replaces the result tables with `linhas` (already in rank order) in one transaction, which a
-// cancel rolls back.
+// cancel rolls back. The old lines' pages are freed without being overwritten: a year's ranking by
+// client fills thousands of pages, and zeroing them made a month's ranking after it cost three times
+// its query.
 void writeResult(TDados &dados, const std::vector<Linha> &linhas, const std::vector<Texto> &produtos, Pacer &pacer)
 {
     size_t total = linhas.size();
@@ -390,6 +392,7 @@ void writeResult(TDados &dados, const std::vector<Linha> &linhas, const std::vec
         if (table->isOpen())
             table->checkBrowseMode();
     {
+        const FastFreeing fastFreeing(db);
         Transaction transaction(db);
         pacer.report(Ranking::Part::Gravacao, 0, lines);
         detalhes.removeAll();
