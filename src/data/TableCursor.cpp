@@ -25,8 +25,7 @@ TableCursor::TableCursor(
 {
     m_fieldStates.resize(def.fields.size());
     m_streamColumns.assign(def.fields.size(), -1);
-    m_streamedDates.resize(def.fields.size());
-    m_recentTexts.resize(def.fields.size());
+    m_streamedTexts.resize(def.fields.size());
     for (int i = 0; i < def.fields.size(); ++i) {
         m_fields.push_back(std::make_unique<Field>(q, *this, def.fields[i], i));
         if (def.fields[i].isStored())

@@ -108,7 +108,7 @@ private:
     void loadAll();
     void bufferFilled(bool complete);
     bool readStreamed(qint64 rowid);
-    void readStreamedInto(QVariant &value, int fieldIndex, int column);
+    QVariant streamedValue(int fieldIndex, int column);
     QDate streamedDate(int column, int fieldIndex);
     bool streamHoldsBuffer() const;
     void openStream(int position);
@@ -183,8 +183,7 @@ private:
     // they are asked for, while it still stands on that record.
     std::unique_ptr<Statement> m_stream;
     std::vector<int> m_streamColumns; // column of each field in the stream (0 is the rowid), -1 when absent
-    std::vector<RepeatedText> m_streamedDates; // by field index
-    std::vector<RecentTexts> m_recentTexts; // by field index
+    std::vector<RepeatedText> m_streamedTexts; // by field index
     qint64 m_streamRowid = -1;
     int m_streamNext = -1; // the position the stream's next row belongs to
     quint64 m_streamGeneration = 0;

@@ -54,7 +54,7 @@ void TableCursor::loadField(int fieldIndex)
 {
     const int column = m_streamColumns[fieldIndex];
     if (column > 0 && streamHoldsBuffer()) {
-        readStreamedInto(m_buffer[fieldIndex], fieldIndex, column);
+        m_buffer[fieldIndex] = streamedValue(fieldIndex, column);
         m_fieldStates[fieldIndex].loadedIn = m_record;
         return;
     }
@@ -63,40 +63,23 @@ void TableCursor::loadField(int fieldIndex)
     loadAll();
 }
 
-namespace
+// A field's value from the walk's stream; a text equal to the one before is not converted again.
+QVariant TableCursor::streamedValue(int fieldIndex, int column)
 {
-
-// Whether `a` and `b` are texts sharing one string: then they are equal, and an assignment would
-// only exchange one reference for another.
-bool sameSharedText(const QVariant &a, const QVariant &b)
-{
-    if (a.typeId() != QMetaType::QString || b.typeId() != QMetaType::QString)
-        return false;
-    const auto &x = *static_cast<const QString *>(a.constData());
-    const auto &y = *static_cast<const QString *>(b.constData());
-    return x.constData() == y.constData() && x.size() == y.size();
-}
-
-} // namespace
-
-// A field's value from the walk's stream into `value`; a text met lately is not converted again, and
-// one the buffer already holds (the client of every item of a sale) is not even assigned again.
-void TableCursor::readStreamedInto(QVariant &value, int fieldIndex, int column)
-{
-    if (!m_stream->isText(column)) {
-        value = m_stream->column(column, m_fields[fieldIndex]->type());
-        return;
-    }
-    const QVariant &text = m_recentTexts[fieldIndex].value(m_stream->columnUtf8(column));
-    if (!sameSharedText(value, text))
-        value = text;
+    if (!m_stream->isText(column))
+        return m_stream->column(column, m_fields[fieldIndex]->type());
+    const QByteArrayView bytes = m_stream->columnUtf8(column);
+    RepeatedText &last = m_streamedTexts[fieldIndex];
+    if (!last.same(bytes) || !last.value)
+        last.value = QVariant(QString::fromUtf8(bytes)); // text stays text whatever the field's type
+    return *last.value;
 }
 
 // A date field's value straight from the walk's stream text, without a QString between.
 QDate TableCursor::streamedDate(int column, int fieldIndex)
 {
     const QByteArrayView bytes = m_stream->columnUtf8(column);
-    RepeatedText &last = m_streamedDates[fieldIndex];
+    RepeatedText &last = m_streamedTexts[fieldIndex];
     if (!last.same(bytes) || !last.date)
         last.date = isoDate(bytes);
     return *last.date;
