@@ -107,11 +107,27 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-void report(const char *label, const std::vector<double> &program, const std::vector<double> &floor)
+// Wall and processor time, each as the median of the rounds: on a shared machine the processor
+// time tells the work apart from the waits for a processor.
+struct Rounds {
+    std::vector<double> wall;
+    std::vector<double> cpu;
+
+    void add(const Times &times)
+    {
+        wall.push_back(times.wall);
+        cpu.push_back(times.cpu);
+    }
+};
+
+void report(const char *label, const Rounds &program, const Rounds &floor)
 {
-    const double p = median(program);
-    const double f = median(floor);
-    std::printf("%-34s %9.1f ms   piso %9.1f ms   %6.2fx\n", label, p * 1000, f * 1000, p / f);
+    const double p = median(program.wall);
+    const double f = median(floor.wall);
+    const double pc = median(program.cpu);
+    const double fc = std::max(median(floor.cpu), 1e-6);
+    std::printf("%-34s %9.1f ms   piso %9.1f ms   %6.2fx   (cpu %7.1f ms, piso %7.1f ms, %5.2fx)\n", label,
+        p * 1000, f * 1000, p / f, pc * 1000, fc * 1000, pc / fc);
 }
 
 } // namespace
@@ -119,19 +135,19 @@ void report(const char *label, const std::vector<double> &program, const std::ve
 int walkCommand(const QString &databasePath)
 {
     const QStringList tables = storedTables();
-    std::vector<double> start, startFloor, walk, walkFloor;
+    Rounds start, startFloor, walk, walkFloor;
     Walked walked;
     Walked floorWalked;
     for (int round = 0; round < rounds; ++round) {
-        startFloor.push_back(timed([&] { rawStart(databasePath, tables); }).wall);
+        startFloor.add(timed([&] { rawStart(databasePath, tables); }));
         std::unique_ptr<TDados> dados;
-        start.push_back(timed([&] { dados = std::make_unique<TDados>(databasePath); }).wall);
-        walkFloor.push_back(timed([&] { floorWalked = rawWalk(databasePath); }).wall);
-        walk.push_back(timed([&] { walked = programWalk(*dados); }).wall);
+        start.add(timed([&] { dados = std::make_unique<TDados>(databasePath); }));
+        walkFloor.add(timed([&] { floorWalked = rawWalk(databasePath); }));
+        walk.add(timed([&] { walked = programWalk(*dados); }));
     }
     report("abertura do modulo de dados", start, startFloor);
     report("percurso HistoricoItens (3 campos)", walk, walkFloor);
     std::printf("registros %d (piso %d), %.3f us por registro\n", walked.records, floorWalked.records,
-        median(walk) * 1e6 / std::max(walked.records, 1));
+        median(walk.wall) * 1e6 / std::max(walked.records, 1));
     return walked.records == floorWalked.records ? 0 : 1;
 }

@@ -471,7 +471,7 @@ int Database::changes() const
     return sqlite3_changes(m_db);
 }
 
-BulkLoad::BulkLoad(Database &db)
+FastFreeing::FastFreeing(Database &db)
     : m_db(db)
 {
     const auto secureDelete = m_db.prepare(QStringLiteral("PRAGMA secure_delete"));
@@ -479,6 +479,23 @@ BulkLoad::BulkLoad(Database &db)
     m_secureDelete = secureDelete->columnInt64(0);
     secureDelete->reset();
     m_db.exec(QStringLiteral("PRAGMA secure_delete=FAST"));
+}
+
+FastFreeing::~FastFreeing()
+{
+    try {
+        // The pragma reads 2 for FAST but takes a number as a yes or no.
+        m_db.exec(QStringLiteral("PRAGMA secure_delete=%1")
+                      .arg(m_secureDelete == 2 ? QStringLiteral("FAST") : QString::number(m_secureDelete)));
+    } catch (const AppError &) {
+        // Either setting keeps the database correct.
+    }
+}
+
+BulkLoad::BulkLoad(Database &db)
+    : m_db(db)
+    , m_fastFreeing(db)
+{
     if (m_db.m_transactionDepth > 0)
         return;
     try {
@@ -494,9 +511,6 @@ BulkLoad::~BulkLoad()
     try {
         if (m_switched)
             m_db.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        // The pragma reads 2 for FAST but takes a number as a yes or no.
-        m_db.exec(QStringLiteral("PRAGMA secure_delete=%1")
-                      .arg(m_secureDelete == 2 ? QStringLiteral("FAST") : QString::number(m_secureDelete)));
     } catch (const AppError &) {
         // The database stays correct with either journal, and every start asks for the log again.
     }

@@ -158,6 +158,24 @@ private:
     bool m_done = false;
 };
 
+// While it lives, freed pages are not overwritten with zeros (secure_delete=FAST instead of the ON
+// some builds of SQLite default to). Zeroing writes, and journals, every page of the old records:
+// work that replaces a whole table's records with the same kind of data (an update file, a new
+// ranking) fills those pages again, and the transaction around it still leaves either the old
+// records or the new ones.
+class FastFreeing
+{
+public:
+    explicit FastFreeing(Database &db);
+    ~FastFreeing();
+    FastFreeing(const FastFreeing &) = delete;
+    FastFreeing &operator=(const FastFreeing &) = delete;
+
+private:
+    Database &m_db;
+    qint64 m_secureDelete = 0;
+};
+
 // Settings for one transaction that rewrites most of the database (an update file), while it lives:
 // - A rollback journal takes the place of the write-ahead log. The pages of such a load then go once,
 //   straight into the database file: through the log they are written twice, once into the log and
@@ -165,9 +183,7 @@ private:
 //   (SQLite rolls the journal back at the next open) or the complete new data. Within a
 //   transaction, or while a statement is still reading, SQLite cannot switch journals, and the log
 //   stays.
-// - Freed pages are not overwritten with zeros (secure_delete=FAST instead of the ON some builds of
-//   SQLite default to). Zeroing writes, and journals, every page of the old records: the load
-//   replaces the same kind of data at once, and their pages are filled again by the next load.
+// - Freed pages are not overwritten (FastFreeing).
 class BulkLoad
 {
 public:
@@ -178,8 +194,8 @@ public:
 
 private:
     Database &m_db;
+    FastFreeing m_fastFreeing;
     bool m_switched = false;
-    qint64 m_secureDelete = 0;
 };
 
 // Column type and declaration of a field in the stored table.

@@ -40,6 +40,13 @@ public:
             report(part, where(), total);
     }
 
+    // A step as long as many ordinary ones (a stretch of the file): the clock is read at once.
+    template <typename Where> void longStep(Ranking::Part part, Where where, int total)
+    {
+        if (m_progress && m_clock.elapsed() >= interval)
+            report(part, where(), total);
+    }
+
     // A step with nothing to count: the window paints and the cancel is seen.
     void step()
     {
@@ -222,26 +229,38 @@ public:
         const int total = int(std::min<qint64>(range.span(), std::numeric_limits<int>::max()));
 
         Sums sums;
+        // The file is read a stretch of rowids at a time: in a file listed by date a month's items
+        // stand together, and SQLite would otherwise pass every record before them inside one step,
+        // with the window frozen meanwhile.
         auto items = m_dados.database().prepare(
-            QStringLiteral("SELECT %1, %2, %3, rowid FROM %4%5 ORDER BY rowid")
+            QStringLiteral("SELECT %1, %2, %3, rowid FROM %4 WHERE rowid BETWEEN ? AND ?%5 ORDER BY rowid")
                 .arg(porCliente ? quotedName(QStringLiteral("CLIENTE")) : QStringLiteral("''"),
                     quotedName(QStringLiteral("NOME")), quotedName(QStringLiteral("TOTAL")), table,
-                    filter.sql.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filter.sql));
-        items->bindAll(filter.values);
+                    filter.sql.isEmpty() ? QString() : QStringLiteral(" AND (%1)").arg(filter.sql)));
         m_pacer.report(Ranking::Part::Leitura, 0, total);
-        while (items->step()) {
-            const double valor = items->columnDouble(2);
-            sums.itens.push_back({ sums.keys.id(items->columnUtf8(0)), sums.produtos.id(items->columnUtf8(1)), valor });
-            sums.total += Money::fromDouble(valor);
-            m_pacer.step(
-                Ranking::Part::Leitura,
-                [&] { return int(std::min<qint64>(items->columnInt64(3) - range.first + 1, total)); }, total);
+        for (qint64 from = range.first; from <= range.last; from += stretch) {
+            const qint64 to = std::min(range.last, from + stretch - 1);
+            items->reset();
+            items->bindAll(QVariantList { from, to } + filter.values);
+            while (items->step()) {
+                const double valor = items->columnDouble(2);
+                sums.itens.push_back(
+                    { sums.keys.id(items->columnUtf8(0)), sums.produtos.id(items->columnUtf8(1)), valor });
+                sums.total += Money::fromDouble(valor);
+                m_pacer.step(
+                    Ranking::Part::Leitura,
+                    [&] { return int(std::min<qint64>(items->columnInt64(3) - range.first + 1, total)); }, total);
+            }
+            m_pacer.longStep(
+                Ranking::Part::Leitura, [&] { return int(std::min<qint64>(to - range.first + 1, total)); }, total);
         }
         m_pacer.report(Ranking::Part::Leitura, total, total);
         return sums;
     }
 
 private:
+    static constexpr qint64 stretch = 16384; // rowids: a few milliseconds of reading
+
     TDados &m_dados;
     Pacer &m_pacer;
 };
@@ -370,7 +389,9 @@ void bindText(Statement &st, int index, const Texto &utf8, bool link)
 }
 
 // Replaces the result tables with `linhas` (already in rank order) in one transaction, which a
-// cancel rolls back.
+// cancel rolls back. The old lines' pages are freed without being overwritten: a year's ranking by
+// client fills thousands of pages, and zeroing them made a month's ranking after it cost three times
+// its query.
 void writeResult(TDados &dados, const std::vector<Linha> &linhas, const std::vector<Texto> &produtos, Pacer &pacer)
 {
     size_t total = linhas.size();
@@ -390,6 +411,7 @@ void writeResult(TDados &dados, const std::vector<Linha> &linhas, const std::vec
         if (table->isOpen())
             table->checkBrowseMode();
     {
+        const FastFreeing fastFreeing(db);
         Transaction transaction(db);
         pacer.report(Ranking::Part::Gravacao, 0, lines);
         detalhes.removeAll();

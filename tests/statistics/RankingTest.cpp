@@ -319,6 +319,54 @@ TEST_F(RankingTest, ProgressFollowsThePassThenTheWritingAndACancelKeepsThePrevio
         total + Money::fromDouble(5));
 }
 
+// The file is read in stretches of rowids and the old result's pages are freed without zeroing: a
+// period whose items lie beyond the first stretches is still found whole, a ranking stopped while
+// writing leaves the previous lines and details as they were, and the database deletes as before.
+TEST_F(RankingTest, ItemsFarInTheFileAreFoundAndAStoppedRankingKeepsTheDetailsAndTheDeleteSetting)
+{
+    addClient(QStringLiteral("000001"), QStringLiteral("ANA"));
+    addClient(QStringLiteral("000002"), QStringLiteral("BETO"));
+    {
+        Transaction transaction(d().database());
+        for (int i = 0; i < 40000; ++i)
+            addItem(QStringLiteral("2014-01-10"), QStringLiteral("000001"), QStringLiteral("ARROZ %1").arg(i % 500), 1);
+        addItem(QStringLiteral("2014-02-10"), QStringLiteral("000002"), QStringLiteral("CAFÉ"), 20);
+        addItem(QStringLiteral("2014-02-11"), QStringLiteral("000002"), QStringLiteral("CAFÉ"), 5);
+        transaction.commit();
+    }
+    const auto secureDelete = [&] {
+        const auto value = d().database().prepare(QStringLiteral("PRAGMA secure_delete"));
+        value->step();
+        return value->columnInt64(0);
+    };
+    const qint64 setting = secureDelete();
+    rank(Estatistica::PorCliente, QStringLiteral("01/02/2014"), QStringLiteral("28/02/2014"));
+    EXPECT_EQ(storedLines("abcdetalhes"), QStringList { QStringLiteral("BETO|CAFÉ|1") });
+    EXPECT_EQ(lines(d().ABC, "DESCRICAO"), QStringList { QStringLiteral("BETO=25,00") });
+    rank(Estatistica::PorCliente, QStringLiteral("01/01/2014"), QStringLiteral("31/12/2014"));
+    const QStringList abc = storedLines("abc");
+    const QStringList detalhes = storedLines("abcdetalhes");
+    EXPECT_EQ(abc.size(), 2);
+    EXPECT_EQ(detalhes.size(), 501);
+
+    // Stops at the end of the writing, when every old line is gone and every new one written.
+    struct StopWhenWritten : WorkProgress {
+        void status(const QString &) override { }
+        void progress(int part, int done, int total) override
+        {
+            written = part == int(Ranking::Part::Gravacao) && done == total;
+        }
+        bool keepGoing() override { return !written; }
+        bool written = false;
+    } stop;
+    EXPECT_THROW(Ranking(d(), &stop).generate(Estatistica::PorCliente,
+                     periodFilter(QStringLiteral("01/02/2014"), QStringLiteral("28/02/2014"))),
+        Cancelled);
+    EXPECT_EQ(storedLines("abc"), abc);
+    EXPECT_EQ(storedLines("abcdetalhes"), detalhes);
+    EXPECT_EQ(secureDelete(), setting);
+}
+
 TEST_F(RankingTest, OrdersOfAPeriodOnTheirOwnCursorTransmittedOrNot)
 {
     addOrder(QStringLiteral("000001"), QStringLiteral("31/12/2013"), QStringLiteral("99"), QStringLiteral("N"));
