@@ -167,43 +167,43 @@ private:
 // A sale item of the period, by number: its group (while the pass reads, the number of its key: its
 // client code, or one key for "Por Produto"), its product description and its total.
 struct Item {
-    int grupo;
-    int produto;
-    double valor;
+    int group;
+    int product;
+    double value;
 };
 
 // What one pass keeps: the period's items by number, so that memory grows with the period's items,
 // never with the clients times the products.
 struct Sums {
     TextIds keys;
-    TextIds produtos;
-    std::vector<Item> itens;
+    TextIds products;
+    std::vector<Item> items;
     Money total;
 };
 
 // The texts of the result are kept in UTF-8, as they are read and written: a year's ranking by client
 // has hundreds of thousands of detail lines, and each would otherwise be converted twice.
-using Texto = QByteArray;
+using Utf8Text = QByteArray;
 
 // A product of a client line: its description by number and its total.
-struct Detalhe {
-    int produto;
-    double valor;
+struct Detail {
+    int product;
+    double value;
 };
 
-struct Linha {
-    Texto descricao;
-    double valor = 0;
-    std::vector<Detalhe> detalhes; // "Por Cliente": the client's products
+struct Line {
+    Utf8Text description;
+    double value = 0;
+    std::vector<Detail> details; // "Por Cliente": the client's products
 };
 
 // Largest first; equal totals by description, so that a ranking never depends on storage order.
-template <typename T, typename Descricao> void sortLines(std::vector<T> &linhas, Descricao descricao)
+template <typename T, typename KeyOf> void sortLines(std::vector<T> &lines, KeyOf keyOf)
 {
-    std::sort(linhas.begin(), linhas.end(), [&descricao](const T &a, const T &b) {
-        if (a.valor != b.valor)
-            return a.valor > b.valor;
-        return descricao(a) < descricao(b);
+    std::sort(lines.begin(), lines.end(), [&keyOf](const T &a, const T &b) {
+        if (a.value != b.value)
+            return a.value > b.value;
+        return keyOf(a) < keyOf(b);
     });
 }
 
@@ -219,8 +219,8 @@ public:
     }
 
     // Adds up the totals of the items that the filter selects per client code and product
-    // description (per description alone when `porCliente` is false).
-    Sums read(const QString &filtro, bool porCliente)
+    // description (per description alone when `byClient` is false).
+    Sums read(const QString &filtro, bool byClient)
     {
         const TableDef &vendas = *TDados::declaration(QStringLiteral("Vendas"));
         const CompiledFilter filter = compileFilter(filtro, vendas);
@@ -232,29 +232,29 @@ public:
         // The file is read a stretch of rowids at a time: in a file listed by date a month's items
         // stand together, and SQLite would otherwise pass every record before them inside one step,
         // with the window frozen meanwhile.
-        auto items = m_dados.database().prepare(
+        auto query = m_dados.database().prepare(
             QStringLiteral("SELECT %1, %2, %3, rowid FROM %4 WHERE rowid BETWEEN ? AND ?%5 ORDER BY rowid")
-                .arg(porCliente ? quotedName(QStringLiteral("CLIENTE")) : QStringLiteral("''"),
+                .arg(byClient ? quotedName(QStringLiteral("CLIENTE")) : QStringLiteral("''"),
                     quotedName(QStringLiteral("NOME")), quotedName(QStringLiteral("TOTAL")), table,
                     filter.sql.isEmpty() ? QString() : QStringLiteral(" AND (%1)").arg(filter.sql)));
-        m_pacer.report(Ranking::Part::Leitura, 0, total);
+        m_pacer.report(Ranking::Part::Reading, 0, total);
         for (qint64 from = range.first; from <= range.last; from += stretch) {
             const qint64 to = std::min(range.last, from + stretch - 1);
-            items->reset();
-            items->bindAll(QVariantList { from, to } + filter.values);
-            while (items->step()) {
-                const double valor = items->columnDouble(2);
-                sums.itens.push_back(
-                    { sums.keys.id(items->columnUtf8(0)), sums.produtos.id(items->columnUtf8(1)), valor });
-                sums.total += Money::fromDouble(valor);
+            query->reset();
+            query->bindAll(QVariantList { from, to } + filter.values);
+            while (query->step()) {
+                const double value = query->columnDouble(2);
+                sums.items.push_back(
+                    { sums.keys.id(query->columnUtf8(0)), sums.products.id(query->columnUtf8(1)), value });
+                sums.total += Money::fromDouble(value);
                 m_pacer.step(
-                    Ranking::Part::Leitura,
-                    [&] { return int(std::min<qint64>(items->columnInt64(3) - range.first + 1, total)); }, total);
+                    Ranking::Part::Reading,
+                    [&] { return int(std::min<qint64>(query->columnInt64(3) - range.first + 1, total)); }, total);
             }
             m_pacer.longStep(
-                Ranking::Part::Leitura, [&] { return int(std::min<qint64>(to - range.first + 1, total)); }, total);
+                Ranking::Part::Reading, [&] { return int(std::min<qint64>(to - range.first + 1, total)); }, total);
         }
-        m_pacer.report(Ranking::Part::Leitura, total, total);
+        m_pacer.report(Ranking::Part::Reading, total, total);
         return sums;
     }
 
@@ -268,119 +268,119 @@ private:
 // The client name of each client code, as the lookup field `Vendas.NewCliente` finds it: the first
 // client with that code, empty when there is none. One pass over the clients in storage order costs
 // a tenth of a seek per code when a period names thousands of them.
-std::vector<Texto> clientNames(TDados &dados, const std::vector<Texto> &codigos, Pacer &pacer)
+std::vector<Utf8Text> clientNames(TDados &dados, const std::vector<Utf8Text> &codes, Pacer &pacer)
 {
     const FieldDef &lookup = *TDados::declaration(QStringLiteral("Vendas"))->field(QStringLiteral("NewCliente"));
     const TableDef &clientes = *TDados::declaration(lookup.lookupTable);
-    QHash<Texto, size_t> procurados;
-    for (size_t i = 0; i < codigos.size(); ++i)
-        if (!codigos[i].isEmpty())
-            procurados.insert(codigos[i], i);
-    std::vector<Texto> result(codigos.size());
-    std::vector<bool> achado(codigos.size(), false);
+    QHash<Utf8Text, size_t> wanted;
+    for (size_t i = 0; i < codes.size(); ++i)
+        if (!codes[i].isEmpty())
+            wanted.insert(codes[i], i);
+    std::vector<Utf8Text> result(codes.size());
+    std::vector<bool> found(codes.size(), false);
     auto st = dados.database().prepare(
         QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY rowid")
             .arg(quotedName(lookup.lookupKey), quotedName(lookup.lookupResult), storedTableName(clientes.file)));
     while (st->step()) {
         pacer.step();
-        const QByteArrayView codigo = st->columnUtf8(0);
-        const auto found = procurados.constFind(QByteArray::fromRawData(codigo.data(), codigo.size()));
-        if (found == procurados.cend() || achado[*found])
+        const QByteArrayView code = st->columnUtf8(0);
+        const auto entry = wanted.constFind(QByteArray::fromRawData(code.data(), code.size()));
+        if (entry == wanted.cend() || found[*entry])
             continue;
-        achado[*found] = true;
-        result[*found] = st->columnUtf8(1).toByteArray();
+        found[*entry] = true;
+        result[*entry] = st->columnUtf8(1).toByteArray();
     }
     return result;
 }
 
 // The items' totals added up per group and product description, in place: each item's key turns
-// into the group `grupoDe` gives it (one of `groupCount`), and what is left is one item per group and
+// into the group `groupOf` gives it (one of `groupCount`), and what is left is one item per group and
 // product, ordered by group. Items are added in the order they were read. A stable counting sort by
 // group and one slot per product met in the group make it linear: a year's 730,000 items take a few
 // hundredths of a second, where sorting them took a quarter of a second.
 void groupItems(
-    std::vector<Item> &itens, const std::vector<int> &grupoDe, int groupCount, int productCount, Pacer &pacer)
+    std::vector<Item> &items, const std::vector<int> &groupOf, int groupCount, int productCount, Pacer &pacer)
 {
     std::vector<size_t> next(size_t(groupCount) + 1, 0);
-    for (Item &item : itens) {
-        item.grupo = grupoDe[size_t(item.grupo)];
-        ++next[size_t(item.grupo) + 1];
+    for (Item &item : items) {
+        item.group = groupOf[size_t(item.group)];
+        ++next[size_t(item.group) + 1];
         pacer.step();
     }
     std::partial_sum(next.begin(), next.end(), next.begin());
-    std::vector<Item> porGrupo(itens.size());
-    for (const Item &item : itens) {
-        porGrupo[next[size_t(item.grupo)]++] = item;
+    std::vector<Item> byGroup(items.size());
+    for (const Item &item : items) {
+        byGroup[next[size_t(item.group)]++] = item;
         pacer.step();
     }
 
-    std::vector<int> linhaDoProduto(size_t(productCount), -1); // in the current group
-    itens.clear();
-    size_t inicioDoGrupo = 0;
-    for (const Item &item : porGrupo) {
+    std::vector<int> lineOfProduct(size_t(productCount), -1); // in the current group
+    items.clear();
+    size_t groupStart = 0;
+    for (const Item &item : byGroup) {
         pacer.step();
-        if (!itens.empty() && item.grupo != itens.back().grupo) {
-            for (size_t k = inicioDoGrupo; k < itens.size(); ++k)
-                linhaDoProduto[size_t(itens[k].produto)] = -1;
-            inicioDoGrupo = itens.size();
+        if (!items.empty() && item.group != items.back().group) {
+            for (size_t k = groupStart; k < items.size(); ++k)
+                lineOfProduct[size_t(items[k].product)] = -1;
+            groupStart = items.size();
         }
-        int &linha = linhaDoProduto[size_t(item.produto)];
-        if (linha < 0) {
-            linha = int(itens.size());
-            itens.push_back(item);
+        int &line = lineOfProduct[size_t(item.product)];
+        if (line < 0) {
+            line = int(items.size());
+            items.push_back(item);
         } else {
-            itens[size_t(linha)].valor += item.valor;
+            items[size_t(line)].value += item.value;
         }
     }
 }
 
 // One line per product description sold, with its total.
-std::vector<Linha> productLines(Sums &sums, Pacer &pacer)
+std::vector<Line> productLines(Sums &sums, Pacer &pacer)
 {
-    groupItems(sums.itens, std::vector<int>(size_t(sums.keys.size()), 0), 1, sums.produtos.size(), pacer);
-    const std::vector<Texto> produtos = sums.produtos.texts();
-    std::vector<Linha> linhas;
-    linhas.reserve(sums.itens.size());
-    for (const Item &item : sums.itens)
-        linhas.push_back({ produtos[size_t(item.produto)], item.valor, {} });
-    sortLines(linhas, [](const Linha &linha) -> const Texto & { return linha.descricao; });
-    return linhas;
+    groupItems(sums.items, std::vector<int>(size_t(sums.keys.size()), 0), 1, sums.products.size(), pacer);
+    const std::vector<Utf8Text> products = sums.products.texts();
+    std::vector<Line> lines;
+    lines.reserve(sums.items.size());
+    for (const Item &item : sums.items)
+        lines.push_back({ products[size_t(item.product)], item.value, {} });
+    sortLines(lines, [](const Line &line) -> const Utf8Text & { return line.description; });
+    return lines;
 }
 
 // One line per client name with its products: clients that share a name share a line.
-std::vector<Linha> clientLines(TDados &dados, Sums &sums, const std::vector<Texto> &produtos, Pacer &pacer)
+std::vector<Line> clientLines(TDados &dados, Sums &sums, const std::vector<Utf8Text> &products, Pacer &pacer)
 {
-    std::vector<Linha> linhas;
-    std::vector<int> grupoDe;
-    QHash<Texto, int> grupoDoNome;
-    for (const Texto &nome : clientNames(dados, sums.keys.texts(), pacer)) {
-        auto grupo = grupoDoNome.find(nome);
-        if (grupo == grupoDoNome.end()) {
-            grupo = grupoDoNome.insert(nome, int(linhas.size()));
-            linhas.push_back({ nome, 0, {} });
+    std::vector<Line> lines;
+    std::vector<int> groupOf;
+    QHash<Utf8Text, int> groupOfName;
+    for (const Utf8Text &name : clientNames(dados, sums.keys.texts(), pacer)) {
+        auto group = groupOfName.find(name);
+        if (group == groupOfName.end()) {
+            group = groupOfName.insert(name, int(lines.size()));
+            lines.push_back({ name, 0, {} });
         }
-        grupoDe.push_back(*grupo);
+        groupOf.push_back(*group);
     }
-    groupItems(sums.itens, grupoDe, int(linhas.size()), sums.produtos.size(), pacer);
-    for (const Item &item : sums.itens) {
-        linhas[size_t(item.grupo)].detalhes.push_back({ item.produto, item.valor });
+    groupItems(sums.items, groupOf, int(lines.size()), sums.products.size(), pacer);
+    for (const Item &item : sums.items) {
+        lines[size_t(item.group)].details.push_back({ item.product, item.value });
         pacer.step();
     }
-    for (Linha &linha : linhas) {
+    for (Line &line : lines) {
         pacer.step();
-        sortLines(linha.detalhes,
-            [&produtos](const Detalhe &detalhe) -> const Texto & { return produtos[size_t(detalhe.produto)]; });
-        for (const Detalhe &detalhe : linha.detalhes)
-            linha.valor += detalhe.valor;
+        sortLines(line.details,
+            [&products](const Detail &detail) -> const Utf8Text & { return products[size_t(detail.product)]; });
+        for (const Detail &detail : line.details)
+            line.value += detail.value;
     }
-    sortLines(linhas, [](const Linha &linha) -> const Texto & { return linha.descricao; });
-    return linhas;
+    sortLines(lines, [](const Line &line) -> const Utf8Text & { return line.description; });
+    return lines;
 }
 
 // Stores a text of a result line: an empty one as NULL, except where it is the link between a line
 // and its details. The link matches by equality, which NULL never meets, so the line without a name
 // (the items of unknown clients) keeps an empty text to reach its details.
-void bindText(Statement &st, int index, const Texto &utf8, bool link)
+void bindText(Statement &st, int index, const Utf8Text &utf8, bool link)
 {
     if (utf8.isEmpty() && !link)
         st.bindNull(index);
@@ -388,68 +388,68 @@ void bindText(Statement &st, int index, const Texto &utf8, bool link)
         st.bindUtf8(index, utf8);
 }
 
-// Replaces the result tables with `linhas` (already in rank order) in one transaction, which a
+// Replaces the result tables with `lines` (already in rank order) in one transaction, which a
 // cancel rolls back. The old lines' pages are freed without being overwritten: a year's ranking by
 // client fills thousands of pages, and zeroing them made a month's ranking after it cost three times
 // its query.
-void writeResult(TDados &dados, const std::vector<Linha> &linhas, const std::vector<Texto> &produtos, Pacer &pacer)
+void writeResult(TDados &dados, const std::vector<Line> &lines, const std::vector<Utf8Text> &products, Pacer &pacer)
 {
-    size_t total = linhas.size();
-    for (const Linha &linha : linhas)
-        total += linha.detalhes.size();
-    const int lines = int(std::min<size_t>(total, std::numeric_limits<int>::max()));
+    size_t total = lines.size();
+    for (const Line &line : lines)
+        total += line.details.size();
+    const int lineCount = int(std::min<size_t>(total, std::numeric_limits<int>::max()));
     size_t written = 0;
     const auto wrote = [&] {
         ++written;
         pacer.step(
-            Ranking::Part::Gravacao, [&] { return int(std::min<size_t>(written, size_t(lines))); }, lines);
+            Ranking::Part::Writing, [&] { return int(std::min<size_t>(written, size_t(lineCount))); }, lineCount);
     };
     Database &db = dados.database();
     TableWriter abc(db, *TDados::declaration(QStringLiteral("ABC")));
-    TableWriter detalhes(db, *TDados::declaration(QStringLiteral("ABCDetalhes")));
+    TableWriter details(db, *TDados::declaration(QStringLiteral("ABCDetalhes")));
     for (Table *table : { dados.ABCDetalhes, dados.ABC })
         if (table->isOpen())
             table->checkBrowseMode();
     {
         const FastFreeing fastFreeing(db);
         Transaction transaction(db);
-        pacer.report(Ranking::Part::Gravacao, 0, lines);
-        detalhes.removeAll();
+        pacer.report(Ranking::Part::Writing, 0, lineCount);
+        details.removeAll();
         abc.removeAll();
-        abc.insertMany({ QStringLiteral("DESCRICAO"), QStringLiteral("VALOR"), QStringLiteral("ORDEM") }, linhas.size(),
+        abc.insertMany({ QStringLiteral("DESCRICAO"), QStringLiteral("VALOR"), QStringLiteral("ORDEM") }, lines.size(),
             [&, a = size_t(0)](Statement &st, int first) mutable {
-                bindText(st, first, linhas[a].descricao, true);
-                st.bindDouble(first + 1, linhas[a].valor);
+                bindText(st, first, lines[a].description, true);
+                st.bindDouble(first + 1, lines[a].value);
                 st.bindDouble(first + 2, double(a + 1));
                 ++a;
                 wrote();
             });
         // The details client by client in the order of the names, so that the indexes of
         // `ABCDetalhes`, which lead with the name, grow at one end instead of all over.
-        std::vector<const Linha *> porNome;
-        size_t totalDetalhes = 0;
-        for (const Linha &linha : linhas)
-            if (!linha.detalhes.empty()) {
-                porNome.push_back(&linha);
-                totalDetalhes += linha.detalhes.size();
+        std::vector<const Line *> byName;
+        size_t detailCount = 0;
+        for (const Line &line : lines)
+            if (!line.details.empty()) {
+                byName.push_back(&line);
+                detailCount += line.details.size();
             }
         std::sort(
-            porNome.begin(), porNome.end(), [](const Linha *a, const Linha *b) { return a->descricao < b->descricao; });
-        detalhes.insertMany({ QStringLiteral("DESCRICAO"), QStringLiteral("DESCRICAO2"), QStringLiteral("VALOR"),
+            byName.begin(), byName.end(), [](const Line *a, const Line *b) { return a->description < b->description; });
+        details.insertMany({ QStringLiteral("DESCRICAO"), QStringLiteral("DESCRICAO2"), QStringLiteral("VALOR"),
                                 QStringLiteral("ORDEM") },
-            totalDetalhes, [&, cliente = porNome.begin(), b = size_t(0)](Statement &st, int first) mutable {
-                const Detalhe &detalhe = (*cliente)->detalhes[b];
-                bindText(st, first, (*cliente)->descricao, true);
-                bindText(st, first + 1, produtos[size_t(detalhe.produto)], false);
-                st.bindDouble(first + 2, detalhe.valor);
+            detailCount, [&, client = byName.begin(), b = size_t(0)](Statement &st, int first) mutable {
+                const Detail &detail = (*client)->details[b];
+                bindText(st, first, (*client)->description, true);
+                bindText(st, first + 1, products[size_t(detail.product)], false);
+                st.bindDouble(first + 2, detail.value);
                 st.bindDouble(first + 3, double(b + 1));
-                if (++b == (*cliente)->detalhes.size()) {
-                    ++cliente;
+                if (++b == (*client)->details.size()) {
+                    ++client;
                     b = 0;
                 }
                 wrote();
             });
-        pacer.report(Ranking::Part::Gravacao, lines, lines);
+        pacer.report(Ranking::Part::Writing, lineCount, lineCount);
         transaction.commit();
     }
 }
@@ -469,12 +469,12 @@ Ranking::Ranking(TDados &dados, WorkProgress *progress)
 
 Money Ranking::generate(Estatistica estatistica, const QString &filtro)
 {
-    const bool porCliente = estatistica == Estatistica::PorCliente;
+    const bool byClient = estatistica == Estatistica::PorCliente;
     Pacer pacer(m_progress);
-    Sums sums = Pass(m_dados, pacer).read(filtro, porCliente);
-    if (porCliente) {
-        const std::vector<Texto> produtos = sums.produtos.texts();
-        writeResult(m_dados, clientLines(m_dados, sums, produtos, pacer), produtos, pacer);
+    Sums sums = Pass(m_dados, pacer).read(filtro, byClient);
+    if (byClient) {
+        const std::vector<Utf8Text> products = sums.products.texts();
+        writeResult(m_dados, clientLines(m_dados, sums, products, pacer), products, pacer);
     } else {
         writeResult(m_dados, productLines(sums, pacer), {}, pacer);
     }

@@ -34,9 +34,9 @@ class Ranking
 public:
     // The parts of a ranking that `progress` is told about, each from 0 to its end (done == total).
     enum class Part {
-        Leitura = 0, // the pass over the item file: records of the whole file, read in storage order;
+        Reading = 0, // the pass over the item file: records of the whole file, read in storage order;
                      // the period's items are picked on the way
-        Gravacao = 1, // the lines of the result written
+        Writing = 1, // the lines of the result written
     };
 
     // `progress`, when given, is told how far each part has come. When it says not to keep going,

@@ -33,7 +33,7 @@ constexpr int gaugeSteps = 1000;
 
 QString partStatus(int part)
 {
-    return part == int(Ranking::Part::Gravacao) ? QStringLiteral("Gravando o resultado...")
+    return part == int(Ranking::Part::Writing) ? QStringLiteral("Gravando o resultado...")
                                                 : QStringLiteral("Lendo as vendas do período...");
 }
 
@@ -126,7 +126,7 @@ void TFABC::buildScreen()
         const int half = gaugeSteps / 2;
         const int share = total > 0 ? int(qint64(done) * half / total) : half;
         Gauge1->setRange(0, gaugeSteps);
-        Gauge1->setValue(part == int(Ranking::Part::Gravacao) ? half + share : share);
+        Gauge1->setValue(part == int(Ranking::Part::Writing) ? half + share : share);
         if (!m_cancelado && Status->text() != partStatus(part))
             Status->setText(partStatus(part));
     });

@@ -293,10 +293,10 @@ TEST_F(RankingTest, ProgressFollowsThePassThenTheWritingAndACancelKeepsThePrevio
     ASSERT_GE(reports.size(), 4);
     // The pass over all 10,001 records of the file, then the one line written; reports in between
     // come by time, a few each tenth of a second.
-    EXPECT_EQ(reports.first(), (Report { Ranking::Part::Leitura, 0, 10001 }));
-    EXPECT_EQ(reports[reports.size() - 3], (Report { Ranking::Part::Leitura, 10001, 10001 }));
-    EXPECT_EQ(reports[reports.size() - 2], (Report { Ranking::Part::Gravacao, 0, 1 }));
-    EXPECT_EQ(reports.last(), (Report { Ranking::Part::Gravacao, 1, 1 }));
+    EXPECT_EQ(reports.first(), (Report { Ranking::Part::Reading, 0, 10001 }));
+    EXPECT_EQ(reports[reports.size() - 3], (Report { Ranking::Part::Reading, 10001, 10001 }));
+    EXPECT_EQ(reports[reports.size() - 2], (Report { Ranking::Part::Writing, 0, 1 }));
+    EXPECT_EQ(reports.last(), (Report { Ranking::Part::Writing, 1, 1 }));
     for (qsizetype i = 1; i < reports.size(); ++i)
         if (reports[i].part == reports[i - 1].part) {
             EXPECT_GE(reports[i].done, reports[i - 1].done);
@@ -307,7 +307,7 @@ TEST_F(RankingTest, ProgressFollowsThePassThenTheWritingAndACancelKeepsThePrevio
     const QStringList before = lines(d().ABC, "DESCRICAO");
     addItem(QStringLiteral("2014-02-10"), QString(), QStringLiteral("FEIJÃO"), 5);
     // The first report of the pass and the last of the writing, now over 10,002 records and two lines.
-    for (const Report &stopAt : { Report { Ranking::Part::Leitura, 0, 10002 }, Report { Ranking::Part::Gravacao, 2, 2 } }) {
+    for (const Report &stopAt : { Report { Ranking::Part::Reading, 0, 10002 }, Report { Ranking::Part::Writing, 2, 2 } }) {
         Recorder stopping;
         stopping.stopAt = stopAt;
         EXPECT_THROW(Ranking(d(), &stopping).generate(Estatistica::PorProduto, periodo), Cancelled);
@@ -354,7 +354,7 @@ TEST_F(RankingTest, ItemsFarInTheFileAreFoundAndAStoppedRankingKeepsTheDetailsAn
         void status(const QString &) override { }
         void progress(int part, int done, int total) override
         {
-            written = part == int(Ranking::Part::Gravacao) && done == total;
+            written = part == int(Ranking::Part::Writing) && done == total;
         }
         bool keepGoing() override { return !written; }
         bool written = false;
