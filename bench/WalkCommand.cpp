@@ -93,7 +93,7 @@ Walked programWalk(TDados &dados)
     Table &vendas = *dados.Vendas;
     vendas.open();
     for (vendas.first(); !vendas.eof(); vendas.next()) {
-        walked.checksum += dados.VendasCLIENTE->asString().size() + dados.VendasDATA->asDate().toJulianDay()
+        walked.checksum += double(dados.VendasCLIENTE->asString().size() + dados.VendasDATA->asDate().toJulianDay())
             + dados.VendasTOTAL->asFloat();
         ++walked.records;
     }

@@ -70,7 +70,7 @@ double measure(const char *label, const std::function<void()> &work, int repeat 
     timer.start();
     for (int i = 0; i < repeat; ++i)
         work();
-    const double ms = timer.nsecsElapsed() / 1e6;
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
     if (repeat == 1)
         std::printf("%-52s %10.1f ms\n", label, ms);
     else
@@ -95,7 +95,7 @@ double rawFloor(const QString &path, const QByteArray &sql, const QVariantList &
             bytes += sqlite3_column_bytes(st, c);
     sqlite3_finalize(st);
     sqlite3_close_v2(db);
-    const double ms = timer.nsecsElapsed() / 1e6;
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
     std::printf("%-52s %10.1f ms  (%lld bytes)\n", "  floor: raw SQLite", ms, bytes);
     return ms;
 }
@@ -145,7 +145,7 @@ int main(int argc, char **argv)
         vendas->open();
 
         double sum = 0;
-        int rows = 0;
+        qsizetype rows = 0;
         const double walkMs = measure("walk 1M items First..Eof reading 3 fields", [&] {
             for (vendas->first(); !vendas->eof(); vendas->next()) {
                 sum += d.VendasTOTAL->asFloat();
@@ -199,7 +199,7 @@ int main(int argc, char **argv)
             // Rolled back, so the database stays the same size for the next run.
         });
         std::printf("%-52s %10ld MB\n", "peak memory", peakMemoryKb() / 1024);
-        std::printf("(checksum %.0f %d)\n", sum, rows);
+        std::printf("(checksum %.0f %lld)\n", sum, static_cast<long long>(rows));
     } catch (const AppError &error) {
         std::fprintf(stderr, "%s\n", error.what());
         return 1;

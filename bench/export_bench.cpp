@@ -139,7 +139,7 @@ Timing bestOf(int runs, const std::function<void()> &work)
         const std::clock_t cpuStart = std::clock();
         timer.start();
         work();
-        best.wall = std::min(best.wall, timer.nsecsElapsed() / 1e6);
+        best.wall = std::min(best.wall, double(timer.nsecsElapsed()) / 1e6);
         best.cpu = std::min(best.cpu, double(std::clock() - cpuStart) * 1000.0 / CLOCKS_PER_SEC);
     }
     return best;

@@ -287,7 +287,7 @@ private:
     {
         const double factor[] = { 1.0, 0.92, 0.85 };
         const Produto &produto = m_catalogo[size_t(index / m_counts.priceTables % m_counts.products)];
-        return qRound64(produto.preco * factor[index % m_counts.priceTables % 3] * 100) / 100.0;
+        return double(qRound64(produto.preco * factor[index % m_counts.priceTables % 3] * 100)) / 100.0;
     }
 
     void client(int index)
@@ -358,7 +358,7 @@ private:
             const double quantity = pick(24) + 1;
             const double percent = std::array { 0, 0, 0, 3, 5, 10 }[size_t(pick(6))];
             const double gross = quantity * produto.preco;
-            const double discount = qRound64(gross * percent) / 100.0;
+            const double discount = double(qRound64(gross * percent)) / 100.0;
             const QString nome
                 = m_opcoes.descricoesVariadas ? historicDescription(produto.nome, itemVariant()) : produto.nome;
             total += gross - discount;

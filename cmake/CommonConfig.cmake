@@ -1,7 +1,14 @@
 # Settings every Tarumo target shares: language level, warnings, Qt defines and sanitizers.
 add_library(tarumo_common INTERFACE)
 target_compile_features(tarumo_common INTERFACE cxx_std_20)
-target_compile_options(tarumo_common INTERFACE -Wall -Wextra)
+# Beyond -Wall -Wextra, the warnings that have caught real faults in code like this: a local that hides
+# a member or a parameter, a virtual hidden by an overload, a polymorphic class deleted through a base
+# without a virtual destructor, a const cast away, a format string not checked, a case that falls
+# through silently, a C cast that can turn into a reinterpret_cast, and an implicit conversion that
+# can lose a value (money and counts pass between 64-bit and narrower types).
+target_compile_options(tarumo_common INTERFACE -Wall -Wextra -Wshadow -Woverloaded-virtual -Wnon-virtual-dtor
+                                               -Wcast-qual -Wformat=2 -Wimplicit-fallthrough -Wold-style-cast
+                                               -Wconversion)
 # No byte string turns into text by accident: every text literal says its encoding.
 target_compile_definitions(tarumo_common INTERFACE
   QT_DISABLE_DEPRECATED_BEFORE=0x060000 QT_NO_CAST_FROM_ASCII)
@@ -12,6 +19,8 @@ if(TARUMO_SANITIZE)
   target_compile_options(tarumo_common INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                                                  -fno-sanitize-recover=undefined)
   target_link_options(tarumo_common INTERFACE -fsanitize=address,undefined)
+  # The build CI runs: a new warning stops it instead of scrolling past.
+  target_compile_options(tarumo_common INTERFACE -Werror)
 endif()
 
 # Optimised builds link with link-time optimisation: the engine's small per-record steps sit in

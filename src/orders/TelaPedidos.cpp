@@ -677,17 +677,17 @@ void TFPedidos::BitBtn7Click()
 
 // A new empty order freed on the way leaves its neighbours where they were: "previous" goes to the
 // order that stood before it, "next" to the one that stood after it.
-void TFPedidos::moveAndEdit(void (Table::*move)())
+void TFPedidos::moveAndEdit(void (Table::*step)())
 {
     Table &pedidos = *Dados->Pedidos;
     const int position = pedidos.recNo();
     const std::optional<PedidosLogic::LeftOrder> left = leaveOrder();
     if (!left)
         return;
-    if (*left == PedidosLogic::LeftOrder::Stored || (move != &Table::prior && move != &Table::next))
-        (pedidos.*move)();
+    if (*left == PedidosLogic::LeftOrder::Stored || (step != &Table::prior && step != &Table::next))
+        (pedidos.*step)();
     else
-        pedidos.moveTo(move == &Table::prior ? position - 1 : position);
+        pedidos.moveTo(step == &Table::prior ? position - 1 : position);
     setEntering(m_logic.openForChange());
 }
 

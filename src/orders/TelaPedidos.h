@@ -132,7 +132,7 @@ private:
     // Leaves the order being edited: nothing when something must be corrected first or the
     // salesperson chose to go back to it.
     std::optional<PedidosLogic::LeftOrder> leaveOrder();
-    void moveAndEdit(void (Table::*move)());
+    void moveAndEdit(void (Table::*step)());
     void setEntering(bool entering);
     void closeValuePanel();
     void writeItemTexts();

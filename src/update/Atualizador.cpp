@@ -60,10 +60,10 @@ struct Atualizador::Loader {
 };
 
 struct Atualizador::Session {
-    Session(Database &db, const TypeCounts &counts)
+    Session(Database &db, const TypeCounts &fileCounts)
         : transaction(db)
         , tables(db)
-        , counts(counts)
+        , counts(fileCounts)
     {
     }
 

@@ -36,9 +36,9 @@ const FieldDef &fieldOf(const QString &type, const QString &field)
 }
 
 // The value the converter stores for a slot of `body`, as the table layer would hold it.
-QVariant slotValue(const FieldDef &field, const QString &body, const Slot &slot, const QDate &today)
+QVariant slotValue(const FieldDef &field, const QString &body, const Slot &slot, const QDate &day)
 {
-    RecordConverter converter(today);
+    RecordConverter converter(day);
     const Value value = converter.value(field, cp1252::encode(body), slot);
     switch (value.kind) {
     case Value::Kind::Text:
