@@ -86,6 +86,7 @@ public:
     const QVariant &storedValue(int fieldIndex); // a stored field's value, valid until the record changes
     QDate currentDate(int fieldIndex); // a date field's value, parsed once per record
     double currentNumber(int fieldIndex); // a number field's value
+    QString currentText(int fieldIndex); // a text field's value as plain text
     void setCurrentValue(int fieldIndex, const QVariant &stored);
 
 private:
@@ -108,6 +109,7 @@ private:
     void bufferFilled(bool complete);
     bool readStreamed(qint64 rowid);
     QVariant streamedValue(int fieldIndex, int column);
+    const QString &streamedText(int fieldIndex, int column);
     QDate streamedDate(int column, int fieldIndex);
     bool streamHoldsBuffer() const;
     void openStream(int position);
