@@ -109,7 +109,7 @@ private:
     void bufferFilled(bool complete);
     bool readStreamed(qint64 rowid);
     QVariant streamedValue(int fieldIndex, int column);
-    const QString &streamedText(int fieldIndex, int column);
+    QString streamedText(int fieldIndex, int column);
     QDate streamedDate(int column, int fieldIndex);
     bool streamHoldsBuffer() const;
     void openStream(int position);
@@ -184,6 +184,7 @@ private:
     // they are asked for, while it still stands on that record.
     std::unique_ptr<Statement> m_stream;
     std::vector<int> m_streamColumns; // column of each field in the stream (0 is the rowid), -1 when absent
+    std::vector<bool> m_streamTextOnly; // by field index: its stream column holds only text, NULL and blobs
     std::vector<RepeatedText> m_streamedTexts; // by field index
     qint64 m_streamRowid = -1;
     int m_streamNext = -1; // the position the stream's next row belongs to

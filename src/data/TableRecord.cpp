@@ -142,7 +142,8 @@ QString TableCursor::currentText(int fieldIndex)
 {
     prepareRead();
     const int column = m_streamColumns[fieldIndex];
-    if (!loaded(fieldIndex) && column > 0 && streamHoldsBuffer() && m_stream->isText(column)) {
+    if (!loaded(fieldIndex) && column > 0 && streamHoldsBuffer()
+        && (m_streamTextOnly[fieldIndex] || m_stream->isText(column))) {
         m_fieldStates[fieldIndex].asked = true;
         return streamedText(fieldIndex, column);
     }
