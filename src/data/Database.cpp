@@ -183,6 +183,15 @@ bool Statement::isNumberOrNull(int index) const
     return type == SQLITE_INTEGER || type == SQLITE_FLOAT || type == SQLITE_NULL;
 }
 
+bool Statement::hasTextAffinity(int index) const
+{
+    // SQLite's rules for a declared type: "INT" anywhere makes it an integer column before any text
+    // rule applies.
+    const QByteArray declared = QByteArray(sqlite3_column_decltype(m_stmt, index)).toUpper();
+    return !declared.contains("INT")
+        && (declared.contains("CHAR") || declared.contains("CLOB") || declared.contains("TEXT"));
+}
+
 double Statement::columnDouble(int index) const
 {
     return sqlite3_column_double(m_stmt, index);

@@ -44,6 +44,9 @@ public:
     QByteArrayView columnUtf8(int index) const;
     bool isText(int index) const; // the column holds text (not NULL, not a number)
     bool isNumberOrNull(int index) const;
+    // The column's declared type gives it text affinity: SQLite then stores nothing in it but text, NULL
+    // and blobs, so its text reads without asking each row's type.
+    bool hasTextAffinity(int index) const;
     void run(); // step once, expecting no row
 
 private:

@@ -59,12 +59,8 @@ bool Field::isNull() const
 
 QString Field::asString() const
 {
-    if (m_def.isText()) {
-        const QVariant &stored = m_cursor.storedValue(m_index);
-        // Text is stored as text: a walk reads millions of them, so the conversion is skipped.
-        return stored.typeId() == QMetaType::QString ? *static_cast<const QString *>(stored.constData())
-                                                     : stored.toString();
-    }
+    if (m_def.isText())
+        return m_cursor.currentText(m_index);
     if (m_def.type == FieldType::Date)
         return regional::dateToStr(asDate());
     return textOf(value());

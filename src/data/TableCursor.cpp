@@ -25,6 +25,7 @@ TableCursor::TableCursor(
 {
     m_fieldStates.resize(def.fields.size());
     m_streamColumns.assign(def.fields.size(), -1);
+    m_streamTextOnly.assign(def.fields.size(), false);
     m_streamedTexts.resize(def.fields.size());
     for (int i = 0; i < def.fields.size(); ++i) {
         m_fields.push_back(std::make_unique<Field>(q, *this, def.fields[i], i));

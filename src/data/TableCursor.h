@@ -86,6 +86,7 @@ public:
     const QVariant &storedValue(int fieldIndex); // a stored field's value, valid until the record changes
     QDate currentDate(int fieldIndex); // a date field's value, parsed once per record
     double currentNumber(int fieldIndex); // a number field's value
+    QString currentText(int fieldIndex); // a text field's value as plain text
     void setCurrentValue(int fieldIndex, const QVariant &stored);
 
 private:
@@ -108,6 +109,7 @@ private:
     void bufferFilled(bool complete);
     bool readStreamed(qint64 rowid);
     QVariant streamedValue(int fieldIndex, int column);
+    QString streamedText(int fieldIndex, int column);
     QDate streamedDate(int column, int fieldIndex);
     bool streamHoldsBuffer() const;
     void openStream(int position);
@@ -182,6 +184,7 @@ private:
     // they are asked for, while it still stands on that record.
     std::unique_ptr<Statement> m_stream;
     std::vector<int> m_streamColumns; // column of each field in the stream (0 is the rowid), -1 when absent
+    std::vector<bool> m_streamTextOnly; // by field index: its stream column holds only text, NULL and blobs
     std::vector<RepeatedText> m_streamedTexts; // by field index
     qint64 m_streamRowid = -1;
     int m_streamNext = -1; // the position the stream's next row belongs to

@@ -137,6 +137,22 @@ double TableCursor::currentNumber(int fieldIndex)
     return storedValue(fieldIndex).toDouble();
 }
 
+// A walk that reads a text takes it from the stream, without a QVariant between.
+QString TableCursor::currentText(int fieldIndex)
+{
+    prepareRead();
+    const int column = m_streamColumns[fieldIndex];
+    if (!loaded(fieldIndex) && column > 0 && streamHoldsBuffer()
+        && (m_streamTextOnly[fieldIndex] || m_stream->isText(column))) {
+        m_fieldStates[fieldIndex].asked = true;
+        return streamedText(fieldIndex, column);
+    }
+    const QVariant &stored = storedValue(fieldIndex);
+    // Text is stored as text: a walk reads millions of them, so the conversion is skipped.
+    return stored.typeId() == QMetaType::QString ? *static_cast<const QString *>(stored.constData())
+                                                 : stored.toString();
+}
+
 void TableCursor::setCurrentValue(int fieldIndex, const QVariant &stored)
 {
     requireOpen();

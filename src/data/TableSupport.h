@@ -39,12 +39,12 @@ public:
             return true;
         m_bytes.assign(bytes.data(), size_t(bytes.size()));
         m_known = true;
-        value.reset();
+        text.reset();
         date.reset();
         return false;
     }
 
-    std::optional<QVariant> value; // the stored value the bytes were read as
+    std::optional<QString> text; // the text the bytes were read as
     std::optional<QDate> date; // the date they were parsed as
 
 private:

@@ -63,16 +63,25 @@ void TableCursor::loadField(int fieldIndex)
     loadAll();
 }
 
-// A field's value from the walk's stream; a text equal to the one before is not converted again.
+// A field's value from the walk's stream.
 QVariant TableCursor::streamedValue(int fieldIndex, int column)
 {
     if (!m_stream->isText(column))
         return m_stream->column(column, m_fields[fieldIndex]->type());
+    return streamedText(fieldIndex, column); // text stays text whatever the field's type
+}
+
+// A text column's value from the walk's stream, NULL as a null text; a text equal to the one before is
+// not converted again.
+QString TableCursor::streamedText(int fieldIndex, int column)
+{
     const QByteArrayView bytes = m_stream->columnUtf8(column);
+    if (bytes.isNull())
+        return {};
     RepeatedText &last = m_streamedTexts[fieldIndex];
-    if (!last.same(bytes) || !last.value)
-        last.value = QVariant(QString::fromUtf8(bytes)); // text stays text whatever the field's type
-    return *last.value;
+    if (!last.same(bytes) || !last.text)
+        last.text = QString::fromUtf8(bytes);
+    return *last.text;
 }
 
 // A date field's value straight from the walk's stream text, without a QString between.
@@ -110,6 +119,8 @@ void TableCursor::openStream(int position)
                            .arg(columns.join(QLatin1Char(',')), m_stored,
                                where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where, orderClause(), tail));
     m_stream->bindAll(values);
+    for (int index : m_storedIndexes)
+        m_streamTextOnly[index] = m_streamColumns[index] > 0 && m_stream->hasTextAffinity(m_streamColumns[index]);
     m_db.registerStream(m_stream.get());
     m_streamNext = position;
     m_streamGeneration = *m_generation;

@@ -243,3 +243,40 @@ TEST_F(WalkTest, RepeatedValuesAndStoredFormsReadAsTheRecordsOwn)
     }
     EXPECT_EQ(read, 3 * int(std::size(items)));
 }
+
+// Another program may store a client as a blob or as empty text instead of NULL: a walk reads each as
+// a seek of the record does, an empty text apart from a missing one.
+TEST_F(WalkTest, TextStoredByAnotherProgramReadsAsTheRecordsOwn)
+{
+    struct Item {
+        const char *stored; // SQL literal
+        QString read;
+        bool null;
+    };
+    const Item items[] = {
+        { "'ANA'", QStringLiteral("ANA"), false },
+        { "X'414E41'", QStringLiteral("ANA"), false },
+        { "''", QStringLiteral(""), false },
+        { "NULL", QString(), true },
+        { "''", QStringLiteral(""), false },
+        { "X''", QStringLiteral(""), false },
+        { "'ANA'", QStringLiteral("ANA"), false },
+    };
+    int seq = 0;
+    for (int round = 0; round < 2; ++round)
+        for (const Item &item : items)
+            d().database().exec(QStringLiteral("INSERT INTO historicoitens (SEQ, CLIENTE) VALUES (%1, %2)")
+                                    .arg(seq++)
+                                    .arg(QLatin1String(item.stored)));
+    Table *t = d().Vendas;
+    t->open();
+    int read = 0;
+    for (t->first(); !t->eof(); t->next(), ++read) {
+        const Item &item = items[read % std::size(items)];
+        const QString text = d().VendasCLIENTE->asString();
+        EXPECT_EQ(text, item.read) << read;
+        EXPECT_EQ(text.isNull(), item.null) << read;
+        EXPECT_EQ(d().VendasCLIENTE->value().toString(), item.read) << read;
+    }
+    EXPECT_EQ(read, 2 * int(std::size(items)));
+}
