@@ -198,9 +198,12 @@ struct Line {
 };
 
 // Largest first; equal totals by description, so that a ranking never depends on storage order.
-template <typename T, typename KeyOf> void sortLines(std::vector<T> &lines, KeyOf keyOf)
+// A year's hundreds of thousands of product lines take a tenth of a second to sort, so the sort
+// counts its comparisons as steps: the window paints and a cancel is seen meanwhile.
+template <typename T, typename KeyOf> void sortLines(std::vector<T> &lines, KeyOf keyOf, Pacer &pacer)
 {
-    std::sort(lines.begin(), lines.end(), [&keyOf](const T &a, const T &b) {
+    std::sort(lines.begin(), lines.end(), [&keyOf, &pacer](const T &a, const T &b) {
+        pacer.step();
         if (a.value != b.value)
             return a.value > b.value;
         return keyOf(a) < keyOf(b);
@@ -343,7 +346,8 @@ std::vector<Line> productLines(Sums &sums, Pacer &pacer)
     lines.reserve(sums.items.size());
     for (const Item &item : sums.items)
         lines.push_back({ products[size_t(item.product)], item.value, {} });
-    sortLines(lines, [](const Line &line) -> const Utf8Text & { return line.description; });
+    sortLines(
+        lines, [](const Line &line) -> const Utf8Text & { return line.description; }, pacer);
     return lines;
 }
 
@@ -368,12 +372,14 @@ std::vector<Line> clientLines(TDados &dados, Sums &sums, const std::vector<Utf8T
     }
     for (Line &line : lines) {
         pacer.step();
-        sortLines(line.details,
-            [&products](const Detail &detail) -> const Utf8Text & { return products[size_t(detail.product)]; });
+        sortLines(
+            line.details,
+            [&products](const Detail &detail) -> const Utf8Text & { return products[size_t(detail.product)]; }, pacer);
         for (const Detail &detail : line.details)
             line.value += detail.value;
     }
-    sortLines(lines, [](const Line &line) -> const Utf8Text & { return line.description; });
+    sortLines(
+        lines, [](const Line &line) -> const Utf8Text & { return line.description; }, pacer);
     return lines;
 }
 
