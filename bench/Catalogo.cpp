@@ -166,7 +166,10 @@ Produto catalogueProductAt(int index)
     QStringList words { descricao, variantes[variante], marcas[marca], pack.nome };
     words.removeAll(QString());
     // Brands and variants move the price by up to a third either way.
-    const double ajuste = (0.8 + 0.4 * marca / double(marcas.size())) * (variante == 1 ? 1.25 : variante == 5 ? 0.85 : 1.0);
+    const double ajuste = (0.8 + 0.4 * marca / double(marcas.size()))
+        * (variante == 1        ? 1.25
+                : variante == 5 ? 0.85
+                                : 1.0);
     return { words.join(u' '), categoria->grupo, categoria->fornecedor,
         std::max(0.5, double(qRound64(preco * pack.fator * ajuste * 100)) / 100.0) };
 }

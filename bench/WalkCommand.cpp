@@ -126,8 +126,8 @@ void report(const char *label, const Rounds &program, const Rounds &floor)
     const double f = median(floor.wall);
     const double pc = median(program.cpu);
     const double fc = std::max(median(floor.cpu), 1e-6);
-    std::printf("%-34s %9.1f ms   piso %9.1f ms   %6.2fx   (cpu %7.1f ms, piso %7.1f ms, %5.2fx)\n", label,
-        p * 1000, f * 1000, p / f, pc * 1000, fc * 1000, pc / fc);
+    std::printf("%-34s %9.1f ms   piso %9.1f ms   %6.2fx   (cpu %7.1f ms, piso %7.1f ms, %5.2fx)\n", label, p * 1000,
+        f * 1000, p / f, pc * 1000, fc * 1000, pc / fc);
 }
 
 } // namespace

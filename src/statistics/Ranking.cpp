@@ -442,7 +442,7 @@ void writeResult(TDados &dados, const std::vector<Line> &lines, const std::vecto
         std::sort(
             byName.begin(), byName.end(), [](const Line *a, const Line *b) { return a->description < b->description; });
         details.insertMany({ QStringLiteral("DESCRICAO"), QStringLiteral("DESCRICAO2"), QStringLiteral("VALOR"),
-                                QStringLiteral("ORDEM") },
+                               QStringLiteral("ORDEM") },
             detailCount, [&, client = byName.begin(), b = size_t(0)](Statement &st, int first) mutable {
                 const Detail &detail = (*client)->details[b];
                 bindText(st, first, (*client)->description, true);

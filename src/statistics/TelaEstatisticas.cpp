@@ -34,7 +34,7 @@ constexpr int gaugeSteps = 1000;
 QString partStatus(int part)
 {
     return part == int(Ranking::Part::Writing) ? QStringLiteral("Gravando o resultado...")
-                                                : QStringLiteral("Lendo as vendas do período...");
+                                               : QStringLiteral("Lendo as vendas do período...");
 }
 
 } // namespace

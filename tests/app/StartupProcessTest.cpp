@@ -311,8 +311,7 @@ TEST_F(StartupProcessTest, ADiskThatRefusesTheDatabaseIsToldInPortuguese)
     Outcome outcome = run();
     EXPECT_EQ(outcome.status, 1) << qPrintable(outcome.output);
     EXPECT_TRUE(outcome.output.startsWith(
-        QStringLiteral("Tarumo\tNão foi possível abrir o banco de dados '%1': não há espaço em disco (")
-            .arg(database)))
+        QStringLiteral("Tarumo\tNão foi possível abrir o banco de dados '%1': não há espaço em disco (").arg(database)))
         << qPrintable(outcome.output);
 
     QFile::remove(disk.filePath(QStringLiteral(".enchimento")));

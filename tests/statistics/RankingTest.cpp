@@ -307,7 +307,8 @@ TEST_F(RankingTest, ProgressFollowsThePassThenTheWritingAndACancelKeepsThePrevio
     const QStringList before = lines(d().ABC, "DESCRICAO");
     addItem(QStringLiteral("2014-02-10"), QString(), QStringLiteral("FEIJÃO"), 5);
     // The first report of the pass and the last of the writing, now over 10,002 records and two lines.
-    for (const Report &stopAt : { Report { Ranking::Part::Reading, 0, 10002 }, Report { Ranking::Part::Writing, 2, 2 } }) {
+    for (const Report &stopAt :
+        { Report { Ranking::Part::Reading, 0, 10002 }, Report { Ranking::Part::Writing, 2, 2 } }) {
         Recorder stopping;
         stopping.stopAt = stopAt;
         EXPECT_THROW(Ranking(d(), &stopping).generate(Estatistica::PorProduto, periodo), Cancelled);
@@ -359,8 +360,9 @@ TEST_F(RankingTest, ItemsFarInTheFileAreFoundAndAStoppedRankingKeepsTheDetailsAn
         bool keepGoing() override { return !written; }
         bool written = false;
     } stop;
-    EXPECT_THROW(Ranking(d(), &stop).generate(Estatistica::PorCliente,
-                     periodFilter(QStringLiteral("01/02/2014"), QStringLiteral("28/02/2014"))),
+    EXPECT_THROW(Ranking(d(), &stop)
+                     .generate(Estatistica::PorCliente,
+                         periodFilter(QStringLiteral("01/02/2014"), QStringLiteral("28/02/2014"))),
         Cancelled);
     EXPECT_EQ(storedLines("abc"), abc);
     EXPECT_EQ(storedLines("abcdetalhes"), detalhes);

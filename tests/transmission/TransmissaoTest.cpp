@@ -1,11 +1,11 @@
 #include "TransmissionFixture.h"
 
+#include "data/SentClients.h"
 #include "platform/AppError.h"
 #include "support/FtpServer.h"
 #include "support/ScriptedDialogs.h"
 #include "transmission/Transmissao.h"
 #include "transmission/TransmissionJournal.h"
-#include "data/SentClients.h"
 
 #include <functional>
 
@@ -314,8 +314,8 @@ TEST_F(TransmissaoTest, AFileThatNeverArrivedIsSentAgain)
     TransmissionJournal(d().database()).record({ earlier, QString(), 11, { u"000001"_s }, {} });
     reopen();
     EXPECT_TRUE(run(server, [] { return minute1407; }));
-    EXPECT_EQ(QDir(server.root()).entryList(QDir::Files | QDir::Hidden),
-        QStringList { u"VENDAS000012_05032014_1407.txt"_s });
+    EXPECT_EQ(
+        QDir(server.root()).entryList(QDir::Files | QDir::Hidden), QStringList { u"VENDAS000012_05032014_1407.txt"_s });
     EXPECT_EQ(fileBytes(server.root() + u"/VENDAS000012_05032014_1407.txt"_s).count("PED"), 3);
     EXPECT_EQ(storedOrders("TRANSMITIDO"), QStringList(3, u"S"_s));
     EXPECT_TRUE(TransmissionJournal(d().database()).isEmpty());
@@ -324,7 +324,8 @@ TEST_F(TransmissaoTest, AFileThatNeverArrivedIsSentAgain)
 // While the server cannot be asked about a file that may have arrived, nothing is sent.
 TEST_F(TransmissaoTest, AnUnsettledFileHoldsBackTheNextTransmission)
 {
-    TransmissionJournal(d().database()).record({ u"VENDAS000012_05032014_1406.txt"_s, QString(), 11, { u"000001"_s }, {} });
+    TransmissionJournal(d().database())
+        .record({ u"VENDAS000012_05032014_1406.txt"_s, QString(), 11, { u"000001"_s }, {} });
     setParameter("SENHA", protecao::protectSecret(u"senha-errada"_s));
     EXPECT_FALSE(run());
     ASSERT_EQ(ui.failures.size(), 1);
@@ -358,8 +359,7 @@ TEST_F(TransmissaoTest, ACancelSaysWhatItLeftChanged)
         run(stalled, [] { return minute1407.addSecs(60); });
         FAIL() << "not cancelled";
     } catch (const Cancelled &cancelled) {
-        EXPECT_EQ(cancelled.message(),
-            u"Operação cancelada; nenhum pedido foi enviado (sequência gravada)"_s);
+        EXPECT_EQ(cancelled.message(), u"Operação cancelada; nenhum pedido foi enviado (sequência gravada)"_s);
     }
     EXPECT_EQ(storedOrders("ORDEM"), (QStringList { u"0"_s, u"1"_s, u"2"_s }));
     EXPECT_EQ(storedOrders("TRANSMITIDO"), QStringList(3, u"N"_s));

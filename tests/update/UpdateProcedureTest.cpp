@@ -1,7 +1,7 @@
 #include "UpdateFixture.h"
 
-#include "platform/AppError.h"
 #include "data/SentClients.h"
+#include "platform/AppError.h"
 #include "platform/Protecao.h"
 #include "platform/Regional.h"
 #include "support/FtpServer.h"
